@@ -1,0 +1,43 @@
+// Connect strings as the settings store them: "KEY=value;KEY={value};...". The system's own files use
+// DRIVER={SQLite3};DSN='';DBQ=<path>; anything else goes to an ODBC driver as it stands.
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace calvetta::db {
+
+class ConnectString
+{
+public:
+    static ConnectString Parse(const QString& text);
+
+    // The value of a key, found without regard to case, with braces or quotes removed.
+    std::optional<QString> Value(const QString& key) const;
+
+    // True for the embedded database: DRIVER is SQLite3 (any case, braces or not).
+    bool IsEmbedded() const;
+
+    // The database file of the embedded database (DBQ).
+    QString DatabaseFile() const;
+
+    const QString& text() const { return m_text; }
+
+private:
+    QString m_text;
+    std::vector<std::pair<QString, QString>> m_pairs;
+};
+
+// The connect string of the embedded database in `file`.
+QString EmbeddedConnectString(const QString& file);
+
+// The driver name that the system's own database files answer to.
+inline constexpr char kEmbeddedDriver[] = "SQLite3";
+
+// The text with the value of every PWD or PASSWORD key replaced by "***": the only form in which a
+// connect string is ever logged or shown.
+QString MaskPassword(const QString& connectString);
+
+} // namespace calvetta::db

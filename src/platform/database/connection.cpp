@@ -1,0 +1,114 @@
+#include "platform/database/connection.h"
+
+#include "platform/database/backends.h"
+#include "platform/database/connect_string.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+namespace calvetta::db {
+
+DatabaseError::DatabaseError(const QString& message) : std::runtime_error(message.toStdString()) {}
+
+std::unique_ptr<Connection> Connection::Open(const QString& connectString)
+{
+    const ConnectString parsed = ConnectString::Parse(connectString);
+    if (parsed.IsEmbedded()) {
+        const QString file = parsed.DatabaseFile();
+        if (file.isEmpty())
+            throw DatabaseError(QStringLiteral("The connect string names no database file (DBQ)."));
+        if (!QFileInfo(file).isFile())
+            throw DatabaseError(QStringLiteral("The database file %1 does not exist.").arg(file));
+        return OpenSqlite(file, OpenMode::Existing);
+    }
+    return OpenOdbc(connectString);
+}
+
+std::unique_ptr<Connection> Connection::CreateEmbedded(const QString& file)
+{
+    if (QFileInfo::exists(file))
+        throw DatabaseError(QStringLiteral("The database file %1 exists already.").arg(file));
+    return OpenSqlite(file, OpenMode::Create);
+}
+
+std::vector<Row> Connection::QueryAll(const QString& sql, const Values& values)
+{
+    std::vector<Row> rows;
+    Query(sql, values, [&](const Row& row) {
+        rows.push_back(row);
+        return true;
+    });
+    return rows;
+}
+
+QVariant Connection::QueryValue(const QString& sql, const Values& values)
+{
+    QVariant value;
+    Query(sql, values, [&](const Row& row) {
+        if (!row.empty())
+            value = row.front();
+        return false;
+    });
+    return value;
+}
+
+Transaction::Transaction(Connection& connection, TransactionKind kind) : m_connection(connection)
+{
+    m_connection.Begin(kind);
+}
+
+Transaction::~Transaction()
+{
+    if (!m_open)
+        return;
+    try {
+        m_connection.Rollback();
+    } catch (const DatabaseError&) {
+        // The connection is gone; so is the transaction.
+    }
+}
+
+void Transaction::Commit()
+{
+    m_connection.Commit();
+    m_open = false;
+}
+
+QString ToText(const QVariant& value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+qint64 ToNumber(const QVariant& value)
+{
+    if (value.isNull())
+        return 0;
+    bool ok = false;
+    const qint64 number = value.toLongLong(&ok);
+    return ok ? number : 0;
+}
+
+std::int64_t ToSeconds(const QVariant& value)
+{
+    if (value.isNull())
+        return 0;
+    if (value.metaType().id() == QMetaType::QDateTime)
+        return value.toDateTime().toSecsSinceEpoch();
+    const QString text = value.toString().trimmed();
+    // Stored as local time, "yyyy-MM-dd HH:mm:ss"; some drivers add fractions or a 'T'.
+    QDateTime time = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!time.isValid())
+        time = QDateTime::fromString(text.left(19), Qt::ISODate);
+    if (!time.isValid())
+        time = QDateTime::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    return time.isValid() ? time.toSecsSinceEpoch() : 0;
+}
+
+QVariant FromSeconds(std::int64_t seconds)
+{
+    if (seconds == 0)
+        return {};
+    return QDateTime::fromSecsSinceEpoch(seconds);
+}
+
+} // namespace calvetta::db

@@ -1,0 +1,27 @@
+// Starting other programs: always an argument vector, never a shell.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <optional>
+
+namespace calvetta {
+
+// Starts the program detached from this process; true when it started.
+bool StartDetached(const QString& program, const QStringList& arguments,
+                   const QString& workingFolder = {});
+
+struct ProcessResult
+{
+    int exitCode = -1;
+    bool crashed = false;
+    QByteArray output; // standard output and standard error, merged
+};
+
+// Runs the program to its end; nullopt when it did not start or did not end within the time-out
+// (it is then killed).
+std::optional<ProcessResult> RunProgram(const QString& program, const QStringList& arguments,
+                                        std::chrono::milliseconds timeout);
+
+} // namespace calvetta

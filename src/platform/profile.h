@@ -1,0 +1,57 @@
+// INI profiles as every program of the system reads and writes them: UTF-16LE with its mark,
+// sections and keys found without regard to case, comments and unknown keys kept. Every call reads
+// the file afresh, and every change happens under an exclusive lock, so two programs writing one file
+// lose none of each other's keys.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace calvetta {
+
+class Profile
+{
+public:
+    enum class Rewrite
+    {
+        // The file is replaced through a temporary file: a crash leaves the old file or the new one.
+        Atomically,
+        // The file is rewritten in place under its lock. Only for the command file, which is written
+        // once a recipient and must stay cheap.
+        InPlace,
+    };
+
+    explicit Profile(QString path, Rewrite rewrite = Rewrite::Atomically);
+
+    const QString& path() const { return m_path; }
+
+    // The value, trimmed and without enclosing quotes, cut to maxChars; the default when the file,
+    // the section or the key is missing.
+    QString ReadString(const QString& section, const QString& key, const QString& fallback = {},
+                       int maxChars = 16000) const;
+
+    // The number at the start of the value (optional sign, then digits); 0 for a value that does not
+    // start with one, the default when the key is missing.
+    int ReadInt(const QString& section, const QString& key, int fallback) const;
+
+    // Sets the key, adding the section at the end and the key at the end of its section when missing.
+    // Creates the file (and no folder) when missing. False when it cannot be written.
+    bool Write(const QString& section, const QString& key, const QString& value);
+    bool WriteInt(const QString& section, const QString& key, int value);
+
+    bool RemoveKey(const QString& section, const QString& key);
+    bool RemoveSection(const QString& section);
+
+    // Every key of a section in file order, as "key=value" pairs.
+    std::optional<QStringList> SectionKeys(const QString& section) const;
+
+    // Writes go straight to the file, so there is no cache to flush; kept because the stored formats'
+    // writers flush after a batch of keys and callers should not have to know that it is free.
+    void Flush() {}
+
+private:
+    QString m_path;
+    Rewrite m_rewrite;
+};
+
+} // namespace calvetta

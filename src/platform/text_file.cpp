@@ -1,0 +1,104 @@
+#include "platform/text_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace calvetta {
+
+namespace {
+
+constexpr char kUtf16Mark[] = "\xFF\xFE";
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+
+QStringList SplitLines(const QString& text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    // A final line end does not start another line.
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    for (QString& line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    return lines;
+}
+
+} // namespace
+
+QString DecodeTextFile(const QByteArray& bytes)
+{
+    if (bytes.startsWith(kUtf16Mark)) {
+        const QByteArray body = bytes.mid(2);
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(body.constData()), body.size() / 2);
+    }
+    if (bytes.startsWith(kUtf8Mark))
+        return QString::fromUtf8(bytes.mid(3));
+    return QString::fromUtf8(bytes);
+}
+
+std::optional<QString> ReadTextFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return DecodeTextFile(file.readAll());
+}
+
+std::optional<QStringList> ReadTextLines(const QString& path)
+{
+    auto text = ReadTextFile(path);
+    if (!text)
+        return std::nullopt;
+    return SplitLines(*text);
+}
+
+QByteArray EncodeTextFile(const QString& text)
+{
+    QByteArray bytes(kUtf16Mark, 2);
+    // QString holds UTF-16 in the machine's byte order, which is little-endian on every target we build.
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
+    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    return bytes;
+}
+
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    const bool existed = QFileInfo::exists(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!existed)
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool WriteTextLines(const QString& path, const QStringList& lines)
+{
+    QString text;
+    for (const QString& line : lines) {
+        text += line;
+        text += QLatin1String("\r\n");
+    }
+    return WriteFileAtomically(path, EncodeTextFile(text));
+}
+
+bool AppendTextLine(const QString& path, const QString& line)
+{
+    QFile file(path);
+    const bool existed = file.exists();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    QByteArray bytes = EncodeTextFile(line + QLatin1String("\r\n"));
+    if (existed && file.size() > 0)
+        bytes.remove(0, 2); // the mark stands only at the start of the file
+    else
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return file.write(bytes) == bytes.size() && file.flush();
+}
+
+} // namespace calvetta

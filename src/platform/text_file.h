@@ -1,0 +1,33 @@
+// The system's text files: UTF-16LE with a byte-order mark and CR LF line ends. Reading also
+// accepts a UTF-8 mark, and a file without a mark is taken as UTF-8. Lines are always read whole.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace calvetta {
+
+// Decodes the bytes of a text file by its mark (UTF-16LE, UTF-8, or UTF-8 without one).
+QString DecodeTextFile(const QByteArray& bytes);
+
+// The file's lines without their line ends; nullopt when it cannot be read.
+std::optional<QStringList> ReadTextLines(const QString& path);
+
+// The file's whole text; nullopt when it cannot be read.
+std::optional<QString> ReadTextFile(const QString& path);
+
+// UTF-16LE with its mark, as every writer stores text.
+QByteArray EncodeTextFile(const QString& text);
+
+// Replaces the file with the lines, each ended by CR LF. The new file appears under its name only
+// when complete: a crash leaves the old file or the new one. Mode 0600 for a new file.
+bool WriteTextLines(const QString& path, const QStringList& lines);
+
+// Appends one line and CR LF, creating the file with its mark when missing.
+bool AppendTextLine(const QString& path, const QString& line);
+
+// Replaces a file atomically with the bytes given (temporary file, fsync, rename).
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes);
+
+} // namespace calvetta

@@ -1,0 +1,63 @@
+// The settings that the programs keep in local9.brenik (per machine) and config9.brenik (in the data
+// folder, shared): the main program loads both at start-up and writes them back when it closes.
+#pragma once
+
+#include <QString>
+#include <array>
+
+namespace calvetta::storage {
+
+struct ColumnWidth
+{
+    const char* key;
+    int fallback;
+    int minimum; // a stored width below this reads as 100
+};
+
+// The 28 list-view column widths of section COLS, in their order.
+const std::array<ColumnWidth, 28>& ColumnWidths();
+
+inline constexpr char kLocalSettingsFile[] = "local9.brenik";
+inline constexpr char kSharedSettingsFile[] = "config9.brenik";
+
+struct ProgramSettings
+{
+    explicit ProgramSettings(QString localSettingsPath);
+
+    QString localSettingsPath;
+    QString sharedSettingsPath; // empty while DATADIR is empty: then there is no shared file
+
+    // local9.brenik
+    QString dataFolder; // DATADIR, with a trailing slash
+    QString programFolder;
+    QString databaseLink; // DBLINK
+    bool clientMode = false;
+    QString language = QStringLiteral("english.txt");
+    std::array<int, 28> columnWidths{};
+
+    // config9.brenik
+    bool autoUpdate = true;
+    QString heloHostName = QStringLiteral("auto");
+    QString messageId = QStringLiteral("auto");
+    QString mailer = QStringLiteral("listname");
+    std::array<QString, 20> returnedFrom;
+    std::array<QString, 20> returnedSubject;
+    QString removeReturned = QStringLiteral("0");
+    QString detectReturned = QStringLiteral("1");
+    QString filterReturned;
+    QString hardBounce = QStringLiteral("1"), softBounce = QStringLiteral("1"), generalBounce = QStringLiteral("1"),
+            mailBlock = QStringLiteral("1");
+    QString autoReply, transient, challenge;
+    int interval = 60;
+    int retry = 3;
+    int messagesPerConnection = 20; // EXTMAXCON
+    int maxPop = 1000;
+    int archive = 0;
+
+    // Reads both files; missing files or keys give the defaults.
+    bool LoadConfig();
+    // Writes both files back, creating config9.brenik (never replacing it) when DATADIR is set.
+    bool SaveConfig();
+};
+
+} // namespace calvetta::storage

@@ -1,0 +1,46 @@
+// One recordset class for each fixed table of the schema.
+#pragma once
+
+#include "storage/recordset.h"
+#include "storage/records.h"
+
+namespace calvetta::storage {
+
+class ALISTDB : public Recordset<ListRow>
+{
+public:
+    explicit ALISTDB(db::Connection& connection) : Recordset(connection, ListRow::Table()) {}
+    // Opens every row that the filter selects; false when the table cannot be read.
+    bool OpenTable() { return Open(); }
+    static bool CreateTable(db::Connection& connection);
+};
+
+class AUSERDB : public Recordset<UserRow>
+{
+public:
+    explicit AUSERDB(db::Connection& connection) : Recordset(connection, UserRow::Table()) {}
+    bool OpenTable() { return Open(); }
+    static bool CreateTable(db::Connection& connection);
+};
+
+class ASTATDB : public Recordset<StatRow>
+{
+public:
+    explicit ASTATDB(db::Connection& connection) : Recordset(connection, StatRow::Table()) {}
+    bool OpenTable() { return Open(); }
+    static bool CreateTable(db::Connection& connection);
+};
+
+class ATASKS : public Recordset<TaskRow>
+{
+public:
+    explicit ATASKS(db::Connection& connection) : Recordset(connection, TaskRow::Table()) {}
+    // The filtered rows in ascending due time.
+    bool OpenBySendDate();
+    static bool CreateTable(db::Connection& connection);
+};
+
+// The four fixed tables, in the order in which a new database gets them.
+bool CreateFixedTables(db::Connection& connection);
+
+} // namespace calvetta::storage
