@@ -1,9 +1,10 @@
 // The clock of every program. Tests replace it to move time; nothing else reads the system clock.
 #pragma once
 
-#include <QDateTime>
 #include <cstdint>
 #include <functional>
+
+#include <QDateTime>
 
 namespace calvetta {
 

@@ -3,9 +3,10 @@
 // repeats, however fast they are asked for: a second request within the same interval takes the next one.
 #pragma once
 
+#include <cstdint>
+
 #include <QDateTime>
 #include <QString>
-#include <cstdint>
 
 namespace calvetta {
 

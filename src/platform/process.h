@@ -1,16 +1,16 @@
 // Starting other programs: always an argument vector, never a shell.
 #pragma once
 
-#include <QString>
-#include <QStringList>
 #include <chrono>
 #include <optional>
+
+#include <QString>
+#include <QStringList>
 
 namespace calvetta {
 
 // Starts the program detached from this process; true when it started.
-bool StartDetached(const QString& program, const QStringList& arguments,
-                   const QString& workingFolder = {});
+bool StartDetached(const QString& program, const QStringList& arguments, const QString& workingFolder = {});
 
 struct ProcessResult
 {

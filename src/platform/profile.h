@@ -4,8 +4,9 @@
 // lose none of each other's keys.
 #pragma once
 
-#include <QString>
 #include <optional>
+
+#include <QString>
 
 namespace calvetta {
 

@@ -2,9 +2,10 @@
 // accepts a UTF-8 mark, and a file without a mark is taken as UTF-8. Lines are always read whole.
 #pragma once
 
+#include <optional>
+
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 namespace calvetta {
 

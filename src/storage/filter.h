@@ -4,8 +4,9 @@
 
 #include "platform/database/connection.h"
 
-#include <QString>
 #include <vector>
+
+#include <QString>
 
 namespace calvetta::storage {
 

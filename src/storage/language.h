@@ -3,10 +3,11 @@
 // and throws, a number the file does not define reads as an empty text.
 #pragma once
 
-#include <QString>
-#include <QStringList>
 #include <array>
 #include <type_traits>
+
+#include <QString>
+#include <QStringList>
 
 namespace calvetta::storage {
 
@@ -22,16 +23,13 @@ public:
     const QString& At(int slot) const;
 
     template <class TextName>
-        requires std::is_enum_v<TextName>
-    const QString& operator[](TextName text) const
-    {
-        return At(static_cast<int>(text));
-    }
+    requires std::is_enum_v<TextName>
+    const QString& operator[](TextName text) const { return At(static_cast<int>(text)); }
 
     // The text with its placeholders filled from `arguments` (see FormatText).
     template <class TextName>
-        requires std::is_enum_v<TextName>
-    QString Format(TextName text, const QStringList& arguments) const;
+    requires std::is_enum_v<TextName> QString Format(TextName text, const QStringList& arguments)
+    const;
 
     void Set(int slot, const QString& text);
 
@@ -54,8 +52,8 @@ QString FormatText(const QString& pattern, const QStringList& arguments);
 inline constexpr char kDamagedUrlText[] = "ERROR-INVALID-URL:DAMAGED-LANGUAGE-FILE";
 
 template <class TextName>
-    requires std::is_enum_v<TextName>
-QString LanguageTexts::Format(TextName text, const QStringList& arguments) const
+requires std::is_enum_v<TextName> QString LanguageTexts::Format(TextName text, const QStringList& arguments)
+const
 {
     return FormatText(At(static_cast<int>(text)), arguments);
 }

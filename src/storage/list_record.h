@@ -1,9 +1,10 @@
 // A list definition: the in-memory form of one TAVO9_LISTS row, with plain credentials.
 #pragma once
 
+#include <cstdint>
+
 #include <QString>
 #include <QStringList>
-#include <cstdint>
 
 namespace calvetta::storage {
 

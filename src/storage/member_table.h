@@ -2,8 +2,8 @@
 // copy of the address, so a table holds and is searched by lower-case addresses.
 #pragma once
 
-#include "storage/recordset.h"
 #include "storage/records.h"
+#include "storage/recordset.h"
 
 #include <QStringList>
 

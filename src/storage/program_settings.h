@@ -2,8 +2,9 @@
 // folder, shared): the main program loads both at start-up and writes them back when it closes.
 #pragma once
 
-#include <QString>
 #include <array>
+
+#include <QString>
 
 namespace calvetta::storage {
 
@@ -45,8 +46,8 @@ struct ProgramSettings
     QString removeReturned = QStringLiteral("0");
     QString detectReturned = QStringLiteral("1");
     QString filterReturned;
-    QString hardBounce = QStringLiteral("1"), softBounce = QStringLiteral("1"), generalBounce = QStringLiteral("1"),
-            mailBlock = QStringLiteral("1");
+    QString hardBounce = QStringLiteral("1"), softBounce = QStringLiteral("1"),
+            generalBounce = QStringLiteral("1"), mailBlock = QStringLiteral("1");
     QString autoReply, transient, challenge;
     int interval = 60;
     int retry = 3;

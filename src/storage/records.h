@@ -4,8 +4,9 @@
 
 #include "storage/table.h"
 
-#include <QString>
 #include <cstdint>
+
+#include <QString>
 
 namespace calvetta::storage {
 
@@ -52,7 +53,8 @@ struct StatRow
     QString STATID, LISTID;
     std::int64_t STATDATE = 0;
     std::int32_t STAT_R1 = 0, STAT_R2 = 0, STAT_R3 = 0, STAT_R4 = 0, STAT_R5 = 0;
-    std::int32_t STAT_TOTALALL = 0, STAT_TOTALSUBS = 0, STAT_TOTALREM = 0, STAT_TOTALRET = 0, STAT_TOTALPEND = 0;
+    std::int32_t STAT_TOTALALL = 0, STAT_TOTALSUBS = 0, STAT_TOTALREM = 0, STAT_TOTALRET = 0,
+                 STAT_TOTALPEND = 0;
     std::int32_t STAT_ADDED = 0, STAT_REMOVED = 0, STAT_ADDPEND = 0, STAT_RETURNED = 0;
 
     static const TableDef<StatRow>& Table();
@@ -76,8 +78,8 @@ struct MemberRow
     std::int32_t TAVO_STATUS = 0;
     std::int64_t TAVO_DATE = 0;
     std::int32_t TAVO_RCVD = 0;
-    QString TAVO_F0, TAVO_F1, TAVO_F2, TAVO_F3, TAVO_F4, TAVO_F5, TAVO_F6, TAVO_F7, TAVO_F8, TAVO_F9, TAVO_F10,
-        TAVO_F11, TAVO_F12, TAVO_F13, TAVO_F14;
+    QString TAVO_F0, TAVO_F1, TAVO_F2, TAVO_F3, TAVO_F4, TAVO_F5, TAVO_F6, TAVO_F7, TAVO_F8, TAVO_F9,
+        TAVO_F10, TAVO_F11, TAVO_F12, TAVO_F13, TAVO_F14;
 
     // TAVO_F0 ... TAVO_F14 by index, 0 to 14.
     const QString& CustomField(int index) const;

@@ -85,15 +85,13 @@ private:
 };
 
 // A recordset whose members are those of `Record`, bound by `TableDef<Record>`.
-template <class Record>
-class Recordset : public Record, public RecordsetCore
+template <class Record> class Recordset : public Record, public RecordsetCore
 {
 public:
     Recordset(db::Connection& connection, const TableDef<Record>& table, const QString& tableName = {})
         : RecordsetCore(connection, tableName.isEmpty() ? table.name : tableName, ColumnSpecs(table)),
           m_table(table)
-    {
-    }
+    {}
     ~Recordset() override = default;
 
 protected:
@@ -102,8 +100,11 @@ protected:
         db::Row row;
         row.reserve(m_table.columns.size());
         for (const auto& column : m_table.columns)
-            std::visit([&](auto member) { row.push_back(ToValue(static_cast<const Record&>(*this).*member, column)); },
-                       column.member);
+            std::visit(
+                [&](auto member) {
+                    row.push_back(ToValue(static_cast<const Record&>(*this).*member, column));
+                },
+                column.member);
         return row;
     }
 
@@ -119,7 +120,10 @@ protected:
 private:
     static QVariant ToValue(const QString& text, const ColumnDef<Record>&) { return text; }
     static QVariant ToValue(std::int32_t number, const ColumnDef<Record>&) { return qint64{number}; }
-    static QVariant ToValue(std::int64_t seconds, const ColumnDef<Record>&) { return db::FromSeconds(seconds); }
+    static QVariant ToValue(std::int64_t seconds, const ColumnDef<Record>&)
+    {
+        return db::FromSeconds(seconds);
+    }
     static void FromValue(QString& text, const QVariant& value) { text = db::ToText(value); }
     static void FromValue(std::int32_t& number, const QVariant& value)
     {

@@ -1,8 +1,8 @@
 // One recordset class for each fixed table of the schema.
 #pragma once
 
-#include "storage/recordset.h"
 #include "storage/records.h"
+#include "storage/recordset.h"
 
 namespace calvetta::storage {
 

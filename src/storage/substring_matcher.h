@@ -2,10 +2,11 @@
 // number of patterns: a blacklist of thousands of entries is tested once for every recipient.
 #pragma once
 
-#include <QString>
-#include <QStringList>
 #include <cstdint>
 #include <vector>
+
+#include <QString>
+#include <QStringList>
 
 namespace calvetta::storage {
 

@@ -4,10 +4,11 @@
 
 #include "platform/database/connection.h"
 
-#include <QString>
 #include <cstdint>
 #include <variant>
 #include <vector>
+
+#include <QString>
 
 namespace calvetta::storage {
 
@@ -22,8 +23,7 @@ enum class CreateLayout
     Spaced,    // NAME TYPE(250) PRIMARY KEY NOT NULL, NAME TYPE ... )
 };
 
-template <class Record>
-struct ColumnDef
+template <class Record> struct ColumnDef
 {
     using Member = std::variant<QString Record::*, std::int32_t Record::*, std::int64_t Record::*>;
 
@@ -35,8 +35,7 @@ struct ColumnDef
     bool notNull = false;
 };
 
-template <class Record>
-struct TableDef
+template <class Record> struct TableDef
 {
     QString name; // empty for the member tables, whose name is the list's
     CreateLayout layout;
@@ -61,13 +60,13 @@ struct ColumnSpec
     bool notNull;
 };
 
-template <class Record>
-std::vector<ColumnSpec> ColumnSpecs(const TableDef<Record>& table)
+template <class Record> std::vector<ColumnSpec> ColumnSpecs(const TableDef<Record>& table)
 {
     std::vector<ColumnSpec> specs;
     specs.reserve(table.columns.size());
     for (const auto& column : table.columns)
-        specs.push_back({QString::fromLatin1(column.name), column.type, column.width, column.key, column.notNull});
+        specs.push_back(
+            {QString::fromLatin1(column.name), column.type, column.width, column.key, column.notNull});
     return specs;
 }
 

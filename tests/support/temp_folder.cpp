@@ -1,7 +1,8 @@
 #include "support/temp_folder.h"
 
-#include <QFile>
 #include <stdexcept>
+
+#include <QFile>
 
 namespace calvetta::testing {
 

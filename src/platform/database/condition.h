@@ -7,8 +7,9 @@
 
 #include "platform/database/dialect.h"
 
-#include <QString>
 #include <variant>
+
+#include <QString>
 
 namespace calvetta::db {
 

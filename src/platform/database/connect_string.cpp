@@ -9,10 +9,9 @@ namespace {
 QString Unwrap(QString value)
 {
     value = value.trimmed();
-    if (value.size() >= 2 &&
-        ((value.front() == QLatin1Char('{') && value.back() == QLatin1Char('}')) ||
-         (value.front() == QLatin1Char('\'') && value.back() == QLatin1Char('\'')) ||
-         (value.front() == QLatin1Char('"') && value.back() == QLatin1Char('"'))))
+    if (value.size() >= 2 && ((value.front() == QLatin1Char('{') && value.back() == QLatin1Char('}')) ||
+                              (value.front() == QLatin1Char('\'') && value.back() == QLatin1Char('\'')) ||
+                              (value.front() == QLatin1Char('"') && value.back() == QLatin1Char('"'))))
         return value.mid(1, value.size() - 2);
     return value;
 }
@@ -24,8 +23,7 @@ bool IsPasswordKey(const QString& key)
 }
 
 // Splits "A=1;B={x;y};C=3" into its pairs; a braced value may hold semicolons.
-template <class OnPair>
-void ForEachPair(const QString& text, OnPair onPair)
+template <class OnPair> void ForEachPair(const QString& text, OnPair onPair)
 {
     qsizetype start = 0;
     while (start < text.size()) {
@@ -72,8 +70,9 @@ std::optional<QString> ConnectString::Value(const QString& key) const
 
 bool ConnectString::IsEmbedded() const
 {
-    return Value(QStringLiteral("DRIVER")).value_or(QString()).compare(QLatin1String(kEmbeddedDriver),
-                                                                       Qt::CaseInsensitive) == 0;
+    return Value(QStringLiteral("DRIVER"))
+               .value_or(QString())
+               .compare(QLatin1String(kEmbeddedDriver), Qt::CaseInsensitive) == 0;
 }
 
 QString ConnectString::DatabaseFile() const
@@ -90,13 +89,14 @@ QString MaskPassword(const QString& connectString)
 {
     QString masked;
     qsizetype copied = 0;
-    ForEachPair(connectString, [&](qsizetype keyStart, qsizetype equals, qsizetype valueStart, qsizetype end) {
-        if (!IsPasswordKey(connectString.mid(keyStart, equals - keyStart).trimmed()))
-            return;
-        masked += connectString.mid(copied, valueStart - copied);
-        masked += QLatin1String("***");
-        copied = end;
-    });
+    ForEachPair(connectString,
+                [&](qsizetype keyStart, qsizetype equals, qsizetype valueStart, qsizetype end) {
+                    if (!IsPasswordKey(connectString.mid(keyStart, equals - keyStart).trimmed()))
+                        return;
+                    masked += connectString.mid(copied, valueStart - copied);
+                    masked += QLatin1String("***");
+                    copied = end;
+                });
     masked += connectString.mid(copied);
     return masked;
 }

@@ -2,10 +2,11 @@
 // DRIVER={SQLite3};DSN='';DBQ=<path>; anything else goes to an ODBC driver as it stands.
 #pragma once
 
-#include <QString>
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include <QString>
 
 namespace calvetta::db {
 

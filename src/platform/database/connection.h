@@ -8,12 +8,13 @@
 
 #include "platform/database/dialect.h"
 
-#include <QString>
-#include <QVariant>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
+
+#include <QString>
+#include <QVariant>
 
 namespace calvetta::db {
 
@@ -74,7 +75,8 @@ public:
 
 protected:
     virtual qint64 DoExecute(const QString& sql, const Values& values) = 0;
-    virtual void DoQuery(const QString& sql, const Values& values, const std::function<bool(const Row&)>& onRow) = 0;
+    virtual void DoQuery(const QString& sql, const Values& values,
+                         const std::function<bool(const Row&)>& onRow) = 0;
 };
 
 // Commits on Commit(), rolls back when it ends without.

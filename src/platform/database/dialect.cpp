@@ -16,7 +16,9 @@ QString Dialect::TypeName(ColumnType type, int width, TypeForm form) const
     const bool nvarchar = form == TypeForm::NVarChar;
     switch (type) {
     case ColumnType::Text:
-        return QStringLiteral("%1(%2)").arg(nvarchar ? QLatin1String("NVARCHAR") : QLatin1String("TEXT")).arg(width);
+        return QStringLiteral("%1(%2)")
+            .arg(nvarchar ? QLatin1String("NVARCHAR") : QLatin1String("TEXT"))
+            .arg(width);
     case ColumnType::LongText:
         return nvarchar ? QStringLiteral("LONG NVARCHAR") : QStringLiteral("LONGTEXT");
     case ColumnType::Integer:

@@ -3,6 +3,9 @@
 // transaction, so two writers queue instead of failing each other halfway.
 #include "platform/database/backends.h"
 
+#include <list>
+#include <unordered_map>
+
 #include <QAtomicInt>
 #include <QDateTime>
 #include <QFile>
@@ -12,8 +15,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUrl>
-#include <list>
-#include <unordered_map>
 
 namespace calvetta::db {
 
@@ -42,10 +43,12 @@ public:
     SqliteConnection(const QString& file, OpenMode mode) : m_name(NextConnectionName())
     {
         QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        const QString uri = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) +
-                            (mode == OpenMode::Existing ? QLatin1String("?mode=rw") : QLatin1String("?mode=rwc"));
+        const QString uri =
+            QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) +
+            (mode == OpenMode::Existing ? QLatin1String("?mode=rw") : QLatin1String("?mode=rwc"));
         database.setDatabaseName(uri);
-        database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+        database.setConnectOptions(
+            QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
         if (!database.open()) {
             const QString reason = database.lastError().text();
             database = QSqlDatabase();
@@ -79,7 +82,8 @@ public:
         return changed;
     }
 
-    void DoQuery(const QString& sql, const Values& values, const std::function<bool(const Row&)>& onRow) override
+    void DoQuery(const QString& sql, const Values& values,
+                 const std::function<bool(const Row&)>& onRow) override
     {
         QSqlQuery& query = Run(sql, values);
         Row row;
@@ -102,15 +106,9 @@ public:
         m_readOnly = kind == TransactionKind::ReadOnly;
     }
 
-    void Commit() override
-    {
-        EndTransaction(QStringLiteral("COMMIT"));
-    }
+    void Commit() override { EndTransaction(QStringLiteral("COMMIT")); }
 
-    void Rollback() override
-    {
-        EndTransaction(QStringLiteral("ROLLBACK"));
-    }
+    void Rollback() override { EndTransaction(QStringLiteral("ROLLBACK")); }
 
     bool TableExists(const QString& table) override
     {
@@ -146,7 +144,8 @@ private:
             m_order.pop_back();
         }
         m_order.push_front(sql);
-        return m_statements.emplace(sql, std::make_pair(std::move(query), m_order.begin())).first->second.first;
+        return m_statements.emplace(sql, std::make_pair(std::move(query), m_order.begin()))
+            .first->second.first;
     }
 
     QSqlQuery& Run(const QString& sql, const Values& values)
