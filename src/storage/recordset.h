@@ -55,7 +55,11 @@ public:
 
     db::Connection& connection() const { return m_connection; }
     const QString& tableName() const { return m_tableName; }
-    void setTableName(const QString& name) { m_tableName = name; }
+    void setTableName(const QString& name)
+    {
+        m_tableName = name;
+        m_fetchSql.clear();
+    }
 
 protected:
     // The members in column order, and back.
@@ -71,7 +75,14 @@ private:
         Editing,
     };
 
+    void ReadKeys();
+    // Moves on from the position to the first row that still exists and makes it current.
     void Fetch();
+    // A text longer than kBoundTextLimit is an error both ways: never cut, never stored.
+    void RefuseLongTexts(const db::Row& row, const QString& action = QStringLiteral("refused")) const;
+    void RequireOpen(const QString& action) const;
+    void RequireCurrentRow(const QString& action) const;
+    QString KeyName() const;
 
     db::Connection& m_connection;
     QString m_tableName;
@@ -82,6 +93,7 @@ private:
     std::size_t m_position = 0;
     EditMode m_mode = EditMode::None;
     QVariant m_editKey;
+    QString m_fetchSql;
 };
 
 // A recordset whose members are those of `Record`, bound by `TableDef<Record>`.

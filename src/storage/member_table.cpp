@@ -1,0 +1,149 @@
+// The member-table operations. Each catches the database errors of its own statements and reports
+// them as false; the address is bound, so any address, quotes and all, is an ordinary member.
+#include "storage/member_table.h"
+
+#include "platform/clock.h"
+
+#include <algorithm>
+
+namespace calvetta::storage {
+
+namespace {
+
+constexpr int kCustomFields = 15;
+constexpr int kNoTable = -1;
+
+} // namespace
+
+bool Database::CreateTable(db::Connection& connection, const QString& table)
+{
+    const TableDef<MemberRow>& definition = MemberRow::Table();
+    return storage::CreateTable(connection, table, definition.layout, ColumnSpecs(definition));
+}
+
+bool Database::OpenTable(const QString& table)
+{
+    setTableName(table);
+    return Open();
+}
+
+bool Database::OpenOnMember(const QString& table, const QString& address)
+{
+    m_filter = Filter::Equals(QStringLiteral("TAVO_EMAIL"), address.toLower());
+    return OpenTable(table);
+}
+
+bool Database::SetMemberStatus(const QString& table, const QString& address, MemberStatus status,
+                               int received)
+{
+    if (!OpenOnMember(table, address))
+        return false;
+    bool changed = false;
+    try {
+        if (IsEOF()) {
+            AddNew();
+            TAVO_RCVD = received;
+            TAVO_EMAIL = address.toLower();
+        } else if (TAVO_STATUS == static_cast<std::int32_t>(status)) {
+            Close();
+            return false;
+        } else {
+            Edit();
+        }
+        TAVO_STATUS = static_cast<std::int32_t>(status);
+        TAVO_DATE = Clock::NowSeconds();
+        changed = Update();
+    } catch (const db::DatabaseError&) {
+        changed = false;
+    }
+    Close();
+    return changed;
+}
+
+bool Database::UpdateMemberStatus(const QString& table, const QString& address, MemberStatus status)
+{
+    if (!OpenOnMember(table, address))
+        return false;
+    bool changed = false;
+    try {
+        if (!IsEOF()) {
+            Edit();
+            TAVO_STATUS = static_cast<std::int32_t>(status);
+            TAVO_DATE = Clock::NowSeconds();
+            changed = Update();
+        }
+    } catch (const db::DatabaseError&) {
+        changed = false;
+    }
+    Close();
+    return changed;
+}
+
+bool Database::DeleteMember(const QString& table, const QString& address)
+{
+    if (!OpenOnMember(table, address))
+        return false;
+    bool deleted = false;
+    try {
+        if (!IsEOF()) {
+            Delete();
+            deleted = true;
+        }
+    } catch (const db::DatabaseError&) {
+        deleted = false;
+    }
+    Close();
+    return deleted;
+}
+
+bool Database::FindMember(const QString& table, const QString& address)
+{
+    if (!OpenOnMember(table, address))
+        return false;
+    if (IsEOF()) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool Database::GetMemberStatus(const QString& table, const QString& address, int& status)
+{
+    if (!OpenOnMember(table, address)) {
+        status = kNoTable;
+        return false;
+    }
+    const bool found = !IsEOF();
+    if (found)
+        status = TAVO_STATUS;
+    Close();
+    return found;
+}
+
+bool Database::IncrementReceived()
+{
+    try {
+        const std::int32_t received = TAVO_RCVD + 1;
+        Edit();
+        TAVO_RCVD = received;
+        return Update();
+    } catch (const db::DatabaseError&) {
+        return false;
+    }
+}
+
+bool Database::GetCustomFields(QStringList& fields, int count) const
+{
+    if (!IsOpen() || IsEOF())
+        return false;
+    for (int index = 0; index < std::min(count, kCustomFields); ++index)
+        fields << CustomField(index);
+    return true;
+}
+
+QString FormatIsoDate(int day, int month, int year)
+{
+    return QString::asprintf("%.4d-%.2d-%.2d", year, month, day);
+}
+
+} // namespace calvetta::storage
