@@ -60,6 +60,8 @@ private:
                               const std::function<void(const QString&)>& log);
 
     std::vector<CListRecord> m_records; // front: the record loaded last
+    // What the limits hold since the last load, so that SaveAll stores values either way.
+    ListLoadOptions::Limits m_limits = ListLoadOptions::Limits::ChoiceIndexes;
 };
 
 } // namespace calvetta::storage
