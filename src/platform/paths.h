@@ -7,7 +7,7 @@
 namespace calvetta {
 
 // The folder shared by every program of this user: $CALVETTA_DOCUMENTS when set, else $XDG_DATA_HOME,
-// else ~/.local/share. It is created (private to its owner) when missing.
+// else ~/.local/share, with a trailing slash. It is created (private to its owner) when missing.
 QString DocumentsFolder();
 
 // The per-machine settings file: DocumentsFolder() + "Brenik Calvetta/local9.brenik".
@@ -19,8 +19,8 @@ QString ProgramFolder();
 // The path with exactly one trailing slash, or empty when it is empty.
 QString WithTrailingSlash(const QString& path);
 
-// The entry of `folder` whose name equals `name` without regard to case, preferring an exact match;
-// empty when there is none. Shipped files have lower-case names, but a user may rename them.
+// The path of the entry of `folder` whose name equals `name` without regard to case, preferring an exact
+// match; empty when there is none. Shipped files have lower-case names, but a user may rename them.
 QString FindFileIgnoringCase(const QString& folder, const QString& name);
 
 // Creates the folder and its missing parents with mode 0700. True when it exists afterwards.

@@ -22,6 +22,7 @@ public:
         InPlace,
     };
 
+    // Every program must open a given file with the same rewrite: the two lock different files.
     explicit Profile(QString path, Rewrite rewrite = Rewrite::Atomically);
 
     const QString& path() const { return m_path; }
@@ -32,11 +33,13 @@ public:
                        int maxChars = 16000) const;
 
     // The number at the start of the value (optional sign, then digits); 0 for a value that does not
-    // start with one, the default when the key is missing.
+    // start with one, the default when the key is missing or its value empty.
     int ReadInt(const QString& section, const QString& key, int fallback) const;
 
     // Sets the key, adding the section at the end and the key at the end of its section when missing.
-    // Creates the file (and no folder) when missing. False when it cannot be written.
+    // Creates the file (and no folder) when missing. Line breaks in the value are stored as blanks.
+    // False when it cannot be written or the names would not read back (empty, "=" in a key, "]" in a
+    // section).
     bool Write(const QString& section, const QString& key, const QString& value);
     bool WriteInt(const QString& section, const QString& key, int value);
 

@@ -1,3 +1,4 @@
+// Reading and writing the system's text files; the marks and line ends are the ones older versions wrote.
 #include "platform/text_file.h"
 
 #include <QFile>
@@ -11,8 +12,11 @@ namespace {
 
 constexpr char kUtf16Mark[] = "\xFF\xFE";
 constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+constexpr auto kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-QStringList SplitLines(const QString& text)
+} // namespace
+
+QStringList SplitTextLines(const QString& text)
 {
     QStringList lines = text.split(QLatin1Char('\n'));
     // A final line end does not start another line.
@@ -23,8 +27,6 @@ QStringList SplitLines(const QString& text)
             line.chop(1);
     return lines;
 }
-
-} // namespace
 
 QString DecodeTextFile(const QByteArray& bytes)
 {
@@ -50,7 +52,7 @@ std::optional<QStringList> ReadTextLines(const QString& path)
     auto text = ReadTextFile(path);
     if (!text)
         return std::nullopt;
-    return SplitLines(*text);
+    return SplitTextLines(*text);
 }
 
 QByteArray EncodeTextFile(const QString& text)
@@ -69,7 +71,7 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes)
     if (!file.open(QIODevice::WriteOnly))
         return false;
     if (!existed)
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        file.setPermissions(kPrivateFile);
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return false;
@@ -77,27 +79,30 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes)
     return file.commit();
 }
 
-bool WriteTextLines(const QString& path, const QStringList& lines)
+QByteArray EncodeTextLines(const QStringList& lines)
 {
     QString text;
     for (const QString& line : lines) {
         text += line;
         text += QLatin1String("\r\n");
     }
-    return WriteFileAtomically(path, EncodeTextFile(text));
+    return EncodeTextFile(text);
+}
+
+bool WriteTextLines(const QString& path, const QStringList& lines)
+{
+    return WriteFileAtomically(path, EncodeTextLines(lines));
 }
 
 bool AppendTextLine(const QString& path, const QString& line)
 {
     QFile file(path);
-    const bool existed = file.exists();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    // A new file is private from its first moment, not after a change of mode.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, kPrivateFile))
         return false;
     QByteArray bytes = EncodeTextFile(line + QLatin1String("\r\n"));
-    if (existed && file.size() > 0)
+    if (file.size() > 0)
         bytes.remove(0, 2); // the mark stands only at the start of the file
-    else
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return file.write(bytes) == bytes.size() && file.flush();
 }
 

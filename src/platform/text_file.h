@@ -12,6 +12,12 @@ namespace calvetta {
 // Decodes the bytes of a text file by its mark (UTF-16LE, UTF-8, or UTF-8 without one).
 QString DecodeTextFile(const QByteArray& bytes);
 
+// The lines of a decoded text without their line ends (LF or CR LF); a final line end starts no line.
+QStringList SplitTextLines(const QString& text);
+
+// The lines, each ended by CR LF, as a writer stores them.
+QByteArray EncodeTextLines(const QStringList& lines);
+
 // The file's lines without their line ends; nullopt when it cannot be read.
 std::optional<QStringList> ReadTextLines(const QString& path);
 

@@ -1,0 +1,111 @@
+// The text files that every program writes and reads: UTF-16LE with a mark and CR LF, read back whole.
+#include "platform/text_file.h"
+#include "support/qt_print.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace calvetta {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+mode_t ModeOf(const QString& path)
+{
+    struct stat info
+    {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+QByteArray Utf16(const char16_t* text)
+{
+    return QByteArray(reinterpret_cast<const char*>(text), std::char_traits<char16_t>::length(text) * 2);
+}
+
+TEST(TextFile, WritesUtf16WithMarkAndCrLfAndReadsItBackWhole)
+{
+    TempFolder folder;
+    const QString path = folder.Path(QStringLiteral("lines.txt"));
+    const QString longLine(5000, QLatin1Char('x'));
+    const QStringList lines{QStringLiteral("Grüße €"), QString(), longLine + QLatin1Char('!')};
+
+    ASSERT_TRUE(WriteTextLines(path, lines));
+
+    const QByteArray expected = QByteArray("\xFF\xFE") + Utf16(u"Grüße €\r\n\r\n") +
+                                Utf16(reinterpret_cast<const char16_t*>(longLine.utf16())) + Utf16(u"!\r\n");
+    EXPECT_EQ(ReadBytes(path), expected);
+    EXPECT_EQ(ReadTextLines(path), lines);
+    EXPECT_EQ(ModeOf(path), 0600u);
+}
+
+TEST(TextFile, DecodesEachMarkAndLineEnd)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+        QStringList lines;
+    };
+    const QStringList words{QStringLiteral("Grüße"), QStringLiteral("zwei")};
+    const Case cases[] = {
+        {"UTF-16LE with mark", QByteArray("\xFF\xFE") + Utf16(u"Grüße\r\nzwei\r\n"), words},
+        {"UTF-8 with mark",
+         QByteArray("\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F"
+                    "e\r\nzwei\r\n"),
+         words},
+        {"UTF-8 without mark",
+         QByteArray("Gr\xC3\xBC\xC3\x9F"
+                    "e\nzwei"),
+         words},
+        {"blank lines kept", QByteArray("a\n\n\nb\n"), {QStringLiteral("a"), {}, {}, QStringLiteral("b")}},
+        {"empty file", QByteArray(), {}},
+        {"mark alone", QByteArray("\xFF\xFE"), {}},
+        {"odd byte after UTF-16", QByteArray("\xFF\xFE") + Utf16(u"ab") + 'c', {QStringLiteral("ab")}},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        const QString path = folder.Path(QStringLiteral("case.txt"));
+        WriteBytes(path, c.bytes);
+        EXPECT_EQ(ReadTextLines(path), c.lines) << c.what;
+    }
+}
+
+TEST(TextFile, AppendWritesTheMarkOnlyAtTheStart)
+{
+    TempFolder folder;
+    const QString path = folder.Path(QStringLiteral("log.txt"));
+
+    ASSERT_TRUE(AppendTextLine(path, QStringLiteral("one")));
+    ASSERT_TRUE(AppendTextLine(path, QStringLiteral("zwei ü")));
+
+    EXPECT_EQ(ReadBytes(path), QByteArray("\xFF\xFE") + Utf16(u"one\r\nzwei ü\r\n"));
+    EXPECT_EQ(ModeOf(path), 0600u);
+}
+
+TEST(TextFile, ReplacingKeepsTheModeOfAnExistingFile)
+{
+    TempFolder folder;
+    const QString path = folder.Path(QStringLiteral("shared.txt"));
+    WriteBytes(path, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+
+    ASSERT_TRUE(WriteTextLines(path, {QStringLiteral("new")}));
+
+    EXPECT_EQ(ReadTextLines(path), QStringList{QStringLiteral("new")});
+    EXPECT_EQ(ModeOf(path), 0640u);
+}
+
+TEST(TextFile, MissingFileOrFolderIsReportedNotCreated)
+{
+    TempFolder folder;
+    EXPECT_EQ(ReadTextLines(folder.Path(QStringLiteral("none.txt"))), std::nullopt);
+    EXPECT_EQ(ReadTextFile(folder.Path(QStringLiteral("none.txt"))), std::nullopt);
+    EXPECT_FALSE(WriteTextLines(folder.Path(QStringLiteral("no/such/folder.txt")), {QStringLiteral("x")}));
+    EXPECT_FALSE(AppendTextLine(folder.Path(QStringLiteral("no/such/folder.txt")), QStringLiteral("x")));
+}
+
+} // namespace
+} // namespace calvetta
