@@ -2,20 +2,13 @@
 // derives a fixture of its own, so that each instantiates its tests once per back end.
 #pragma once
 
+#include "support/qt_print.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>
-#include <ostream>
 
-#include <QString>
 #include <QStringList>
-
-// Failed comparisons of texts show the text.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace calvetta::testing {
 

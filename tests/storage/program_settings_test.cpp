@@ -3,6 +3,7 @@
 #include "platform/profile.h"
 #include "platform/text_file.h"
 #include "storage/program_settings.h"
+#include "support/qt_print.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
