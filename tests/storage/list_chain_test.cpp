@@ -8,6 +8,8 @@
 #include "support/temp_folder.h"
 #include "texts/storage_texts.h"
 
+#include <QDir>
+
 namespace calvetta::storage {
 namespace {
 
@@ -226,6 +228,7 @@ TEST_P(ListChainTest, ConnectStringsNamedIniComeFromTheSharedSettings)
     missing.EXTDBSTR = QStringLiteral("INI");
     for (const ListRow& row : {spaced, lower, missing})
         Store(row);
+    ASSERT_TRUE(QDir().mkpath(m_folder.Path(QStringLiteral("data"))));
     const QString longConnectString =
         QStringLiteral("DSN=members;UID=list;") + QString(400, QLatin1Char('p'));
     Profile(SharedSettings()).Write(QStringLiteral("ELISTS"), QStringLiteral("1"), longConnectString);
@@ -373,6 +376,12 @@ TEST_P(ListChainTest, ListsSharingAMailboxAreMarkedOrStopped)
     for (const ListRow& row : {asleep, first, second, aliasA, aliasB, selfAdmin})
         Store(row);
 
+    // The service takes the rows as they are stored and says nothing.
+    ASSERT_TRUE(Load(ListLoadOptions::Service()));
+    EXPECT_TRUE(m_log.isEmpty());
+    EXPECT_EQ(Record("1").main.active + Record("2").main.active + Record("5").main.active, 3);
+    EXPECT_FALSE(Record("3").pop.alias || Record("4").pop.alias);
+
     ASSERT_TRUE(Load(ListLoadOptions::MainProgram()));
     EXPECT_EQ(m_log, testing::Texts({"300 <same@example.org>", "301 <First>", "303 <Second>",
                                      "302 <self@example.org>", "303 <Self>"}));
@@ -387,11 +396,6 @@ TEST_P(ListChainTest, ListsSharingAMailboxAreMarkedOrStopped)
     EXPECT_EQ(Stored(QStringLiteral("3")).LISTEMAIL, QLatin1String("=a@example.org"));
     EXPECT_EQ(Stored(QStringLiteral("4")).LISTEMAIL, QLatin1String("=b@example.org"));
     EXPECT_EQ(Stored(QStringLiteral("1")).LISTACTIVE, 0);
-
-    // The service takes the rows as they are stored and says nothing.
-    ASSERT_TRUE(Load(ListLoadOptions::Service()));
-    EXPECT_TRUE(m_log.isEmpty());
-    EXPECT_EQ(Record("5").main.active, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ListChainTest, testing::kAllBackends, testing::BackendName);
