@@ -22,10 +22,12 @@ public:
     // cannot be read (the entries are then empty).
     bool Load(const QString& path, AfterLoad afterLoad);
 
-    // Replaces the file with the entries, trimmed, empty ones left out.
+    // Replaces the file with the entries, trimmed, empty ones left out. A crash leaves the old file
+    // or the new one, never a part.
     bool Save(const QString& path) const;
 
-    // Appends one line to the file without reading it, creating it when missing.
+    // Appends one line to the file without reading it, creating it when missing. False when the file
+    // cannot be written, or when the text holds a line break and so cannot be one line.
     static bool AppendLine(const QString& path, const QString& text);
 
     // True when the text is not empty and holds at least one entry (exact case).

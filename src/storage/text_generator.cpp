@@ -3,10 +3,18 @@
 // A table is UTF-8, one text a line: number, name, English and German, separated by tabs. A line
 // "@namespace a::b" names the namespace of the table's header; "#" starts a comment. In a text, \n
 // stands for a line break. Numbers and names must be unique across all tables, since every program
-// reads one language file.
+// reads one language file, and each table has a namespace of its own, since each header declares
+// its own enum Text.
+//
+// The build stops on a text that the reader would not give back as written: one whose English and
+// German placeholders differ, one that names a web address outside the allowed hosts, or one that
+// the file's escaping cannot carry.
 //
 //   calvetta_textgen --headers DIR --english FILE --german FILE TABLE...
+#include "storage/language_file_rules.h"
+
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <vector>
@@ -15,10 +23,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringList>
 
 namespace {
+
+namespace rules = calvetta::storage::language_file;
+
+constexpr int kFirstNumber = 0;
+constexpr int kLastNumber = 4999; // the language table has 5000 slots
 
 struct Entry
 {
@@ -38,18 +52,46 @@ struct Table
     std::exit(1);
 }
 
-// A language file keeps a text on one line: line breaks, quotes and backslashes are escaped.
-QString EscapeForLanguageFile(QString text)
-{
-    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    text.replace(QLatin1Char('"'), QLatin1String("\\\""));
-    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    return text;
-}
-
 QString Unescape(QString cell)
 {
     return cell.replace(QLatin1String("\\n"), QLatin1String("\n"));
+}
+
+void CheckWording(const QString& where, const QString& language, const QString& text)
+{
+    if (!rules::SurvivesEscaping(text))
+        Fail(
+            QStringLiteral("%1: the %2 text has a backslash before \"n\", which a language file cannot carry")
+                .arg(where, language));
+    if (rules::NamesForeignAddress(text))
+        Fail(QStringLiteral("%1: the %2 text names a web address outside the allowed hosts")
+                 .arg(where, language));
+}
+
+Entry ReadEntry(const QString& where, const QStringList& cells)
+{
+    if (cells.size() != 4)
+        Fail(QStringLiteral("%1: expected number, name, English and German").arg(where));
+    bool ok = false;
+    const int number = cells[0].toInt(&ok);
+    if (!ok || number < kFirstNumber || number > kLastNumber)
+        Fail(QStringLiteral("%1: the number must lie between %2 and %3")
+                 .arg(where)
+                 .arg(kFirstNumber)
+                 .arg(kLastNumber));
+    static const QRegularExpression identifier(QStringLiteral("^[A-Z][A-Za-z0-9]*$"));
+    if (!identifier.match(cells[1]).hasMatch())
+        Fail(QStringLiteral("%1: a name is a capital letter followed by letters and digits").arg(where));
+    const Entry entry{number, cells[1], Unescape(cells[2].trimmed()), Unescape(cells[3].trimmed())};
+    if (entry.english.isEmpty() || entry.german.isEmpty())
+        Fail(QStringLiteral("%1: every text needs its English and German wording").arg(where));
+    CheckWording(where, QStringLiteral("English"), entry.english);
+    CheckWording(where, QStringLiteral("German"), entry.german);
+    if (rules::Placeholders(entry.english) != rules::Placeholders(entry.german))
+        Fail(QStringLiteral(
+                 "%1: the English and German texts must have the same placeholders in the same order")
+                 .arg(where));
+    return entry;
 }
 
 Table ReadTable(const QString& path)
@@ -57,31 +99,25 @@ Table ReadTable(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         Fail(QStringLiteral("cannot read %1").arg(path));
+    QString content = QString::fromUtf8(file.readAll());
+    if (content.startsWith(QChar(0xFEFF))) // a mark left by an editor
+        content.remove(0, 1);
     Table table{QFileInfo(path).completeBaseName(), {}, {}};
     int lineNumber = 0;
-    for (const QByteArray& raw : file.readAll().split('\n')) {
+    for (const QString& raw : content.split(QLatin1Char('\n'))) {
         ++lineNumber;
-        const QString line = QString::fromUtf8(raw).trimmed();
+        const QString line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         if (line.startsWith(QLatin1String("@namespace "))) {
+            static const QRegularExpression space(QStringLiteral("^[a-z_][a-z0-9_]*(::[a-z_][a-z0-9_]*)*$"));
             table.space = line.mid(11).trimmed();
+            if (!space.match(table.space).hasMatch())
+                Fail(QStringLiteral("%1:%2: not a namespace: %3").arg(path).arg(lineNumber).arg(table.space));
             continue;
         }
-        const QStringList cells = QString::fromUtf8(raw).split(QLatin1Char('\t'));
         const QString where = QStringLiteral("%1:%2").arg(path).arg(lineNumber);
-        if (cells.size() != 4)
-            Fail(QStringLiteral("%1: expected number, name, English and German").arg(where));
-        bool ok = false;
-        const int number = cells[0].toInt(&ok);
-        if (!ok || number < 0 || number > 4999)
-            Fail(QStringLiteral("%1: the number must lie between 0 and 4999").arg(where));
-        if (cells[1].isEmpty() || !cells[1][0].isUpper())
-            Fail(QStringLiteral("%1: a name starts with a capital letter").arg(where));
-        if (cells[2].trimmed().isEmpty() || cells[3].trimmed().isEmpty())
-            Fail(QStringLiteral("%1: every text needs its English and German wording").arg(where));
-        table.entries.push_back(
-            {number, cells[1], Unescape(cells[2].trimmed()), Unescape(cells[3].trimmed())});
+        table.entries.push_back(ReadEntry(where, raw.split(QLatin1Char('\t'))));
     }
     if (table.space.isEmpty())
         Fail(QStringLiteral("%1 names no @namespace").arg(path));
@@ -98,6 +134,7 @@ void Save(const QString& path, const QByteArray& bytes)
 QByteArray Utf16WithMark(const QString& text)
 {
     QByteArray bytes("\xFF\xFE", 2);
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
     bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     return bytes;
 }
@@ -111,9 +148,7 @@ void WriteLanguageFile(const QString& path, const std::vector<Table>& tables, bo
     QString text = german ? QStringLiteral("// Calvetta: deutsche Texte\r\n")
                           : QStringLiteral("// Calvetta: English texts\r\n");
     for (const auto& [number, wording] : texts)
-        text += QStringLiteral("%1=%2\r\n")
-                    .arg(number, 4, 10, QLatin1Char('0'))
-                    .arg(EscapeForLanguageFile(wording));
+        text += QStringLiteral("%1=%2\r\n").arg(number, 4, 10, QLatin1Char('0')).arg(rules::Escape(wording));
     Save(path, Utf16WithMark(text));
 }
 
@@ -124,6 +159,10 @@ void WriteHeader(const QString& folder, const Table& table)
                        .arg(table.name, table.space);
     for (const Entry& entry : table.entries)
         text += QStringLiteral("    %1 = %2,\n").arg(entry.name).arg(entry.number);
+    text += QStringLiteral("};\n\n// Every text of the table, for checks that walk them all.\n"
+                           "inline constexpr Text kAllTexts[] = {\n");
+    for (const Entry& entry : table.entries)
+        text += QStringLiteral("    Text::%1,\n").arg(entry.name);
     text += QStringLiteral("};\n\n} // namespace %1\n").arg(table.space);
     Save(QStringLiteral("%1/%2_texts.h").arg(folder, table.name), text.toUtf8());
 }
@@ -157,13 +196,17 @@ int main(int argc, char** argv)
 
     std::vector<Table> tables;
     std::set<int> numbers;
-    std::set<QString> names;
+    std::set<QString> spaces;
     for (const QString& path : tablePaths) {
         tables.push_back(ReadTable(path));
-        for (const Entry& entry : tables.back().entries) {
+        const Table& table = tables.back();
+        if (!spaces.insert(table.space).second)
+            Fail(QStringLiteral("%1: another table already uses the namespace %2").arg(path, table.space));
+        std::set<QString> names;
+        for (const Entry& entry : table.entries) {
             if (!numbers.insert(entry.number).second)
                 Fail(QStringLiteral("%1: the number %2 is used twice").arg(path).arg(entry.number));
-            if (!names.insert(tables.back().space + QLatin1String("::") + entry.name).second)
+            if (!names.insert(entry.name).second)
                 Fail(QStringLiteral("%1: the name %2 is used twice").arg(path, entry.name));
         }
     }

@@ -1,0 +1,126 @@
+// The mail servers that the tests start for themselves, each on loopback and private to the test program:
+// a Dovecot with POP3, IMAP and submission over plain, TLS and StartTLS ports and a certificate of a test
+// authority; Postfix's smtp-sink, which takes every message; and a scripted server that follows a
+// transcript, for making a client's peer misbehave.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace calvetta::testing {
+
+struct TestAccount
+{
+    QString user; // the login name, also the local part of the address
+    QString password;
+    QString address; // user@localhost
+};
+
+// The certificate of the servers names "localhost" only, so a client that connects to 127.0.0.1 by
+// address sees a wrong host name.
+inline constexpr char kMailHost[] = "localhost";
+
+class DovecotServer
+{
+public:
+    // Started on first use, stopped when the test program ends. A server that cannot start fails the test.
+    static DovecotServer& Shared();
+    // A second server that offers no STARTTLS, for the test that a client refuses to go on in plain text.
+    static DovecotServer& WithoutStartTls();
+
+    quint16 pop3Port() const;        // plain, STLS offered (except WithoutStartTls)
+    quint16 pop3sPort() const;       // TLS from the first byte
+    quint16 imapPort() const;        // plain, STARTTLS offered (except WithoutStartTls)
+    quint16 imapsPort() const;       // TLS
+    quint16 submissionPort() const;  // SMTP, STARTTLS offered, AUTH PLAIN and LOGIN after it (and plain AUTH)
+    quint16 submissionsPort() const; // SMTP over TLS
+
+    // The file of the test authority; the tests set $SSL_CERT_FILE to it before they connect.
+    QString authorityFile() const;
+
+    // A new account with an empty INBOX.
+    TestAccount NewAccount();
+    // Puts a message into the account's INBOX, as a delivery would.
+    void Deliver(const TestAccount& account, const QByteArray& message);
+    // The messages in the account's INBOX (or in another folder, such as "Inbox.Calvetta"), in order.
+    std::vector<QByteArray> Messages(const TestAccount& account,
+                                     const QString& folder = QStringLiteral("INBOX"));
+    // The messages that submission relayed onwards, with the envelope recipient of each.
+    struct Relayed
+    {
+        QString sender, recipient;
+        QByteArray message;
+    };
+    std::vector<Relayed> RelayedMessages();
+    // The server's log since the start, for checking that a password never crossed the wire in the clear.
+    QByteArray Log() const;
+
+    class Impl;
+    explicit DovecotServer(std::unique_ptr<Impl> impl);
+    ~DovecotServer();
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+// Postfix's smtp-sink on a free port, taking every message; messages are written to a folder as they come.
+class SmtpSink
+{
+public:
+    SmtpSink();
+    ~SmtpSink();
+    quint16 port() const;
+    // The messages received so far, each with its envelope (as smtp-sink dumps them).
+    std::vector<QByteArray> Messages() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// A server that follows a script on a free loopback port, one connection at a time, on its own thread.
+// Each step either expects a line from the client (a regular expression), sends lines, sends raw bytes,
+// stays silent for a while, or cuts the connection.
+class ScriptedServer
+{
+public:
+    struct Step
+    {
+        enum class Kind
+        {
+            Expect,  // wait for one line from the client that matches `text` (a regular expression)
+            Send,    // send `text` followed by CR LF
+            SendRaw, // send `text` as it stands
+            Silence, // say nothing for `wait`
+            Cut,     // close the connection
+        };
+        Kind kind;
+        QByteArray text;
+        std::chrono::milliseconds wait{0};
+    };
+    static Step Expect(const char* pattern);
+    static Step Send(const char* line);
+    static Step SendRaw(QByteArray bytes);
+    static Step Silence(std::chrono::milliseconds wait);
+    static Step Cut();
+
+    // Serves `connections` connections, each with the script (the same script again for each).
+    explicit ScriptedServer(std::vector<Step> script, int connections = 1);
+    ~ScriptedServer();
+    quint16 port() const;
+    // Everything the client sent, all connections, in order.
+    QByteArray Received() const;
+    // Empty when every connection followed the script; else what went wrong.
+    QString Mismatch() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace calvetta::testing
