@@ -38,9 +38,12 @@ TEST_P(ConcurrentWritersTest, LoseNoRow)
                        {database.connectString, QString::number(writer), QString::number(kRowsPerWriter)});
         ASSERT_TRUE(process->waitForStarted()) << process->errorString().toStdString();
     }
-    // All connected and waiting: let them go at once.
+    // All connected and waiting: let them go at once. QProcess only buffers a write until it is waited
+    // for, so each is flushed here, or the writers would run one after another.
     for (auto& process : processes)
         process->write("go\n");
+    for (auto& process : processes)
+        ASSERT_TRUE(process->waitForBytesWritten());
     for (auto& process : processes) {
         ASSERT_TRUE(process->waitForFinished(kWriterTimeoutMs));
         EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();

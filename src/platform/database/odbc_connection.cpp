@@ -68,20 +68,10 @@ QString Diagnostics(const Handle& handle)
             break;
         text.truncate(std::min<qsizetype>(length, text.size() - 1));
         records << QStringLiteral("[%1] %2").arg(QString::fromUtf8(reinterpret_cast<const char*>(state)),
-                                                 QString::fromUtf8(text).trimmed());
+                                                 QString::fromUtf8(text).simplified());
     }
     return records.isEmpty() ? QStringLiteral("the driver gave no reason")
                              : records.join(QLatin1String("; "));
-}
-
-bool HasState(const Handle& handle, const char* wanted)
-{
-    SQLCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
-    SQLINTEGER native = 0;
-    SQLSMALLINT length = 0;
-    return SQL_SUCCEEDED(
-               SQLGetDiagRecA(handle.type(), handle.get(), 1, state, &native, nullptr, 0, &length)) &&
-           qstrcmp(reinterpret_cast<const char*>(state), wanted) == 0;
 }
 
 // Throws with the driver's diagnostics when an ODBC call failed; a warning is no failure.
@@ -302,6 +292,13 @@ private:
         case SQL_DATE:
         case SQL_TIMESTAMP:
             return ReadFixed<SQL_TIMESTAMP_STRUCT>(column, SQL_C_TYPE_TIMESTAMP, sql, FromTimestamp);
+        case SQL_NUMERIC:
+        case SQL_DECIMAL:
+            return ReadPieces(column, SQL_C_CHAR, sql, [](const QByteArray& digits) {
+                bool whole = false;
+                const qint64 number = digits.toLongLong(&whole);
+                return whole ? QVariant(number) : QVariant(digits.toDouble());
+            });
         case SQL_BINARY:
         case SQL_VARBINARY:
         case SQL_LONGVARBINARY:
@@ -341,14 +338,15 @@ private:
             Check(result, m_handle, Failed(sql));
             if (indicator == SQL_NULL_DATA)
                 return {};
-            const bool cut = result == SQL_SUCCESS_WITH_INFO && HasState(m_handle, "01004");
             const SQLLEN room = piece.size() - terminator;
-            const SQLLEN received = cut || indicator == SQL_NO_TOTAL ? room : std::min(indicator, room);
+            const bool cut =
+                result == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || indicator > room);
+            const SQLLEN received = cut ? room : std::min(indicator, room);
             value.append(piece.constData(), received);
             if (!cut)
                 break;
         }
-        return QVariant::fromValue(convert(value));
+        return QVariant(convert(value));
     }
 
     Handle m_handle;
