@@ -170,6 +170,28 @@ TEST_P(DatabaseTest, FailedStatementsThrowAndLeaveTheConnectionUsable)
     }
 }
 
+// Tables are created in the NVARCHAR form, then in the TEXT form, then in the types of the dialect; each
+// refusal must be an error that leaves the connection usable.
+TEST_P(DatabaseTest, CreateFormsAreTakenOrRefusedWhole)
+{
+    const bool ownTypes = GetParam() == Backend::Postgres;
+    const QStringList forms = {
+        QStringLiteral(
+            "CREATE TABLE t1 (a NVARCHAR(60) PRIMARY KEY NOT NULL,b NVARCHAR (250),c LONG NVARCHAR);"),
+        QStringLiteral("CREATE TABLE t2 (a TEXT(60) PRIMARY KEY NOT NULL,b TEXT (250),c LONGTEXT);"),
+    };
+    for (const QString& sql : forms) {
+        if (ownTypes)
+            EXPECT_THROW(db().Execute(sql), DatabaseError) << sql.toStdString();
+        else
+            EXPECT_NO_THROW(db().Execute(sql)) << sql.toStdString();
+    }
+    EXPECT_EQ(db().TableExists(QStringLiteral("t1")), !ownTypes);
+    EXPECT_EQ(db().dialect().HasOwnTypes(), ownTypes);
+    AddMember(QStringLiteral("after@example.org"));
+    EXPECT_EQ(Count(), 1);
+}
+
 TEST_P(DatabaseTest, ChangedRowsAreCounted)
 {
     AddMember(QStringLiteral("a@example.org"));
