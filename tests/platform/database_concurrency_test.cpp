@@ -21,6 +21,12 @@ struct Writers
     int processes;
 };
 
+void PrintTo(const Writers& writers, std::ostream* out)
+{
+    testing::PrintTo(writers.backend, out);
+    *out << " with " << writers.processes << " processes";
+}
+
 class ConcurrentWritersTest : public ::testing::TestWithParam<Writers>
 {};
 

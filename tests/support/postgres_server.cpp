@@ -145,7 +145,9 @@ PostgresServer& PostgresServer::Instance()
 PostgresServer::PostgresServer()
     : m_password(QStringLiteral("pw-%1").arg(QRandomGenerator::system()->generate64(), 0, 16))
 {
-    QByteArray folder = QDir::tempPath().toLocal8Bit() + "/calvetta-pg-XXXXXX";
+    // Qt gives an empty temporary path when $TMPDIR does not exist.
+    const QString temporary = QDir::tempPath().isEmpty() ? QStringLiteral("/tmp") : QDir::tempPath();
+    QByteArray folder = temporary.toLocal8Bit() + "/calvetta-pg-XXXXXX";
     if (!mkdtemp(folder.data()))
         Fail(QStringLiteral("cannot make a temporary folder"));
     m_folder = QString::fromLocal8Bit(folder);
