@@ -1,6 +1,7 @@
 #include "support/test_database.h"
 
 #include "platform/database/connect_string.h"
+#include "support/postgres_server.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -28,6 +29,15 @@ TestDatabase MakeEmbedded()
     return database;
 }
 
+TestDatabase MakePostgres()
+{
+    PostgresServer& server = PostgresServer::Instance();
+    TestDatabase database;
+    database.connectString = server.ConnectString(server.CreateDatabase());
+    database.connection = db::Connection::Open(database.connectString);
+    return database;
+}
+
 } // namespace
 
 TestDatabase MakeTestDatabase(Backend backend)
@@ -36,9 +46,9 @@ TestDatabase MakeTestDatabase(Backend backend)
     case Backend::Embedded:
         return MakeEmbedded();
     case Backend::Postgres:
-        break;
+        return MakePostgres();
     }
-    throw std::runtime_error("the PostgreSQL test server is not built yet");
+    throw std::logic_error("no such back end");
 }
 
 std::string BackendName(const ::testing::TestParamInfo<Backend>& info)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace calvetta::testing {
@@ -31,6 +32,12 @@ TestDatabase MakeTestDatabase(Backend backend);
 
 // Names the back end in parameterised test names: "Embedded", "Postgres".
 std::string BackendName(const ::testing::TestParamInfo<Backend>& info);
+
+// Names the back end in gtest's messages.
+inline void PrintTo(Backend backend, std::ostream* out)
+{
+    *out << (backend == Backend::Embedded ? "Embedded" : "Postgres");
+}
 
 inline const auto kAllBackends = ::testing::Values(Backend::Embedded, Backend::Postgres);
 

@@ -9,8 +9,9 @@ namespace {
 QString Unwrap(QString value)
 {
     value = value.trimmed();
-    if (value.size() >= 2 && ((value.front() == QLatin1Char('{') && value.back() == QLatin1Char('}')) ||
-                              (value.front() == QLatin1Char('\'') && value.back() == QLatin1Char('\'')) ||
+    if (value.size() >= 2 && value.front() == QLatin1Char('{') && value.back() == QLatin1Char('}'))
+        return value.mid(1, value.size() - 2).replace(QLatin1String("}}"), QLatin1String("}"));
+    if (value.size() >= 2 && ((value.front() == QLatin1Char('\'') && value.back() == QLatin1Char('\'')) ||
                               (value.front() == QLatin1Char('"') && value.back() == QLatin1Char('"'))))
         return value.mid(1, value.size() - 2);
     return value;
@@ -22,7 +23,23 @@ bool IsPasswordKey(const QString& key)
            key.compare(QLatin1String("PASSWORD"), Qt::CaseInsensitive) == 0;
 }
 
-// Splits "A=1;B={x;y};C=3" into its pairs; a braced value may hold semicolons.
+// The end of a braced value that starts at `open`: its closing brace, where "}}" stands for a brace inside.
+qsizetype ClosingBrace(const QString& text, qsizetype open)
+{
+    for (qsizetype i = open + 1; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char('}'))
+            continue;
+        if (i + 1 < text.size() && text[i + 1] == QLatin1Char('}')) {
+            ++i;
+            continue;
+        }
+        return i;
+    }
+    return -1;
+}
+
+// Splits "A=1;B={x;y};C=3" into its pairs; a braced value may hold semicolons. A part without "=" is
+// skipped, so that it cannot swallow the key of the pair after it.
 template <class OnPair> void ForEachPair(const QString& text, OnPair onPair)
 {
     qsizetype start = 0;
@@ -30,12 +47,17 @@ template <class OnPair> void ForEachPair(const QString& text, OnPair onPair)
         const qsizetype equals = text.indexOf(QLatin1Char('='), start);
         if (equals < 0)
             break;
+        const qsizetype semicolon = text.indexOf(QLatin1Char(';'), start);
+        if (semicolon >= 0 && semicolon < equals) {
+            start = semicolon + 1;
+            continue;
+        }
         qsizetype valueStart = equals + 1;
         while (valueStart < text.size() && text[valueStart] == QLatin1Char(' '))
             ++valueStart;
         qsizetype end;
         if (valueStart < text.size() && text[valueStart] == QLatin1Char('{')) {
-            const qsizetype close = text.indexOf(QLatin1Char('}'), valueStart);
+            const qsizetype close = ClosingBrace(text, valueStart);
             end = close < 0 ? text.size() : text.indexOf(QLatin1Char(';'), close);
         } else {
             end = text.indexOf(QLatin1Char(';'), valueStart);

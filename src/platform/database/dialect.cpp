@@ -4,11 +4,26 @@
 
 namespace calvetta::db {
 
-QString Dialect::QuoteIdentifier(const QString& identifier) const
+namespace {
+
+QString QuoteWith(const QString& identifier, const QString& quote)
 {
     QString quoted = identifier;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    quoted.replace(quote, quote + quote);
+    return quote + quoted + quote;
+}
+
+} // namespace
+
+QString Dialect::QuoteIdentifier(const QString& identifier) const
+{
+    return QuoteWith(identifier, QStringLiteral("\""));
+}
+
+QString GenericDialect::QuoteIdentifier(const QString& identifier) const
+{
+    const QString quote = m_quote.trimmed();
+    return quote.isEmpty() ? identifier : QuoteWith(identifier, quote);
 }
 
 QString Dialect::TypeName(ColumnType type, int width, TypeForm form) const

@@ -2,6 +2,8 @@
 // compares without regard to case.
 #pragma once
 
+#include <utility>
+
 #include <QString>
 #include <QStringList>
 
@@ -44,6 +46,9 @@ public:
 
     // The statements that make a new database ready for the system's tables (extensions, pragmas).
     virtual QStringList PrepareStatements() const { return {}; }
+
+    // The statement that makes a transaction just begun refuse writes, where the database needs one.
+    virtual QString ReadOnlyStatement() const { return {}; }
 };
 
 class SqliteDialect final : public Dialect
@@ -61,17 +66,23 @@ public:
     bool HasOwnTypes() const override { return true; }
     QString LikeSuffix() const override { return QStringLiteral(" ESCAPE ''"); }
     QStringList PrepareStatements() const override;
+    QString ReadOnlyStatement() const override { return QStringLiteral("SET TRANSACTION READ ONLY"); }
 };
 
-// Any other ODBC database: the two forms as they stand.
+// Any other ODBC database: the two forms as they stand, identifiers in the quote that its driver
+// names (a blank for none).
 class GenericDialect final : public Dialect
 {
 public:
-    explicit GenericDialect(QString name) : m_name(std::move(name)) {}
+    explicit GenericDialect(QString name, QString quote = QStringLiteral("\""))
+        : m_name(std::move(name)), m_quote(std::move(quote))
+    {}
     QString name() const override { return m_name; }
+    QString QuoteIdentifier(const QString& identifier) const override;
 
 private:
     QString m_name;
+    QString m_quote;
 };
 
 } // namespace calvetta::db

@@ -4,6 +4,7 @@
 #include "platform/database/backends.h"
 
 #include <list>
+#include <optional>
 #include <unordered_map>
 
 #include <QAtomicInt>
@@ -42,60 +43,48 @@ class SqliteConnection final : public Connection
 public:
     SqliteConnection(const QString& file, OpenMode mode) : m_name(NextConnectionName())
     {
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        const QString uri =
-            QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) +
-            (mode == OpenMode::Existing ? QLatin1String("?mode=rw") : QLatin1String("?mode=rwc"));
-        database.setDatabaseName(uri);
-        database.setConnectOptions(
-            QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
-        if (!database.open()) {
-            const QString reason = database.lastError().text();
-            database = QSqlDatabase();
+        if (const QString reason = OpenFile(file, mode); !reason.isEmpty()) {
             QSqlDatabase::removeDatabase(m_name);
             throw DatabaseError(QStringLiteral("Cannot open the database %1: %2").arg(file, reason));
         }
         if (mode == OpenMode::Create)
             QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        Execute(QStringLiteral("PRAGMA journal_mode=WAL"));
-        Execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // A file that is no database opens without complaint and fails at its first statement.
+        try {
+            Execute(QStringLiteral("PRAGMA journal_mode=WAL"));
+            Execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        } catch (const DatabaseError& error) {
+            Close();
+            throw DatabaseError(QStringLiteral("Cannot open the database %1: %2").arg(file, error.message()));
+        }
     }
 
-    ~SqliteConnection() override
-    {
-        m_statements.clear();
-        m_order.clear();
-        {
-            QSqlDatabase database = QSqlDatabase::database(m_name, false);
-            database.close();
-        }
-        QSqlDatabase::removeDatabase(m_name);
-    }
+    ~SqliteConnection() override { Close(); }
 
     const Dialect& dialect() const override { return m_dialect; }
 
     qint64 DoExecute(const QString& sql, const Values& values) override
     {
-        QSqlQuery& query = Run(sql, values);
-        const qint64 changed = query.numRowsAffected();
-        query.finish();
-        return changed;
+        Lease lease(*this, sql);
+        Run(lease.query(), sql, values);
+        return lease.query().numRowsAffected();
     }
 
     void DoQuery(const QString& sql, const Values& values,
                  const std::function<bool(const Row&)>& onRow) override
     {
-        QSqlQuery& query = Run(sql, values);
+        Lease lease(*this, sql);
+        QSqlQuery& query = lease.query();
+        Run(query, sql, values);
         Row row;
         while (query.next()) {
-            const QSqlRecord record = query.record();
-            row.assign(static_cast<std::size_t>(record.count()), QVariant());
-            for (int i = 0; i < record.count(); ++i)
-                row[static_cast<std::size_t>(i)] = record.value(i);
+            if (row.empty())
+                row.resize(static_cast<std::size_t>(query.record().count()));
+            for (std::size_t i = 0; i < row.size(); ++i)
+                row[i] = query.value(static_cast<int>(i));
             if (!onRow(row))
                 break;
         }
-        query.finish();
     }
 
     void Begin(TransactionKind kind) override
@@ -119,6 +108,27 @@ public:
     }
 
 private:
+    // Why the file did not open, or nothing.
+    QString OpenFile(const QString& file, OpenMode mode)
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        const QString uri =
+            QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) +
+            (mode == OpenMode::Existing ? QLatin1String("?mode=rw") : QLatin1String("?mode=rwc"));
+        database.setDatabaseName(uri);
+        database.setConnectOptions(
+            QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+        return database.open() ? QString() : database.lastError().text();
+    }
+
+    void Close()
+    {
+        m_statements.clear();
+        m_order.clear();
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+
     void EndTransaction(const QString& statement)
     {
         if (m_readOnly) {
@@ -128,29 +138,82 @@ private:
         Execute(statement);
     }
 
-    // Prepared statements are kept and reused; the least recently used is dropped when there are many.
-    QSqlQuery& Prepared(const QString& sql)
+    struct CachedStatement
+    {
+        QSqlQuery query;
+        std::list<QString>::iterator age;
+        bool inUse = false;
+    };
+
+    // A prepared statement for one call. Statements are kept and reused; a statement that is still
+    // being read (a row handler running the same statement again) is not handed out twice, and the
+    // least recently used one that is free goes when there are many.
+    class Lease
+    {
+    public:
+        Lease(SqliteConnection& connection, const QString& sql) : m_cached(connection.Prepared(sql))
+        {
+            if (m_cached && !m_cached->inUse)
+                m_cached->inUse = true;
+            else
+                m_own.emplace(connection.NewQuery(sql));
+        }
+        // Finished even when a row handler throws: an open cursor keeps the log from being reset.
+        ~Lease()
+        {
+            query().finish();
+            if (!m_own)
+                m_cached->inUse = false;
+        }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+
+        QSqlQuery& query() { return m_own ? *m_own : m_cached->query; }
+
+    private:
+        CachedStatement* m_cached;
+        std::optional<QSqlQuery> m_own;
+    };
+
+    QSqlQuery NewQuery(const QString& sql)
+    {
+        QSqlQuery query(QSqlDatabase::database(m_name, false));
+        // Qt keeps every row of a scrollable query in memory; these are read once, front to back.
+        query.setForwardOnly(true);
+        if (!query.prepare(sql))
+            throw DatabaseError(QStringLiteral("%1 (%2)").arg(query.lastError().text(), sql));
+        return query;
+    }
+
+    CachedStatement* Prepared(const QString& sql)
     {
         auto found = m_statements.find(sql);
         if (found != m_statements.end()) {
-            m_order.splice(m_order.begin(), m_order, found->second.second);
-            return found->second.first;
+            m_order.splice(m_order.begin(), m_order, found->second.age);
+            return &found->second;
         }
-        QSqlQuery query(QSqlDatabase::database(m_name, false));
-        if (!query.prepare(sql))
-            throw DatabaseError(QStringLiteral("%1 (%2)").arg(query.lastError().text(), sql));
-        if (m_statements.size() >= kPreparedStatements) {
-            m_statements.erase(m_order.back());
-            m_order.pop_back();
-        }
+        if (m_statements.size() >= kPreparedStatements && !Evict())
+            return nullptr;
+        QSqlQuery query = NewQuery(sql);
         m_order.push_front(sql);
-        return m_statements.emplace(sql, std::make_pair(std::move(query), m_order.begin()))
-            .first->second.first;
+        return &m_statements.emplace(sql, CachedStatement{std::move(query), m_order.begin()}).first->second;
     }
 
-    QSqlQuery& Run(const QString& sql, const Values& values)
+    bool Evict()
     {
-        QSqlQuery& query = Prepared(sql);
+        for (auto age = m_order.rbegin(); age != m_order.rend(); ++age) {
+            auto entry = m_statements.find(*age);
+            if (entry->second.inUse)
+                continue;
+            m_statements.erase(entry);
+            m_order.erase(std::next(age).base());
+            return true;
+        }
+        return false;
+    }
+
+    static void Run(QSqlQuery& query, const QString& sql, const Values& values)
+    {
         for (std::size_t i = 0; i < values.size(); ++i)
             query.bindValue(static_cast<int>(i), ForSqlite(values[i]));
         if (!query.exec()) {
@@ -158,14 +221,13 @@ private:
             query.finish();
             throw DatabaseError(QStringLiteral("%1 (%2)").arg(reason, sql));
         }
-        return query;
     }
 
     QString m_name;
     SqliteDialect m_dialect;
     bool m_readOnly = false;
     std::list<QString> m_order;
-    std::unordered_map<QString, std::pair<QSqlQuery, std::list<QString>::iterator>> m_statements;
+    std::unordered_map<QString, CachedStatement> m_statements;
 };
 
 } // namespace
