@@ -1,0 +1,369 @@
+// The standard form of a message: the entity tree is walked once, each header field is mended where it
+// must be (header_fields.cpp) and each body is brought to legal lines by its transfer encoding.
+#include "mail/compose/standard_mail.h"
+
+#include "mail/compose/header_fields.h"
+#include "mail/compose/header_words.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace calvetta::mail {
+
+namespace {
+
+using header_fields::Field;
+using header_words::CutLongLine;
+using header_words::kMaxLineLength;
+
+// RFC 2045's length of an encoded line, soft break included.
+constexpr qsizetype kEncodedLineLength = 76;
+// Mail nested deeper than this is hostile; what lies below is treated as opaque text.
+constexpr int kMaxDepth = 40;
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+struct Entity
+{
+    std::vector<Field> fields;
+    QByteArrayList body;
+};
+
+// Every CR LF, lone LF and lone CR ends a line; a final line end starts no line.
+QByteArrayList SplitLines(const QByteArray& text)
+{
+    QByteArrayList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n')
+            continue;
+        lines << text.mid(start, i - start);
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines << text.mid(start);
+    return lines;
+}
+
+bool IsFieldName(const QByteArray& name)
+{
+    if (name.isEmpty())
+        return false;
+    for (const char c : name) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b <= 32 || b >= 127)
+            return false;
+    }
+    return true;
+}
+
+Entity ParseEntity(const QByteArrayList& lines, qsizetype begin, qsizetype end)
+{
+    Entity entity;
+    qsizetype i = begin;
+    for (; i < end; ++i) {
+        const QByteArray& line = lines[i];
+        if (line.isEmpty()) {
+            ++i;
+            break;
+        }
+        if (header_words::IsWhitespace(line[0]) && !entity.fields.empty()) {
+            entity.fields.back().lines << line;
+            continue;
+        }
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0 || !IsFieldName(line.left(colon)))
+            break; // the body begins without its empty line; it gets one
+        entity.fields.push_back({line.left(colon), {line}});
+    }
+    for (; i < end; ++i)
+        entity.body << lines[i];
+    return entity;
+}
+
+Field* FindField(Entity& entity, const char* name)
+{
+    for (Field& field : entity.fields)
+        if (field.Is(name))
+            return &field;
+    return nullptr;
+}
+
+void RemoveFields(Entity& entity, const char* name)
+{
+    std::erase_if(entity.fields, [name](const Field& field) { return field.Is(name); });
+}
+
+void SetField(Entity& entity, const QByteArray& name, const QByteArray& value)
+{
+    const Field field{name, {name + ": " + value}};
+    if (Field* existing = FindField(entity, name.constData()))
+        *existing = field;
+    else
+        entity.fields.push_back(field);
+}
+
+QByteArray TransferEncoding(Entity& entity)
+{
+    const Field* field = FindField(entity, "Content-Transfer-Encoding");
+    return field ? field->Value().trimmed().toLower() : QByteArray();
+}
+
+bool IsIdentityEncoding(const QByteArray& encoding)
+{
+    return encoding.isEmpty() || encoding == "7bit" || encoding == "8bit" || encoding == "binary";
+}
+
+bool AnyLineLongerThan(const QByteArrayList& lines, qsizetype length)
+{
+    for (const QByteArray& line : lines)
+        if (line.size() > length)
+            return true;
+    return false;
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+QByteArray Escape(unsigned char b)
+{
+    return QByteArray("=") + kHexDigits[b >> 4] + kHexDigits[b & 0xF];
+}
+
+// Encoded units into lines of at most 76 characters, each but the last ending in a soft break.
+void AppendEncodedLine(const QByteArrayList& units, bool softEnd, QByteArrayList& out)
+{
+    QByteArray line;
+    for (const QByteArray& unit : units) {
+        if (line.size() + unit.size() > kEncodedLineLength - 1) {
+            out << line + '=';
+            line.clear();
+        }
+        line += unit;
+    }
+    if (softEnd) {
+        if (line.size() + 1 > kEncodedLineLength) {
+            out << line + '=';
+            line.clear();
+        }
+        line += '=';
+    }
+    out << line;
+}
+
+// One line of a quoted-printable body made legal: stray bytes and lone "=" encoded, blanks before a
+// hard line end encoded (readers strip them), and soft breaks wherever the line is too long.
+void MendQuotedPrintableLine(const QByteArray& line, QByteArrayList& out)
+{
+    QByteArray text = line;
+    bool softEnd = false;
+    // A soft break may be followed by blanks of transport padding.
+    qsizetype last = text.size() - 1;
+    while (last >= 0 && header_words::IsWhitespace(text[last]))
+        --last;
+    if (last >= 0 && text[last] == '=') {
+        softEnd = true;
+        text.truncate(last);
+    }
+
+    QByteArrayList units;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b == '=' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+            units << text.mid(i, 3).toUpper();
+            i += 2;
+        } else if (b == '=' || (b < 0x20 && b != '\t') || b > 0x7E) {
+            units << Escape(b);
+        } else {
+            units << QByteArray(1, char(b));
+        }
+    }
+    if (!softEnd)
+        for (qsizetype i = units.size() - 1; i >= 0 && header_words::IsWhitespace(units[i][0]); --i)
+            units[i] = Escape(static_cast<unsigned char>(units[i][0]));
+    AppendEncodedLine(units, softEnd, out);
+}
+
+QByteArrayList MendQuotedPrintable(const QByteArrayList& body)
+{
+    QByteArrayList out;
+    for (const QByteArray& line : body)
+        MendQuotedPrintableLine(line, out);
+    return out;
+}
+
+// Quoted-printable of a plain body whose lines are too long for the wire.
+QByteArrayList EncodeQuotedPrintable(const QByteArrayList& body)
+{
+    QByteArrayList out;
+    for (const QByteArray& line : body) {
+        QByteArrayList units;
+        for (const char c : line) {
+            const auto b = static_cast<unsigned char>(c);
+            const bool keep = (b >= 0x20 && b <= 0x7E && b != '=') || b == '\t';
+            units << (keep ? QByteArray(1, c) : Escape(b));
+        }
+        for (qsizetype i = units.size() - 1; i >= 0 && header_words::IsWhitespace(units[i][0]); --i)
+            units[i] = Escape(static_cast<unsigned char>(units[i][0]));
+        AppendEncodedLine(units, false, out);
+    }
+    return out;
+}
+
+QByteArrayList RewrapBase64(const QByteArrayList& body)
+{
+    bool legal = true;
+    for (const QByteArray& line : body) {
+        legal = legal && line.size() <= kEncodedLineLength;
+        for (const char c : line)
+            legal =
+                legal && (std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/' || c == '=');
+    }
+    if (legal)
+        return body;
+    QByteArray text;
+    for (const QByteArray& line : body)
+        for (const char c : line)
+            if (std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/' || c == '=')
+                text += c;
+    QByteArrayList out;
+    for (qsizetype at = 0; at < text.size(); at += kEncodedLineLength)
+        out << text.mid(at, kEncodedLineLength);
+    return out;
+}
+
+QByteArrayList CutLongLines(const QByteArrayList& lines)
+{
+    if (!AnyLineLongerThan(lines, kMaxLineLength))
+        return lines;
+    QByteArrayList out;
+    for (const QByteArray& line : lines)
+        out << CutLongLine(line);
+    return out;
+}
+
+QByteArrayList EntityLines(Entity& entity, int depth, bool top, bool digestChild);
+
+bool IsDelimiter(const QByteArray& line, const QByteArray& delimiter, bool* closing)
+{
+    if (!line.startsWith(delimiter))
+        return false;
+    QByteArray rest = line.mid(delimiter.size());
+    *closing = rest.startsWith("--");
+    if (*closing)
+        rest = rest.mid(2);
+    return rest.trimmed().isEmpty();
+}
+
+// A multipart body: its parts mended one by one, its delimiters as they were, a missing closing
+// delimiter added.
+std::optional<QByteArrayList> MultipartLines(const QByteArrayList& body, const QByteArray& boundary,
+                                             int depth, bool digest)
+{
+    const QByteArray delimiter = "--" + boundary;
+    std::vector<qsizetype> starts;
+    qsizetype close = -1;
+    for (qsizetype i = 0; i < body.size() && close < 0; ++i) {
+        bool closing = false;
+        if (!IsDelimiter(body[i], delimiter, &closing))
+            continue;
+        if (closing)
+            close = i;
+        else
+            starts.push_back(i);
+    }
+    if (starts.empty())
+        return std::nullopt;
+
+    QByteArrayList out = CutLongLines(body.mid(0, starts[0]));
+    const qsizetype partsEnd = close >= 0 ? close : body.size();
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        const qsizetype begin = starts[k] + 1;
+        const qsizetype end = k + 1 < starts.size() ? starts[k + 1] : partsEnd;
+        Entity part = ParseEntity(body, begin, end);
+        out << delimiter;
+        out << EntityLines(part, depth + 1, false, digest);
+    }
+    out << delimiter + "--";
+    if (close >= 0)
+        out << CutLongLines(body.mid(close + 1));
+    return out;
+}
+
+QByteArrayList BodyLines(Entity& entity, int depth, bool digestChild)
+{
+    const Field* typeField = FindField(entity, "Content-Type");
+    const std::optional<header_fields::Parameters> type =
+        typeField ? header_fields::ParseParameters(typeField->Value()) : std::nullopt;
+    QByteArray mediaType =
+        type ? type->value.toLower() : QByteArray(digestChild ? "message/rfc822" : "text/plain");
+    const QByteArray encoding = TransferEncoding(entity);
+
+    if (depth < kMaxDepth && mediaType.startsWith("multipart/")) {
+        const std::optional<QByteArray> boundary = type ? type->Get("boundary") : std::nullopt;
+        if (boundary && !boundary->isEmpty()) {
+            if (auto lines = MultipartLines(entity.body, *boundary, depth, mediaType == "multipart/digest")) {
+                // A multipart is never encoded as a whole: its parts carry their own encodings.
+                if (!IsIdentityEncoding(encoding))
+                    RemoveFields(entity, "Content-Transfer-Encoding");
+                return *lines;
+            }
+        }
+    }
+    if (depth < kMaxDepth && (mediaType == "message/rfc822" || mediaType == "message/global") &&
+        IsIdentityEncoding(encoding)) {
+        Entity inner = ParseEntity(entity.body, 0, entity.body.size());
+        return EntityLines(inner, depth + 1, false, false);
+    }
+    if (encoding == "quoted-printable")
+        return MendQuotedPrintable(entity.body);
+    if (encoding == "base64")
+        return RewrapBase64(entity.body);
+    if (IsIdentityEncoding(encoding) && AnyLineLongerThan(entity.body, kMaxLineLength)) {
+        SetField(entity, "Content-Transfer-Encoding", "quoted-printable");
+        return EncodeQuotedPrintable(entity.body);
+    }
+    return CutLongLines(entity.body);
+}
+
+QByteArrayList EntityLines(Entity& entity, int depth, bool top, bool digestChild)
+{
+    // The body first: it may change the fields (a transfer encoding dropped or set).
+    const QByteArrayList body = BodyLines(entity, depth, digestChild);
+    if (top && !FindField(entity, "MIME-Version")) {
+        const auto firstContent =
+            std::find_if(entity.fields.begin(), entity.fields.end(),
+                         [](const Field& field) { return field.name.toLower().startsWith("content-"); });
+        entity.fields.insert(firstContent, Field{"MIME-Version", {"MIME-Version: 1.0"}});
+    }
+    QByteArrayList lines;
+    for (const Field& field : entity.fields)
+        lines << header_fields::StandardField(field);
+    lines << QByteArray();
+    lines << body;
+    return lines;
+}
+
+} // namespace
+
+QByteArray MakeStandardMail(const QByteArray& message)
+{
+    QByteArrayList lines = SplitLines(message);
+    // A mailbox file's separator line is no header field.
+    if (!lines.isEmpty() && lines.first().startsWith("From "))
+        lines.removeFirst();
+    Entity entity = ParseEntity(lines, 0, lines.size());
+    QByteArray out = EntityLines(entity, 0, true, false).join("\r\n");
+    return out + "\r\n";
+}
+
+} // namespace calvetta::mail

@@ -1,0 +1,21 @@
+// The standard form of a message, as it is written on the wire and into a pickup file, whatever the
+// builder, the job-message code or a forwarded mail handed over:
+// - every line ends in CR LF and no line is longer than 998 bytes: quoted-printable parts get soft line
+//   breaks (and trailing blanks encoded), Base64 is re-wrapped, a plain part with longer lines becomes
+//   quoted-printable, and header fields are folded;
+// - encoded words are at most 75 characters, split at character boundaries, and never inside quotes;
+//   raw 8-bit header text becomes encoded words, and a file name in a disposition uses RFC 2231;
+// - display names are quoted where they must be, escapes included;
+// - MIME-Version is present, and no multipart carries a transfer encoding.
+// Whatever is already standard is left as it stands, byte for byte.
+//
+// It needs nothing but Qt Core, so that the kit's SMTP client can call it as the pickup writer does.
+#pragma once
+
+#include <QByteArray>
+
+namespace calvetta::mail {
+
+QByteArray MakeStandardMail(const QByteArray& message);
+
+} // namespace calvetta::mail
