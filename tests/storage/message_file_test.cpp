@@ -8,10 +8,13 @@
 
 #include <csignal>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 #include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace calvetta::storage {
 namespace {
@@ -453,6 +456,118 @@ TEST(MessageFile, HeadIsCompleteOnlyWithListIdListNameToFormAndALineBreak)
         EXPECT_EQ(message.ReadInfo(path), c.six) << c.what;
         EXPECT_EQ(message.ReadInfo(path, CTmsgMessage::InfoLines::Five), c.five) << c.what;
     }
+}
+
+// The default messages that the build puts into the program folder, and the placeholders that
+// their senders fill. A placeholder outside its sender's table would reach a member as written.
+class DefaultMessages : public ::testing::Test
+{
+protected:
+    static QDir DefaultFolder()
+    {
+        const QString bin = qEnvironmentVariable("CALVETTA_BIN");
+        if (bin.isEmpty())
+            ADD_FAILURE() << "CALVETTA_BIN does not name the program folder";
+        return QDir(bin + U("/default"));
+    }
+
+    static std::set<QString> PlaceholdersIn(const QString& text)
+    {
+        static const QRegularExpression pattern(U("##[A-Z_]+##|\\[[A-Za-z_0-9]+\\]"));
+        std::set<QString> found;
+        for (const auto& match : pattern.globalMatch(text))
+            found.insert(match.captured());
+        return found;
+    }
+
+    static std::set<QString> Set(const char* words)
+    {
+        std::set<QString> set;
+        for (const QString& word : U(words).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            set.insert(word);
+        return set;
+    }
+};
+
+TEST_F(DefaultMessages, EachLoadsAndUsesOnlyThePlaceholdersItsSenderFills)
+{
+    const char* response = "##SUPPORTEMAIL## ##LISTEMAIL## ##LISTNAME## ##LIST## ##ADDTAG## ##SUBSCRIBETAG## "
+                           "##REMOVETAG## ##RID## [EMAIL] [Email]";
+    const std::string confirmRequest = std::string(response) + " ##ID##";
+    const char* instruction = "##CLIENT## ##LISTNAME## ##CLIENTEMAIL## ##PWSEND## ##PWTEST## ##PWTESTDATA## "
+                              "##SUPPORTEMAIL## ##LIST## ##LISTEMAIL## ##RID##";
+    const std::string instructionText = std::string(instruction) + " ##FIELDSTEXT##";
+    const std::string instructionHtml = std::string(instruction) + " ##FIELDSHTML##";
+    const char* confirmation = "##LISTNAME## ##LIST## ##SUBJECT## ##CLIENT## ##SUPPORTEMAIL## ##RID##";
+    const char* report =
+        "##CLIENT## ##LISTNAME## ##CLIENTEMAIL## ##SUPPORTEMAIL## ##RID## ##LIST## ##LISTEMAIL## "
+        "##SUBJECT## ##DESC## ##TOTAL## ##PROCTOTAL## ##DELIVERED## ##UNSENT## ##PROCERROR## "
+        "##DATE## ##TIME## ##START_DATE## ##START_TIME## ##END_DATE## ##END_TIME## ##DURATION##";
+    const std::string reportHtml = std::string(report) + " ##PWTESTDATA##";
+    struct Expected
+    {
+        const char* subjectAndText;
+        std::string html;
+    };
+    const std::map<QString, Expected> files = {
+        {U("subscribe.msg9"), {response, response}},
+        {U("remove.msg9"), {response, response}},
+        {U("error.msg9"), {response, response}},
+        {U("subscribedopt.msg9"), {confirmRequest.c_str(), confirmRequest}},
+        {U("initclient.msg9"), {instructionText.c_str(), instructionHtml}},
+        {U("confirmation.msg9"), {confirmation, confirmation}},
+        {U("report.msg9"), {report, reportHtml}},
+    };
+
+    const QDir folder = DefaultFolder();
+    EXPECT_EQ(
+        folder.entryList(QDir::Files, QDir::Name),
+        QStringList({U("confirmation.msg9"), U("error.msg9"), U("initclient.msg9"), U("remove.msg9"),
+                     U("report.msg9"), U("report9.html"), U("subscribe.msg9"), U("subscribedopt.msg9")}));
+    for (const auto& [name, expected] : files) {
+        const QString path = folder.filePath(name);
+        EXPECT_TRUE(ReadBytes(path).startsWith("\xFF\xFE")) << qPrintable(name);
+        CTmsgMessage message;
+        ASSERT_TRUE(message.Load(path)) << qPrintable(name);
+        EXPECT_TRUE(CTmsgMessage().ReadInfo(path)) << qPrintable(name);
+        EXPECT_EQ(message.m_strListId, U("DEFAULT")) << qPrintable(name);
+        EXPECT_EQ(message.m_strListName, U("DEFAULT")) << qPrintable(name);
+        EXPECT_FALSE(message.m_strSubject.isEmpty() || message.m_strText.isEmpty() ||
+                     message.m_strHtml.isEmpty())
+            << qPrintable(name);
+        EXPECT_EQ(message.m_nSourceMode, 0) << qPrintable(name);
+
+        const std::set<QString> allowed = Set(expected.subjectAndText);
+        const std::set<QString> allowedHtml = Set(expected.html.c_str());
+        for (const QString& used : PlaceholdersIn(message.m_strSubject + message.m_strText))
+            EXPECT_TRUE(allowed.count(used))
+                << qPrintable(name) << " subject or text uses " << qPrintable(used);
+        for (const QString& used : PlaceholdersIn(message.m_strHtml))
+            EXPECT_TRUE(allowedHtml.count(used)) << qPrintable(name) << " HTML uses " << qPrintable(used);
+    }
+
+    // A plain reply to the confirmation request keeps the subject, and so confirms.
+    CTmsgMessage request;
+    ASSERT_TRUE(request.Load(folder.filePath(U("subscribedopt.msg9"))));
+    EXPECT_TRUE(request.m_strSubject.contains(U("##ID##")));
+}
+
+TEST_F(DefaultMessages, ReportPageUsesOnlyThePlaceholdersTheMainProgramFills)
+{
+    const auto allowed =
+        Set("##LISTNAME## ##SEND_MODE## ##SUBJECT## ##DESC## ##TOTAL## ##DELIVERED## "
+            "##DELIVEREDPRC## ##DELIVEREDPRCDET## ##UNSENTPRC## ##UNSENTPRCDET## ##UNSENT## "
+            "##PROCTOTAL## ##PROCERROR## ##DATE## ##TIME## ##START_DATE## ##START_TIME## "
+            "##END_DATE## ##END_TIME## ##DURATION## ##CLIENT_NAME## ##CLIENT_EMAIL## ##CLIENT_DESC##");
+    const QByteArray bytes = ReadBytes(DefaultFolder().filePath(U("report9.html")));
+    // The page is UTF-8, and the main program drops a first character that is not "<".
+    ASSERT_TRUE(bytes.startsWith("<")) << "missing or not starting with a tag";
+    const QString page = QString::fromUtf8(bytes);
+    EXPECT_EQ(page.toUtf8(), bytes) << "not UTF-8";
+    const auto used = PlaceholdersIn(page);
+    for (const QString& placeholder : used)
+        EXPECT_TRUE(allowed.count(placeholder)) << "report9.html uses " << qPrintable(placeholder);
+    EXPECT_TRUE(used.count(U("##DELIVERED##")) && used.count(U("##SUBJECT##")));
 }
 
 } // namespace
