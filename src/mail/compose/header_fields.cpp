@@ -302,13 +302,11 @@ QByteArrayList StandardParameters(const Field& field)
     const std::optional<Parameters> parsed = ParseParameters(field.Value());
     if (!parsed || HasEightBit(parsed->value))
         return Folded(field, true);
-    const bool disposition = field.Is("Content-Disposition");
-    const auto extended = [&](const QByteArray& name, const QByteArray& value) {
+    const auto extended = [](const QByteArray& name, const QByteArray& value) {
         if (name.endsWith('*'))
             return false; // already RFC 2231
-        // An encoded word is no legal parameter value; the file name of a disposition is where readers
-        // look for the real name, while the type's name parameter keeps the form old readers know.
-        return HasEightBit(value) || (disposition && HasEncodedWord(value));
+        // An encoded word is no legal parameter value, however common in file names.
+        return HasEightBit(value) || HasEncodedWord(value);
     };
     bool mend = false;
     for (const auto& [name, value] : parsed->parameters)

@@ -217,7 +217,9 @@ QByteArray CSMTPBodyPart::GetPartHeader() const
     const bool hasFile = !m_filePath.isEmpty();
     const bool hasChildren = !m_children.empty();
 
-    QString header = U("\r\n\r\n--") + parent + U("\r\n");
+    // The line end in front of the delimiter belongs to the delimiter. A blank line there as well would
+    // add a line end to the end of the part before, and a text would not come back as it went in.
+    QString header = U("\r\n--") + parent + U("\r\n");
     if (hasFile && hasChildren) {
         header += U("Content-Type: ") + type + U("; charset=") + charset + U("; name=") + name +
                   U(";\r\n\tBoundary=") + boundary + U("\r\nContent-Transfer-Encoding: base64\r\n") +
@@ -233,9 +235,7 @@ QByteArray CSMTPBodyPart::GetPartHeader() const
         header += U("Content-Type: ") + type + U(";\r\n\tcharset=") + charset + U(";\r\n\tBoundary=") +
                   boundary + U("\r\nContent-Transfer-Encoding: quoted-printable\r\n");
     } else if (hasChildren) {
-        // No line end of its own: the last one below ends this line, and the first child's leading
-        // blank line separates the fields from the body.
-        header += U("Content-Type: ") + type + U(";\r\n\tBoundary=") + boundary;
+        header += U("Content-Type: ") + type + U(";\r\n\tBoundary=") + boundary + U("\r\n");
     } else if (m_quotedPrintable) {
         header += U("Content-Type: ") + type + U(";\r\n\tcharset=") + charset +
                   U("\r\nContent-Transfer-Encoding: quoted-printable\r\n");

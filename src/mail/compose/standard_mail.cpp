@@ -26,6 +26,8 @@ struct Entity
 {
     std::vector<Field> fields;
     QByteArrayList body;
+    // The message ended without a line end inside this body, which the wire will add.
+    bool endsOpen = false;
 };
 
 // Every CR LF, lone LF and lone CR ends a line; a final line end starts no line.
@@ -324,8 +326,12 @@ QByteArrayList BodyLines(Entity& entity, int depth, bool digestChild)
         Entity inner = ParseEntity(entity.body, 0, entity.body.size());
         return EntityLines(inner, depth + 1, false, false);
     }
-    if (encoding == "quoted-printable")
+    if (encoding == "quoted-printable") {
+        // A soft break keeps the line end that the wire needs out of the text.
+        if (entity.endsOpen && !entity.body.isEmpty())
+            entity.body.last() += '=';
         return MendQuotedPrintable(entity.body);
+    }
     if (encoding == "base64")
         return RewrapBase64(entity.body);
     if (IsIdentityEncoding(encoding) && AnyLineLongerThan(entity.body, kMaxLineLength)) {
@@ -362,6 +368,7 @@ QByteArray MakeStandardMail(const QByteArray& message)
     if (!lines.isEmpty() && lines.first().startsWith("From "))
         lines.removeFirst();
     Entity entity = ParseEntity(lines, 0, lines.size());
+    entity.endsOpen = !message.isEmpty() && !message.endsWith('\n') && !message.endsWith('\r');
     QByteArray out = EntityLines(entity, 0, true, false).join("\r\n");
     return out + "\r\n";
 }

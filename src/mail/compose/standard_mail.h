@@ -4,7 +4,7 @@
 //   breaks (and trailing blanks encoded), Base64 is re-wrapped, a plain part with longer lines becomes
 //   quoted-printable, and header fields are folded;
 // - encoded words are at most 75 characters, split at character boundaries, and never inside quotes;
-//   raw 8-bit header text becomes encoded words, and a file name in a disposition uses RFC 2231;
+//   raw 8-bit header text becomes encoded words, and a non-ASCII file name uses RFC 2231;
 // - display names are quoted where they must be, escapes included;
 // - MIME-Version is present, and no multipart carries a transfer encoding.
 // Whatever is already standard is left as it stands, byte for byte.

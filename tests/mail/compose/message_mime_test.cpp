@@ -1,0 +1,193 @@
+// A message file becomes a MIME message for one recipient. Each structure is read back by an independent
+// parser (Python's email package) after it has been made standard for the wire, and must come back
+// without a defect and with every text, name and file byte for byte as it went in.
+#include "mail/compose/message_mime.h"
+#include "mail/compose/standard_mail.h"
+#include "python_mail_reader.h"
+#include "storage/list_record.h"
+#include "storage/message_file.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRandomGenerator>
+
+namespace calvetta::mail {
+namespace {
+
+using calvetta::testing::ReadBytes;
+using calvetta::testing::ReadMessage;
+using calvetta::testing::ReadWithPython;
+using calvetta::testing::TempFolder;
+using calvetta::testing::WriteBytes;
+using storage::CListRecord;
+using storage::CTmsgMessage;
+
+QString U(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+QByteArray CrLf(const QString& text)
+{
+    QString lines = text;
+    lines.replace(U("\n"), U("\r\n"));
+    return lines.toUtf8();
+}
+
+QByteArray RandomBytes(int count, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray bytes(count, '\0');
+    for (char& b : bytes)
+        b = char(random.bounded(256));
+    return bytes;
+}
+
+CListRecord MakeList()
+{
+    CListRecord list;
+    list.main.name = U("Nordclub");
+    // A comma and quotes in the friendly name must stay inside the display name.
+    list.main.friendlyName = U("Club \"Nord\", Köln");
+    list.main.address = U("news@example.org");
+    list.removeKeyword = U("remove");
+    list.smtp.charset = U("UTF-8");
+    return list;
+}
+
+// The texts of the test message: non-ASCII throughout, a line far longer than the wire allows, blanks
+// at a line's end, a line that is only a dot, and the characters that quoted-printable must escape.
+const QString kSubject =
+    U("Grüße aus Köln – das Sommerfest 2024 ✓ alle Mitglieder sind herzlich eingeladen 😀");
+const QString kText = U("Liebe Mitglieder,\n"
+                        "\n"
+                        "wir laden ein: Straße 5, 50667 Köln.   \n"
+                        ".\n"
+                        "Rabatt = 50% für alle\tbis Juli; Preise ≈ 10 €\n") +
+                      QString(300, QLatin1Char('x')) + U(" Ende\n") + U("日本語のテキストも大丈夫です。");
+const QString kHtml = U("<html><head><meta charset=\"utf-8\"><title>Sommer</title></head>\n"
+                        "<body><p>Grüße an ##LISTNAME##!</p>\n<p>") +
+                      QString(250, QLatin1Char('y')) +
+                      U("</p><img src=\"cid:20240101.001\" alt=\"Logo\"></body></html>");
+
+struct Files
+{
+    QString pdf, txt, png;
+    QByteArray pdfBytes, txtBytes, pngBytes;
+};
+
+Files MakeFiles(const TempFolder& folder)
+{
+    Files files;
+    files.pdf = folder.Path(U("Bericht März 2024.pdf"));
+    files.txt = folder.Path(U("notes.txt"));
+    files.png = folder.Path(U("logo.png"));
+    files.pdfBytes = RandomBytes(5000, 1);
+    files.txtBytes = U("Notizen: ä ö ü\r\nzweite Zeile\r\n").toUtf8();
+    files.pngBytes = RandomBytes(777, 2);
+    WriteBytes(files.pdf, files.pdfBytes);
+    WriteBytes(files.txt, files.txtBytes);
+    WriteBytes(files.png, files.pngBytes);
+    return files;
+}
+
+struct Shape
+{
+    const char* name;
+    bool html, images, attachments;
+    const char* structure;
+};
+
+const Shape kShapes[] = {
+    {"text only", false, false, false, "text/plain"},
+    {"text and attachments", false, false, true, "multipart/mixed(text/plain,application/pdf,text/plain)"},
+    {"HTML", true, false, false, "multipart/alternative(text/plain,text/html)"},
+    {"HTML and attachments", true, false, true,
+     "multipart/mixed(multipart/alternative(text/plain,text/html),application/pdf,text/plain)"},
+    {"HTML and images", true, true, false,
+     "multipart/related(multipart/alternative(text/plain,text/html),image/png)"},
+    {"HTML, images and attachments", true, true, true,
+     "multipart/mixed(multipart/related(multipart/alternative(text/plain,text/html),image/png),application/"
+     "pdf,"
+     "text/plain)"},
+};
+
+CTmsgMessage MakeMessage(const Shape& shape, const Files& files)
+{
+    CTmsgMessage message;
+    message.m_strSubject = kSubject;
+    message.m_strToForm = U("\"Anna Müller-Lüdenscheidt\" <[EMAIL]>");
+    message.m_strUnsubscribe = U("<UNSUBEMAIL>");
+    message.m_strText = kText + U("\n\n  \n");
+    if (shape.html)
+        message.m_strHtml = kHtml;
+    if (shape.images)
+        message.AddImage(files.png, U("20240101.001"), U("image/png"), U("777"));
+    if (shape.attachments) {
+        message.AddAttachment(files.pdf, U("Bericht März 2024.pdf"), U("5000"));
+        message.AddAttachment(files.txt, U("notes.txt"), U("30"));
+    }
+    return message;
+}
+
+TEST(MessageMime, EveryStructureReadsBackExactlyAndWithoutDefectOnceStandard)
+{
+    TempFolder folder;
+    const Files files = MakeFiles(folder);
+    const CListRecord list = MakeList();
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        CTmsgMessage message = MakeMessage(shape, files);
+        const QString path = folder.Path(U("out.eml"));
+        ASSERT_TRUE(ComposeMimeFile(message, list, U("anna@example.com"), path));
+
+        const QByteArray wire = MakeStandardMail(ReadBytes(path));
+        const ReadMessage read = ReadWithPython(wire);
+        EXPECT_EQ(read.defects, QStringList());
+        EXPECT_EQ(read.structure, U(shape.structure));
+        EXPECT_LE(read.longestLine, 998);
+        EXPECT_TRUE(read.onlyCrLf);
+
+        EXPECT_EQ(read.headers[U("subject")].toString(), kSubject);
+        EXPECT_EQ(read.headers[U("mime-version")].toString(), U("1.0"));
+        EXPECT_EQ(read.addresses[U("from")].toArray(),
+                  QJsonArray({QJsonArray({list.main.friendlyName, list.main.address})}));
+        EXPECT_EQ(read.addresses[U("to")].toArray(),
+                  QJsonArray({QJsonArray({U("Anna Müller-Lüdenscheidt"), U("anna@example.com")})}));
+        EXPECT_EQ(read.headers[U("list-unsubscribe")].toString(),
+                  U("<mailto:news@example.org?subject=remove&body=Email:anna@example.com>"));
+
+        const auto* plain = read.Find(U("text/plain"));
+        ASSERT_NE(plain, nullptr);
+        EXPECT_EQ(QString::fromUtf8(plain->content), QString::fromUtf8(CrLf(kText)));
+        if (getenv("DUMP"))
+            WriteBytes(QStringLiteral("/tmp/k6dump_%1.eml").arg(int(&shape - kShapes)), wire);
+        EXPECT_EQ(plain->charset.toLower(), U("utf-8"));
+        if (shape.html) {
+            const auto* html = read.Find(U("text/html"));
+            ASSERT_NE(html, nullptr);
+            EXPECT_EQ(QString::fromUtf8(html->content), QString::fromUtf8(CrLf(kHtml)));
+        }
+        if (shape.images) {
+            const auto* image = read.Find(U("image/png"));
+            ASSERT_NE(image, nullptr);
+            EXPECT_EQ(image->content, files.pngBytes);
+            EXPECT_EQ(image->contentId, U("<20240101.001>"));
+        }
+        if (shape.attachments) {
+            const auto* pdf = read.Find(U("application/pdf"));
+            ASSERT_NE(pdf, nullptr);
+            EXPECT_EQ(pdf->content, files.pdfBytes);
+            EXPECT_EQ(pdf->filename, U("Bericht März 2024.pdf"));
+            const auto* notes = read.Find(U("text/plain"), 1);
+            ASSERT_NE(notes, nullptr);
+            EXPECT_EQ(notes->content, files.txtBytes);
+            EXPECT_EQ(notes->filename, U("notes.txt"));
+        }
+    }
+}
+
+} // namespace
+} // namespace calvetta::mail
