@@ -110,8 +110,7 @@ const KitEmail::Parsed* KitEmail::Tree() const
         const QByteArray source = GetMime();
         if (CheckMimeBounds(source) == MimeVerdict::Safe)
             m_parsed->message = gmime::ParseMessage(source);
-        if (m_parsed->message)
-            m_parsed->root = KitPart::OfObject(m_parsed->message.get());
+        m_parsed->root = KitPart::OfObject(m_parsed->message.get());
     }
     return m_parsed.get();
 }

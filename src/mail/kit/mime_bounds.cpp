@@ -1,5 +1,6 @@
 #include "mail/kit/mime_bounds.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
