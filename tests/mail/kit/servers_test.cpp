@@ -338,5 +338,72 @@ TEST(SmtpSinkTest, TakesMessagesAndKeepsTheirEnvelopesInOrder)
     EXPECT_TRUE(sink.Messages()[0].startsWith("X-Client-Addr: 127.0.0.1\n"));
 }
 
+// A script and a client that either follows it or strays; the verdict says where.
+TEST(ScriptedServerTest, FollowsTheScriptAndSaysWhereTheClientStrayed)
+{
+    using S = ScriptedServer;
+    const std::vector<S::Step> script = {S::Send("220 hello"), S::Expect("EHLO .*"), S::Send("250 ok"),
+                                         S::Expect("DATA"),    S::Send("354 go"),    S::ExpectMessage(),
+                                         S::Send("250 taken"), S::Expect("QUIT"),    S::Send("221 bye")};
+    struct Case
+    {
+        const char* name;
+        QByteArrayList lines; // sent one by one, each after reading a reply
+        QString mismatch;
+    };
+    const Case cases[] = {
+        {"follows", {"EHLO me", "DATA", "Subject: x\r\n\r\n.", "QUIT"}, {}},
+        {"strays",
+         {"EHLO me", "RSET"},
+         QStringLiteral("connection 1, step 4 (expect \"DATA\"): got \"RSET\"")},
+        {"hangs up",
+         {"EHLO me"},
+         QStringLiteral("connection 1, step 4 (expect \"DATA\"): the client hung up")},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        ScriptedServer server(script);
+        {
+            RawClient client;
+            ASSERT_TRUE(client.Connect(server.port(), false, kLoopbackAddress));
+            EXPECT_EQ(client.Line(), "220 hello");
+            for (const QByteArray& line : test.lines)
+                client.Command(line);
+            if (test.mismatch.isEmpty()) {
+                client.Line();
+                EXPECT_TRUE(client.Ended()) << "closed at the end of the script";
+            }
+        }
+        EXPECT_EQ(server.Mismatch(), test.mismatch);
+        EXPECT_EQ(server.Received(), test.lines.join("\r\n") + "\r\n");
+    }
+}
+
+TEST(ScriptedServerTest, RudeStepsCutSilenceAndAnEndlessLine)
+{
+    using S = ScriptedServer;
+    {
+        ScriptedServer server({S::Send("220 hello"), S::Cut()}, 2);
+        for (int connection = 0; connection < 2; ++connection) {
+            RawClient client;
+            ASSERT_TRUE(client.Connect(server.port(), false, kLoopbackAddress));
+            EXPECT_EQ(client.Line(), "220 hello");
+            client.Line();
+            EXPECT_TRUE(client.Ended()) << "cut";
+        }
+        EXPECT_EQ(server.Mismatch(), QString());
+    }
+    {
+        // A silence ends when the client gives up, and a line that never ends is sent until then.
+        ScriptedServer server({S::Silence(std::chrono::minutes(1)), S::Endless()}, 1);
+        RawClient client;
+        ASSERT_TRUE(client.Connect(server.port(), false, kLoopbackAddress));
+        client.Send("NOOP\r\n");
+        client.Close();
+        EXPECT_EQ(server.Received(), "NOOP\r\n");
+        EXPECT_EQ(server.Mismatch(), QString());
+    }
+}
+
 } // namespace
 } // namespace calvetta::testing
