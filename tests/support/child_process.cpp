@@ -24,8 +24,6 @@ namespace calvetta::testing {
 namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(10);
-// A server is asked to stop first; one that has not ended by then is killed with everything it started.
-constexpr auto kStopGrace = std::chrono::seconds(10);
 constexpr char kListenState[] = "0A";
 
 // The argument or environment vector that execve wants, built before fork: the child may only call
@@ -111,12 +109,8 @@ ChildProcess::ChildProcess(const QStringList& arguments, const QString& outputFi
 
 ChildProcess::~ChildProcess()
 {
-    if (!m_ended) {
-        ::kill(m_pid, SIGTERM);
-        const auto deadline = std::chrono::steady_clock::now() + kStopGrace;
-        while (IsRunning() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(kPollInterval);
-    }
+    // Killed outright with everything it started: its state lives in a temporary folder that goes with
+    // it, and Dovecot takes nearly two seconds to stop politely.
     ::kill(-m_pid, SIGKILL);
     if (!m_ended)
         ::waitpid(m_pid, nullptr, 0);

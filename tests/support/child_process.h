@@ -19,7 +19,7 @@ public:
     // `extraEnvironment` ("NAME=value") added to ours. Throws when the program cannot be started.
     ChildProcess(const QStringList& arguments, const QString& outputFile,
                  const QStringList& extraEnvironment = {});
-    // Stops the program and whatever it started.
+    // Kills the program and whatever it started.
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

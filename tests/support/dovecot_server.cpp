@@ -27,8 +27,8 @@ namespace {
 
 constexpr auto kStartLimit = std::chrono::seconds(30);
 constexpr int kStartAttempts = 3;
+constexpr char kPortTaken[] = "Address already in use";
 constexpr int kPasswordLength = 16;
-constexpr int kCertificateDays = 30;
 // The folder separator of the namespace, so that "INBOX.Calvetta" is a child of INBOX.
 constexpr char kSeparator = '.';
 
@@ -70,6 +70,16 @@ Users FindUsers()
             login->pw_uid};
 }
 
+// A command line as words; the values (paths, which may hold spaces) go in for %1, %2 and so on.
+QStringList Words(const QString& pattern, const QStringList& values)
+{
+    QStringList words = pattern.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (QString& word : words)
+        for (qsizetype i = values.size(); i > 0; --i)
+            word.replace(QLatin1Char('%') + QString::number(i), values[i - 1]);
+    return words;
+}
+
 void Run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
@@ -86,35 +96,26 @@ void Run(const QString& program, const QStringList& arguments)
 struct Certificates
 {
     TempFolder folder;
-    QString authority, certificate, key;
+    QString authority = folder.Path(QStringLiteral("authority.pem"));
+    QString certificate = folder.Path(QStringLiteral("localhost.pem"));
+    QString key = folder.Path(QStringLiteral("localhost.key"));
 
     Certificates()
-        : authority(folder.Path(QStringLiteral("authority.pem"))),
-          certificate(folder.Path(QStringLiteral("localhost.pem"))),
-          key(folder.Path(QStringLiteral("localhost.key")))
     {
         const QString openssl = FindProgram(QStringLiteral("openssl"));
         const QString authorityKey = folder.Path(QStringLiteral("authority.key"));
-        const QStringList newKey{
-            QStringLiteral("-newkey"),        QStringLiteral("ec"),
-            QStringLiteral("-pkeyopt"),       QStringLiteral("ec_paramgen_curve:prime256v1"),
-            QStringLiteral("-nodes"),         QStringLiteral("-days"),
-            QString::number(kCertificateDays)};
-        Run(openssl,
-            QStringList{QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-new")} + newKey +
-                QStringList{QStringLiteral("-keyout"), authorityKey, QStringLiteral("-out"), authority,
-                            QStringLiteral("-subj"), QStringLiteral("/CN=Calvetta Test Authority"),
-                            QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
-                            QStringLiteral("-addext"),
-                            QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")});
-        Run(openssl,
-            QStringList{QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-new")} + newKey +
-                QStringList{QStringLiteral("-keyout"), key, QStringLiteral("-out"), certificate,
-                            QStringLiteral("-CA"), authority, QStringLiteral("-CAkey"), authorityKey,
-                            QStringLiteral("-subj"), QStringLiteral("/CN=localhost"),
-                            QStringLiteral("-addext"), QStringLiteral("subjectAltName=DNS:localhost"),
-                            QStringLiteral("-addext"), QStringLiteral("basicConstraints=CA:FALSE"),
-                            QStringLiteral("-addext"), QStringLiteral("extendedKeyUsage=serverAuth")});
+        const QString newCertificate =
+            QStringLiteral("req -x509 -new -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 30 "
+                           "-keyout %1 -out %2 ");
+        Run(openssl, Words(newCertificate + QStringLiteral("-subj /CN=Calvetta-Test-Authority "
+                                                           "-addext basicConstraints=critical,CA:TRUE "
+                                                           "-addext keyUsage=critical,keyCertSign,cRLSign"),
+                           {authorityKey, authority}));
+        Run(openssl, Words(newCertificate + QStringLiteral("-CA %3 -CAkey %4 -subj /CN=localhost "
+                                                           "-addext subjectAltName=DNS:localhost "
+                                                           "-addext basicConstraints=CA:FALSE "
+                                                           "-addext extendedKeyUsage=serverAuth"),
+                           {key, certificate, authority, authorityKey}));
     }
 };
 
@@ -251,9 +252,7 @@ submission_relay_host = 127.0.0.1
 submission_relay_port = %5
 submission_relay_trusted = yes
 )")
-                         .arg(folder,
-                              QString::number(::getpid()) + QLatin1Char('-') +
-                                  QString::number(reinterpret_cast<quintptr>(this), 16),
+                         .arg(folder, m_tls ? QStringLiteral("tls") : QStringLiteral("plain"),
                               m_users.internal, m_users.login, QString::number(m_relay.port()));
     if (m_tls) {
         const Certificates& certificates = SharedCertificates();
@@ -288,10 +287,14 @@ submission_relay_trusted = yes
                           .arg(m_ports[listener.tlsPort]);
         config += QStringLiteral("}\n");
     }
-    // Without root nothing can change user or chroot.
-    if (::geteuid() != 0)
+    // Without root nothing can change user, group or chroot.
+    if (::geteuid() != 0) {
+        const group* own = ::getgrgid(::getegid());
+        config += QStringLiteral("default_internal_group = %1\n")
+                      .arg(own ? QString::fromLocal8Bit(own->gr_name) : m_users.internal);
         for (const char* service : {"anvil", "auth", "auth-worker", "dict", "stats", "log", "config"})
             config += QStringLiteral("service %1 {\n  user =\n  chroot =\n}\n").arg(QLatin1String(service));
+    }
     WriteBytes(m_folder.Path(QStringLiteral("dovecot.conf")), config.toUtf8());
 }
 
@@ -319,9 +322,11 @@ void DovecotServer::Impl::Start()
         if (m_process->WaitUntilListening(wanted, kStartLimit))
             return;
         m_process.reset();
+        if (!ReadBytes(output).contains(kPortTaken))
+            break;
     }
-    throw std::runtime_error("Dovecot did not start:\n" + ReadBytes(output).toStdString() +
-                             Log().toStdString());
+    throw std::runtime_error("Dovecot did not start. It said:\n" + ReadBytes(output).toStdString() +
+                             "\nIts log:\n" + Log().toStdString());
 }
 
 TestAccount DovecotServer::Impl::NewAccount()
@@ -400,7 +405,8 @@ std::vector<QByteArray> DovecotServer::Impl::Messages(const TestAccount& account
     for (const char* part : {"/cur", "/new"}) {
         const QDir dir(maildir + QLatin1String(part));
         for (const QString& name : dir.entryList(QDir::Files)) {
-            const QString base = name.left(name.indexOf(QLatin1Char(':')));
+            const qsizetype flags = name.indexOf(QLatin1Char(':'));
+            const QString base = flags < 0 ? name : name.left(flags);
             const auto uid = uids.find(base);
             const QRegularExpressionMatch time = kTimeName.match(name);
             files.push_back({{uid == uids.end() ? ~quint64(0) : uid->second, time.captured(1).toLongLong(),

@@ -28,7 +28,8 @@ inline constexpr char kMailHost[] = "localhost";
 class DovecotServer
 {
 public:
-    // Started on first use, stopped when the test program ends. A server that cannot start fails the test.
+    // Started on first use, stopped when the test program ends. A server that cannot start throws with
+    // Dovecot's own words, which fails the test that asked for it.
     static DovecotServer& Shared();
     // A second server that offers no STARTTLS, for the test that a client refuses to go on in plain text.
     // Its TLS ports are 0: it has no TLS at all.
@@ -44,15 +45,19 @@ public:
     // The file of the test authority; the tests set $SSL_CERT_FILE to it before they connect.
     QString authorityFile() const;
 
-    // A new account with an empty INBOX.
+    // A new account with an empty INBOX and a random password. Dovecot takes any password in plain text
+    // (the client's own care for it is what the tests show).
     TestAccount NewAccount();
-    // Puts a message into the account's INBOX, as a delivery would.
+    // Puts a message into the account's INBOX, as a delivery would; it comes after those already there.
     void Deliver(const TestAccount& account, const QByteArray& message);
-    // The messages in the account's INBOX (or in another folder, such as "Inbox.Calvetta"), in order.
+    // The messages in the account's INBOX (or in another folder, such as "Inbox.Calvetta"), in order, as
+    // they were stored: an appended message keeps the CR LF it came with. The folders are children of
+    // INBOX with "." between the names, so "Inbox.Calvetta" and "INBOX.Calvetta" are the same folder.
     std::vector<QByteArray> Messages(const TestAccount& account,
                                      const QString& folder = QStringLiteral("INBOX"));
     // The messages that submission relayed onwards, with the envelope recipient of each (a message sent to
-    // two recipients is listed twice). Lines end in LF, as smtp-sink writes them.
+    // two recipients is listed twice). Lines end in LF, as smtp-sink writes them; Dovecot's Received header
+    // leads the message.
     struct Relayed
     {
         QString sender, recipient;

@@ -134,6 +134,12 @@ public:
 
     bool Send(const QByteArray& bytes, QString& problem)
     {
+        // Mail clients never half-close: one that has stopped sending has gone, though the first write
+        // after it left would still seem to succeed.
+        if (m_hungUp) {
+            problem = QStringLiteral("the client hung up");
+            return false;
+        }
         qsizetype sent = 0;
         while (sent < bytes.size()) {
             if (m_server.WaitFor(m_fd, POLLOUT, Clock::time_point::max()) != Wait::Ready) {
@@ -179,8 +185,10 @@ private:
     {
         char bytes[kReadChunk];
         const ssize_t count = ::recv(m_fd, bytes, sizeof bytes, 0);
-        if (count <= 0)
-            return count < 0 && (errno == EAGAIN || errno == EINTR);
+        if (count <= 0) {
+            m_hungUp = count == 0 || (errno != EAGAIN && errno != EINTR);
+            return !m_hungUp;
+        }
         m_buffer.append(bytes, count);
         const std::lock_guard lock(m_server.mutex);
         m_server.received.append(bytes, count);
@@ -190,6 +198,7 @@ private:
     ScriptedServer::Impl& m_server;
     int m_fd;
     QByteArray m_buffer;
+    bool m_hungUp = false;
 };
 
 Wait ScriptedServer::Impl::WaitFor(int fd, short events, Clock::time_point deadline) const
@@ -241,7 +250,9 @@ void ScriptedServer::Impl::Follow(int client, int connection)
             const std::optional<QByteArray> line = conversation.ReadLine(problem);
             const QRegularExpression pattern(
                 QRegularExpression::anchoredPattern(QString::fromUtf8(step.text)));
-            if (line && !pattern.match(QString::fromUtf8(*line)).hasMatch())
+            if (!pattern.isValid())
+                problem = QStringLiteral("not a regular expression: ") + pattern.errorString();
+            else if (line && !pattern.match(QString::fromUtf8(*line)).hasMatch())
                 problem = QStringLiteral("got ") + Quoted(*line);
             break;
         }

@@ -21,6 +21,7 @@ namespace {
 constexpr char kPostfixRoot[] = CALVETTA_POSTFIX_ROOT;
 constexpr auto kStartLimit = std::chrono::seconds(20);
 constexpr int kStartAttempts = 3;
+constexpr char kPortTaken[] = "Address already in use";
 constexpr char kBacklog[] = "64";
 constexpr char kDumpPrefix[] = "message.";
 
@@ -95,7 +96,8 @@ void SmtpSink::Impl::Start()
 {
     const QString program = QString::fromUtf8(kPostfixRoot) + QStringLiteral("/usr/sbin/smtp-sink");
     if (!QFileInfo(program).isExecutable())
-        throw std::runtime_error(program.toStdString() + " is missing: run scripts/unpack-postfix");
+        throw std::runtime_error(program.toStdString() + " is missing: run scripts/unpack-postfix " +
+                                 std::string(kPostfixRoot));
     const QString library = QStringLiteral("LD_LIBRARY_PATH=") + QString::fromUtf8(kPostfixRoot) +
                             QStringLiteral("/usr/lib/postfix");
     const QString output = folder.Path(QStringLiteral("smtp-sink.out"));
@@ -116,6 +118,8 @@ void SmtpSink::Impl::Start()
         if (process->WaitUntilListening({port}, kStartLimit))
             return;
         process.reset();
+        if (!ReadBytes(output).contains(kPortTaken))
+            break;
     }
     throw std::runtime_error("smtp-sink did not start:\n" + ReadBytes(output).toStdString());
 }

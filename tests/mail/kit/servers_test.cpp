@@ -57,6 +57,13 @@ public:
         return m_socket.readLine().chopped(2);
     }
     bool Ended() const { return m_ended; }
+    QByteArray Bytes(qsizetype count)
+    {
+        QByteArray bytes;
+        while (bytes.size() < count && (m_socket.bytesAvailable() > 0 || m_socket.waitForReadyRead(kWaitMs)))
+            bytes += m_socket.read(count - bytes.size());
+        return bytes;
+    }
 
     // The lines of a reply, up to the one that `isLast` picks.
     QByteArrayList Reply(const std::function<bool(const QByteArray&)>& isLast)
@@ -92,7 +99,6 @@ public:
         return Line();
     }
 
-    bool IsEncrypted() const { return m_socket.isEncrypted(); }
     QList<QSslError> TlsErrors() const { return m_socket.sslHandshakeErrors(); }
     std::string TlsError() const
     {
@@ -379,7 +385,7 @@ TEST(ScriptedServerTest, FollowsTheScriptAndSaysWhereTheClientStrayed)
     }
 }
 
-TEST(ScriptedServerTest, RudeStepsCutSilenceAndAnEndlessLine)
+TEST(ScriptedServerTest, CutsStaysSilentAndSendsALineWithoutEnd)
 {
     using S = ScriptedServer;
     {
@@ -394,14 +400,27 @@ TEST(ScriptedServerTest, RudeStepsCutSilenceAndAnEndlessLine)
         EXPECT_EQ(server.Mismatch(), QString());
     }
     {
-        // A silence ends when the client gives up, and a line that never ends is sent until then.
-        ScriptedServer server({S::Silence(std::chrono::minutes(1)), S::Endless()}, 1);
+        // The silence would last a minute, but ends when the client gives up.
+        ScriptedServer server({S::Silence(1min), S::Send("too late")});
         RawClient client;
         ASSERT_TRUE(client.Connect(server.port(), false, kLoopbackAddress));
         client.Send("NOOP\r\n");
         client.Close();
         EXPECT_EQ(server.Received(), "NOOP\r\n");
-        EXPECT_EQ(server.Mismatch(), QString());
+        EXPECT_EQ(server.Mismatch(),
+                  QStringLiteral("connection 1, step 2 (send \"too late\"): the client hung up"));
+    }
+    {
+        ScriptedServer server({S::Send("+OK hi"), S::Endless()});
+        RawClient client;
+        ASSERT_TRUE(client.Connect(server.port(), false, kLoopbackAddress));
+        EXPECT_EQ(client.Line(), "+OK hi");
+        constexpr qsizetype kEnough = 2 * 1024 * 1024;
+        const QByteArray line = client.Bytes(kEnough);
+        EXPECT_EQ(line.size(), kEnough);
+        EXPECT_FALSE(line.contains('\n'));
+        client.Close();
+        EXPECT_EQ(server.Mismatch(), QString()) << "hanging up on an endless line is what a client should do";
     }
 }
 
