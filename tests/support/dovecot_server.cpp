@@ -3,23 +3,20 @@
 // put messages in and read them out as plain files.
 #include "support/child_process.h"
 #include "support/mail_servers.h"
+#include "support/maildir.h"
 #include "support/temp_folder.h"
+#include "support/test_authority.h"
 
 #include <grp.h>
-#include <map>
 #include <mutex>
 #include <pwd.h>
 #include <stdexcept>
 #include <sys/stat.h>
-#include <tuple>
 #include <unistd.h>
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 namespace calvetta::testing {
 
@@ -70,95 +67,11 @@ Users FindUsers()
             login->pw_uid};
 }
 
-// A command line as words; the values (paths, which may hold spaces) go in for %1, %2 and so on.
-QStringList Words(const QString& pattern, const QStringList& values)
-{
-    QStringList words = pattern.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (QString& word : words)
-        for (qsizetype i = values.size(); i > 0; --i)
-            word.replace(QLatin1Char('%') + QString::number(i), values[i - 1]);
-    return words;
-}
-
-void Run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished() || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        throw std::runtime_error(
-            (program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '))).toStdString() + " failed:\n" +
-            process.readAll().toStdString());
-}
-
-// A test authority and a certificate that it signed for "localhost" alone. Made once per test program:
-// elliptic-curve keys take no time to make.
-struct Certificates
-{
-    TempFolder folder;
-    QString authority = folder.Path(QStringLiteral("authority.pem"));
-    QString certificate = folder.Path(QStringLiteral("localhost.pem"));
-    QString key = folder.Path(QStringLiteral("localhost.key"));
-
-    Certificates()
-    {
-        const QString openssl = FindProgram(QStringLiteral("openssl"));
-        const QString authorityKey = folder.Path(QStringLiteral("authority.key"));
-        const QString newCertificate =
-            QStringLiteral("req -x509 -new -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 30 "
-                           "-keyout %1 -out %2 ");
-        Run(openssl, Words(newCertificate + QStringLiteral("-subj /CN=Calvetta-Test-Authority "
-                                                           "-addext basicConstraints=critical,CA:TRUE "
-                                                           "-addext keyUsage=critical,keyCertSign,cRLSign"),
-                           {authorityKey, authority}));
-        Run(openssl, Words(newCertificate + QStringLiteral("-CA %3 -CAkey %4 -subj /CN=localhost "
-                                                           "-addext subjectAltName=DNS:localhost "
-                                                           "-addext basicConstraints=CA:FALSE "
-                                                           "-addext extendedKeyUsage=serverAuth"),
-                           {key, certificate, authority, authorityKey}));
-    }
-};
-
-const Certificates& SharedCertificates()
-{
-    static const Certificates certificates;
-    return certificates;
-}
-
 void Own(const QString& path, uid_t uid, gid_t gid)
 {
     if (::geteuid() == 0 && ::chown(QFile::encodeName(path).constData(), uid, gid) != 0)
         throw std::runtime_error("cannot give " + path.toStdString() + " to the mail user");
 }
-
-// A maildir file name that Dovecot sorts in the order of delivery: it orders new files by the time in
-// their names, so the time is made to grow with every message.
-QString NextDeliveryName()
-{
-    static std::mutex mutex;
-    static qint64 last = 0;
-    static int counter = 0;
-    const std::lock_guard lock(mutex);
-    last = std::max(last + 1, QDateTime::currentMSecsSinceEpoch() * 1000);
-    return QStringLiteral("%1.M%2P%3Q%4.calvetta")
-        .arg(last / 1000000)
-        .arg(last % 1000000)
-        .arg(::getpid())
-        .arg(++counter);
-}
-
-// The order of a maildir file: its UID when Dovecot has seen it, else the time in its name.
-struct MaildirOrder
-{
-    quint64 uid;
-    qint64 seconds, microseconds;
-    QString name;
-    bool operator<(const MaildirOrder& other) const
-    {
-        return std::tie(uid, seconds, microseconds, name) <
-               std::tie(other.uid, other.seconds, other.microseconds, other.name);
-    }
-};
 
 } // namespace
 
@@ -169,7 +82,7 @@ public:
     ~Impl() = default;
 
     quint16 PortOf(Port port) const { return m_ports[port]; }
-    QString AuthorityFile() const { return SharedCertificates().authority; }
+    QString AuthorityFile() const { return TestAuthority::Shared().authority; }
     TestAccount NewAccount();
     void Deliver(const TestAccount& account, const QByteArray& message);
     std::vector<QByteArray> Messages(const TestAccount& account, const QString& folder) const;
@@ -255,7 +168,7 @@ submission_relay_trusted = yes
                          .arg(folder, m_tls ? QStringLiteral("tls") : QStringLiteral("plain"),
                               m_users.internal, m_users.login, QString::number(m_relay.port()));
     if (m_tls) {
-        const Certificates& certificates = SharedCertificates();
+        const TestAuthority& certificates = TestAuthority::Shared();
         config += QStringLiteral("ssl = yes\nssl_cert = <%1\nssl_key = <%2\n")
                       .arg(certificates.certificate, certificates.key);
     } else {
@@ -375,50 +288,13 @@ QString DovecotServer::Impl::MaildirOf(const TestAccount& account, const QString
 
 void DovecotServer::Impl::Deliver(const TestAccount& account, const QByteArray& message)
 {
-    // As a delivery agent does: written in tmp/, then moved into new/ whole.
-    const QString maildir = MaildirOf(account, QStringLiteral("INBOX"));
-    const QString name = NextDeliveryName();
-    const QString temporary = maildir + QStringLiteral("/tmp/") + name;
-    WriteBytes(temporary, message);
-    Own(temporary, m_users.mailUid, m_users.mailGid);
-    if (::rename(QFile::encodeName(temporary).constData(),
-                 QFile::encodeName(maildir + QStringLiteral("/new/") + name).constData()) != 0)
-        throw std::runtime_error("cannot deliver into " + maildir.toStdString());
+    DeliverToMaildir(MaildirOf(account, QStringLiteral("INBOX")), message,
+                     [this](const QString& file) { Own(file, m_users.mailUid, m_users.mailGid); });
 }
 
 std::vector<QByteArray> DovecotServer::Impl::Messages(const TestAccount& account, const QString& folder) const
 {
-    const QString maildir = MaildirOf(account, folder);
-
-    // Dovecot's list of the files it has given UIDs, one "<uid> [fields] :<base name>" a line.
-    std::map<QString, quint64> uids;
-    const QList<QByteArray> uidList = ReadBytes(maildir + QStringLiteral("/dovecot-uidlist")).split('\n');
-    for (qsizetype i = 1; i < uidList.size(); ++i) {
-        const qsizetype colon = uidList[i].indexOf(" :");
-        if (colon > 0)
-            uids[QString::fromUtf8(uidList[i].mid(colon + 2))] =
-                uidList[i].left(uidList[i].indexOf(' ')).toULongLong();
-    }
-
-    static const QRegularExpression kTimeName(QStringLiteral(R"(^(\d+)\.(?:M(\d+))?)"));
-    std::vector<std::pair<MaildirOrder, QString>> files;
-    for (const char* part : {"/cur", "/new"}) {
-        const QDir dir(maildir + QLatin1String(part));
-        for (const QString& name : dir.entryList(QDir::Files)) {
-            const qsizetype flags = name.indexOf(QLatin1Char(':'));
-            const QString base = flags < 0 ? name : name.left(flags);
-            const auto uid = uids.find(base);
-            const QRegularExpressionMatch time = kTimeName.match(name);
-            files.push_back({{uid == uids.end() ? ~quint64(0) : uid->second, time.captured(1).toLongLong(),
-                              time.captured(2).toLongLong(), name},
-                             dir.filePath(name)});
-        }
-    }
-    std::sort(files.begin(), files.end());
-    std::vector<QByteArray> messages;
-    for (const auto& [order, path] : files)
-        messages.push_back(ReadBytes(path));
-    return messages;
+    return ReadMaildir(MaildirOf(account, folder));
 }
 
 std::vector<DovecotServer::Relayed> DovecotServer::Impl::RelayedMessages() const
