@@ -15,6 +15,17 @@ TEST(ConnectString, FindsValuesInAnyCaseAndWrapping)
     EXPECT_EQ(parsed.Value(QStringLiteral("dsn")), QString());
     EXPECT_FALSE(parsed.Value(QStringLiteral("Extra")).has_value());
     EXPECT_FALSE(ConnectString::Parse(QStringLiteral("DRIVER={PostgreSQL ANSI};DBQ=x")).IsEmbedded());
+
+    // Whatever a data folder is called, its database file reads back whole.
+    for (const char* file : {"/data/tavo.accdb", "/data/a;b/tavo.accdb", "/data/{x}}/tavo.accdb",
+                             " /data/blank at the ends.accdb ", "'/data/quoted'"}) {
+        const QString path = QString::fromUtf8(file);
+        const ConnectString embedded = ConnectString::Parse(EmbeddedConnectString(path));
+        EXPECT_TRUE(embedded.IsEmbedded()) << file;
+        EXPECT_EQ(embedded.DatabaseFile(), path) << file;
+    }
+    EXPECT_EQ(EmbeddedConnectString(QStringLiteral("/data/tavo.accdb")),
+              QLatin1String("DRIVER={SQLite3};DSN='';DBQ=/data/tavo.accdb"));
 }
 
 TEST(ConnectString, MasksEveryPassword)

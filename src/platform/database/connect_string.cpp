@@ -69,6 +69,14 @@ template <class OnPair> void ForEachPair(const QString& text, OnPair onPair)
     }
 }
 
+// A value that the parser would cut or unwrap goes in braces.
+bool NeedsBraces(const QString& value)
+{
+    return value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('{')) ||
+           value.contains(QLatin1Char('}')) || value != value.trimmed() ||
+           value.startsWith(QLatin1Char('\'')) || value.startsWith(QLatin1Char('"'));
+}
+
 } // namespace
 
 ConnectString ConnectString::Parse(const QString& text)
@@ -104,7 +112,10 @@ QString ConnectString::DatabaseFile() const
 
 QString EmbeddedConnectString(const QString& file)
 {
-    return QStringLiteral("DRIVER={%1};DSN='';DBQ=%2").arg(QLatin1String(kEmbeddedDriver), file);
+    QString value = file;
+    if (NeedsBraces(file))
+        value = QLatin1Char('{') + value.replace(QLatin1String("}"), QLatin1String("}}")) + QLatin1Char('}');
+    return QStringLiteral("DRIVER={%1};DSN='';DBQ=%2").arg(QLatin1String(kEmbeddedDriver), value);
 }
 
 QString MaskPassword(const QString& connectString)
