@@ -41,6 +41,9 @@ TEST(ConnectString, MasksEveryPassword)
         {"junk;Pwd=secret", "junk;Pwd=***"},
         {"DSN=a;PWD=one;Password=two", "DSN=a;PWD=***;Password=***"},
         {"DSN=a;UID=ann", "DSN=a;UID=ann"},
+        // A semicolon typed into a password without braces hides the rest of it too.
+        {"UID=ann;PWD=se;cr et;PORT=5432", "UID=ann;PWD=***;PORT=5432"},
+        {"PWD=secret;", "PWD=***;"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MaskPassword(QLatin1String(c.text)), QLatin1String(c.masked)) << c.text;
