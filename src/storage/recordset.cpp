@@ -173,11 +173,15 @@ void RecordsetCore::ReadKeys()
     if (!m_filter.empty())
         sql += QLatin1String(" WHERE ") + m_filter.Sql(dialect);
     const QString direction = m_sort.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
-    if (m_sort.column.isEmpty())
+    if (m_sort.column.isEmpty()) {
         sql += QLatin1String(" ORDER BY ") + key + direction;
-    else
-        sql += QLatin1String(" ORDER BY ") + dialect.QuoteIdentifier(m_sort.column) + direction +
-               QLatin1String(", ") + key;
+    } else {
+        // A NULL reads as an empty text or a zero date, so it sorts as the smallest value; databases
+        // disagree on where NULLs go unless they are told.
+        const QString column = dialect.QuoteIdentifier(m_sort.column);
+        sql += QStringLiteral(" ORDER BY CASE WHEN %1 IS NULL THEN 0 ELSE 1 END%2, %1%2, %3")
+                   .arg(column, direction, key);
+    }
 
     m_keys.clear();
     m_connection.Query(sql, m_filter.values(), [this](const db::Row& row) {
