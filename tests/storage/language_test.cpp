@@ -3,6 +3,7 @@
 #include "platform/text_file.h"
 #include "storage/language.h"
 #include "storage/language_file_rules.h"
+#include "support/build_paths.h"
 #include "support/temp_folder.h"
 #include "texts/storage_texts.h"
 
@@ -254,13 +255,7 @@ TEST(FormatText, NamedTextsFormatFromTheTable)
 class BuiltLanguageFiles : public ::testing::Test
 {
 protected:
-    static QString BinFolder()
-    {
-        const QString bin = qEnvironmentVariable("CALVETTA_BIN");
-        if (bin.isEmpty())
-            ADD_FAILURE() << "CALVETTA_BIN does not name the program folder";
-        return bin;
-    }
+    static QString BinFolder() { return testing::BuiltProgramFolder(); }
 };
 
 TEST_F(BuiltLanguageFiles, HoldEveryNamedTextWithItsPlaceholders)
@@ -287,7 +282,7 @@ TEST_F(BuiltLanguageFiles, HoldEveryNamedTextWithItsPlaceholders)
 // The generator and the reader agree on escaping: what a table says is what a program shows.
 TEST_F(BuiltLanguageFiles, TextsSurviveTheGeneratorAndTheReader)
 {
-    const QString generator = QDir(BinFolder()).filePath(QStringLiteral("../tools/calvetta_textgen"));
+    const QString generator = testing::BuiltTextGenerator();
     ASSERT_TRUE(QFileInfo(generator).isExecutable()) << generator.toStdString();
     TempFolder folder;
     const auto run = [&](const QByteArray& table) {

@@ -3,6 +3,7 @@
 // member a broken one.
 #include "platform/clock.h"
 #include "storage/message_file.h"
+#include "support/build_paths.h"
 #include "support/qt_print.h"
 #include "support/temp_folder.h"
 
@@ -463,13 +464,7 @@ TEST(MessageFile, HeadIsCompleteOnlyWithListIdListNameToFormAndALineBreak)
 class DefaultMessages : public ::testing::Test
 {
 protected:
-    static QDir DefaultFolder()
-    {
-        const QString bin = qEnvironmentVariable("CALVETTA_BIN");
-        if (bin.isEmpty())
-            ADD_FAILURE() << "CALVETTA_BIN does not name the program folder";
-        return QDir(bin + U("/default"));
-    }
+    static QDir DefaultFolder() { return QDir(testing::BuiltProgramFolder() + U("/default")); }
 
     static std::set<QString> PlaceholdersIn(const QString& text)
     {
