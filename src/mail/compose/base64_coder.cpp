@@ -70,11 +70,13 @@ void CBase64Coder::EncodeString(const char* text)
 void CBase64Coder::DecodeBytes(const char* text, qsizetype count)
 {
     const auto& table = ReverseTable();
-    m_encoded.clear();
-    m_encoded.reserve(count);
+    // Built aside: the text may be this coder's own encoded data.
+    QByteArray encoded;
+    encoded.reserve(count);
     for (qsizetype i = 0; i < count; ++i)
         if (!IsSkipped(text[i]))
-            m_encoded += text[i];
+            encoded += text[i];
+    m_encoded = encoded;
 
     m_raw.clear();
     m_raw.reserve(m_encoded.size() / 4 * 3 + 3);

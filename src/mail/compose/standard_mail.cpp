@@ -336,7 +336,10 @@ QByteArrayList BodyLines(Entity& entity, int depth, bool digestChild)
         return RewrapBase64(entity.body);
     if (IsIdentityEncoding(encoding) && AnyLineLongerThan(entity.body, kMaxLineLength)) {
         SetField(entity, "Content-Transfer-Encoding", "quoted-printable");
-        return EncodeQuotedPrintable(entity.body);
+        QByteArrayList lines = EncodeQuotedPrintable(entity.body);
+        if (entity.endsOpen && !lines.isEmpty())
+            lines = MendQuotedPrintable(lines.mid(0, lines.size() - 1) + QByteArrayList{lines.last() + '='});
+        return lines;
     }
     return CutLongLines(entity.body);
 }

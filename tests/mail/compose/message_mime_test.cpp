@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonArray>
 #include <QRandomGenerator>
 
 namespace calvetta::mail {
@@ -187,6 +188,118 @@ TEST(MessageMime, EveryStructureReadsBackExactlyAndWithoutDefectOnceStandard)
             EXPECT_EQ(notes->filename, U("notes.txt"));
         }
     }
+}
+
+// The file as the service reads it back: the MIME fields that it keeps from the header block, and a body
+// whose quoted-printable lines are whole, so that the placeholders in it can still be filled.
+TEST(MessageMime, AnHtmlMessageFileKeepsTheLayoutThatTheServiceFills)
+{
+    TempFolder folder;
+    const Files files = MakeFiles(folder);
+    CListRecord list = MakeList();
+    list.smtp.charset = U("utf-8");
+    CTmsgMessage message = MakeMessage(kShapes[2], files);
+    message.m_strUnsubscribe.clear();
+    const QString path = folder.Path(U("send.eml"));
+    ASSERT_TRUE(ComposeMimeFile(message, list, U("news@example.org"), path));
+
+    const QString file = QString::fromUtf8(ReadBytes(path));
+    const QStringList lines = file.split(U("\r\n"));
+    ASSERT_GE(lines.size(), 12);
+    EXPECT_TRUE(
+        lines[0].startsWith(U("From: \"=?utf-8?q?Club_\\\"Nord\\\",_K=C3=B6ln?=\" <news@example.org>")))
+        << lines[0].toStdString();
+    EXPECT_EQ(lines[1], U("To: \"=?utf-8?q?Anna_M=C3=BCller-L=C3=BCdenscheidt?=\" <news@example.org>"));
+    EXPECT_TRUE(lines[2].startsWith(U("Subject: =?utf-8?q?Gr=C3=BC=C3=9Fe")));
+    EXPECT_TRUE(lines[3].startsWith(U("Date: ")));
+    EXPECT_EQ(lines[4], U("X-Mailer: TAVO"));
+    EXPECT_EQ(lines[5], U("MIME-Version: 1.0"));
+    EXPECT_EQ(lines[6], U("Content-Type: multipart/alternative;"));
+    EXPECT_TRUE(lines[7].startsWith(U("\tboundary=\"----=")));
+    EXPECT_EQ(lines[8], QString());
+    EXPECT_EQ(lines[9], U("This is a multi-part message in MIME format."));
+    EXPECT_FALSE(file.contains(U("List-Unsubscribe")));
+    EXPECT_TRUE(file.endsWith(U("--")));
+
+    // No soft line breaks: the long lines and the placeholder are whole.
+    EXPECT_TRUE(file.contains(U("<p>Gr=C3=BC=C3=9Fe an ##LISTNAME##!</p>\r\n")));
+    EXPECT_TRUE(file.contains(QString(250, QLatin1Char('y'))));
+    EXPECT_TRUE(file.contains(QString(300, QLatin1Char('x'))));
+    EXPECT_FALSE(file.mid(file.indexOf(U("\r\n\r\n"))).contains(U("=\r\n")));
+}
+
+TEST(MessageMime, AnHtmlMessageWithoutTextGetsItsPlainPartFromTheHtml)
+{
+    TempFolder folder;
+    const CListRecord list = MakeList();
+    const struct
+    {
+        const char* html;
+        const char* plain;
+    } cases[] = {
+        {"<html><body><p>First</p><ul><li>one</li><li>two</li></ul></body></html>", "First\n- one\n- two"},
+        {"<html><body><img src=\"cid:x\"></body></html>",
+         "This message is in MIME format. Since your mail reader does not understand this format, some or "
+         "all of "
+         "this message may not be legible."},
+    };
+    for (const auto& c : cases) {
+        CTmsgMessage message;
+        message.m_strToForm = U(storage::kEmptyToForm);
+        message.m_strHtml = U(c.html);
+        const QString path = folder.Path(U("m.eml"));
+        ASSERT_TRUE(ComposeMimeFile(message, list, U("x@example.com"), path));
+        const ReadMessage read = ReadWithPython(MakeStandardMail(ReadBytes(path)));
+        ASSERT_NE(read.Find(U("text/plain")), nullptr);
+        EXPECT_EQ(read.Find(U("text/plain"))->content, CrLf(U(c.plain)));
+        // The blank display name of the usual To form gives the address alone.
+        EXPECT_EQ(read.addresses[U("to")].toArray(), QJsonArray({QJsonArray({U(""), U("x@example.com")})}));
+        EXPECT_EQ(read.defects, QStringList());
+    }
+    CTmsgMessage message;
+    message.m_strHtml = U(cases[0].html);
+    ASSERT_TRUE(ComposeMimeFile(message, list, U("x@example.com"), folder.Path(U("m.eml"))));
+    EXPECT_EQ(message.m_strText, U("First\n- one\n- two")); // stored back for the caller
+}
+
+TEST(MessageMime, AMissingAttachmentOrImageFailsTheMessageAndNamesTheFile)
+{
+    TempFolder folder;
+    const Files files = MakeFiles(folder);
+    const CListRecord list = MakeList();
+    const QString missing = folder.Path(U("missing file.pdf"));
+    for (const bool image : {false, true}) {
+        CTmsgMessage message = MakeMessage(kShapes[5], files);
+        if (image)
+            message.AddImage(missing, U("id.002"), U("image/png"), U("1"));
+        else
+            message.AddAttachment(missing, U("missing file.pdf"), U("1"));
+        const QString path = folder.Path(U("never.eml"));
+        const ComposeOutcome outcome = ComposeMimeFile(message, list, U("x@example.com"), path);
+        EXPECT_FALSE(outcome);
+        EXPECT_TRUE(outcome.error.endsWith(missing)) << outcome.error.toStdString();
+        EXPECT_FALSE(QFile::exists(path));
+    }
+}
+
+TEST(MessageMime, NoValueOfTheMessageCanAddAHeaderField)
+{
+    TempFolder folder;
+    CListRecord list = MakeList();
+    list.main.friendlyName = U("Club\r\nBcc: one@example.net");
+    CTmsgMessage message;
+    message.m_strSubject = U("Hello\r\nBcc: two@example.net");
+    message.m_strToForm = U("\"Ann\nBcc: three@example.net\" <[EMAIL]>");
+    message.m_strUnsubscribe = U("<UNSUBEMAIL> "); // not exactly the switch: no List-Unsubscribe
+    message.m_strText = U("text");
+    const QString path = folder.Path(U("m.eml"));
+    ASSERT_TRUE(ComposeMimeFile(message, list, U("ann@example.com\r\nBcc: four@example.net"), path));
+
+    const ReadMessage read = ReadWithPython(MakeStandardMail(ReadBytes(path)));
+    EXPECT_FALSE(read.headers.contains(U("bcc")));
+    EXPECT_FALSE(read.headers.contains(U("list-unsubscribe")));
+    EXPECT_EQ(read.headers[U("subject")].toString(), U("Hello  Bcc: two@example.net"));
+    EXPECT_EQ(read.structure, U("text/plain"));
 }
 
 } // namespace
