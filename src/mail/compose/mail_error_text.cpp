@@ -34,11 +34,11 @@ QString From(const QString& text, const QString& marker)
 }
 
 // A server's reply up to the separator line that the transcript writes after it: "; --" once the lines
-// are joined, or "; ;" where the cleaning took the "--" away.
+// are joined, or ";  " where the cleaning took the "--;" away.
 QString ReplyOnly(const QString& text)
 {
     QString reply = text;
-    for (const char* separator : {"; --", "; ;", " --"})
+    for (const char* separator : {"; --", ";  ", " --"})
         reply = Before(reply, U(separator));
     return reply;
 }
@@ -96,6 +96,7 @@ QString SmtpErrorText(const QString& transcript)
 
 QString MailboxErrorText(const QString& transcript)
 {
+    const bool reply = transcript.contains(Marker(marker::ServerResponse));
     QString t = After(transcript, Marker(marker::ServerResponse));
     t = From(t, U(marker::ConnectFailed));
     RemoveKitNames(t, false);
@@ -111,8 +112,12 @@ QString MailboxErrorText(const QString& transcript)
 
     if (const auto fixed = CommonFailure(t, true))
         return *fixed;
+    // The fixed texts looked at the whole transcript; the text keeps only the server's reply.
+    if (reply)
+        t = ReplyOnly(t);
+    // The last reply is the one that failed: the kit logs the greeting and every reply before it.
     if (t.contains(Marker(marker::PopReply)))
-        t = ReplyOnly(After(t, Marker(marker::PopReply)));
+        t = ReplyOnly(After(t, Marker(marker::PopReply), true));
     t.remove(U("TavoKit"));
     return t.trimmed();
 }
@@ -120,6 +125,7 @@ QString MailboxErrorText(const QString& transcript)
 QString ImapErrorText(const QString& transcript)
 {
     QString t = After(transcript, Marker(marker::LoginResponse));
+    const bool reply = t.contains(Marker(marker::ServerResponse));
     t = After(t, Marker(marker::ServerResponse));
     t = From(t, U(marker::ConnectFailed));
     RemoveKitNames(t, false);
@@ -130,6 +136,8 @@ QString ImapErrorText(const QString& transcript)
 
     if (const auto fixed = CommonFailure(t, true))
         return *fixed;
+    if (reply)
+        t = ReplyOnly(t);
     t.remove(U("TavoKit"));
     return t.trimmed();
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "mail/compose/message_mime.h"
+#include "mail/compose/session_settings.h"
 #include "mail/kit/kit_email.h"
 #include "mail/kit/kit_mailer.h"
 
@@ -20,28 +21,6 @@ class CTmsgMessage;
 } // namespace calvetta::storage
 
 namespace calvetta::mail {
-
-// What Init gives the kit, worked out from the list alone so that a test can read it.
-struct SessionSettings
-{
-    QString heloName;
-    bool pickupFolder = false; // SMTP mode 4: no SMTP host, user or password
-    QString smtpHost;
-    int smtpPort = 0; // 0: the kit's default
-    QString smtpUser, smtpPassword;
-    bool smtpSsl = false, startTls = false;
-    QString popHost;
-    int popPort = 0;
-    QString popUser, popPassword;
-    bool popSsl = false;
-    int timeoutSeconds = 0; // both the connect and the read time-out
-};
-
-// The settings of a session for the list (nullptr: only the HELO name is set). The HELO name follows
-// HostNameFor; a mailing (`sending`) runs under the list's SMTP time-out, a synchronisation pass, its
-// responses included, under the mailbox time-out.
-SessionSettings SessionSettingsFor(const storage::CListRecord* list, const QString& heloName, bool sending,
-                                   const QString& computerName);
 
 class CMailSession : public KitMailer
 {
