@@ -6,7 +6,6 @@
 #include "mail/compose/header_words.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace calvetta::mail {
 
@@ -136,106 +135,164 @@ int HexValue(char c)
     return -1;
 }
 
-QByteArray Escape(unsigned char b)
+// Quoted-printable units written into lines of at most 76 characters, soft breaks between them.
+class EncodedLines
 {
-    return QByteArray("=") + kHexDigits[b >> 4] + kHexDigits[b & 0xF];
+public:
+    explicit EncodedLines(QByteArrayList& out) : m_out(out) {}
+
+    void Add(unsigned char b, bool escape)
+    {
+        if (escape)
+            Add('=', kHexDigits[b >> 4], kHexDigits[b & 0xF]);
+        else
+            Add(char(b));
+    }
+    // One unit of one character, or of three ("=XX"), never cut by a soft break.
+    void Add(char first, char second = 0, char third = 0)
+    {
+        const int size = second ? 3 : 1;
+        if (m_size + size > kEncodedLineLength - 1)
+            Break();
+        m_line[m_size++] = first;
+        if (second) {
+            m_line[m_size++] = second;
+            m_line[m_size++] = third;
+        }
+    }
+    void EndLine(bool soft)
+    {
+        if (soft) {
+            if (m_size + 1 > kEncodedLineLength)
+                Break();
+            m_line[m_size++] = '=';
+        }
+        m_out << QByteArray(m_line, m_size);
+        m_size = 0;
+    }
+
+private:
+    void Break()
+    {
+        m_line[m_size++] = '=';
+        m_out << QByteArray(m_line, m_size);
+        m_size = 0;
+    }
+
+    QByteArrayList& m_out;
+    char m_line[kEncodedLineLength + 1] = {};
+    int m_size = 0;
+};
+
+bool IsUpperHex(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
 }
 
-// Encoded units into lines of at most 76 characters, each but the last ending in a soft break.
-void AppendEncodedLine(const QByteArrayList& units, bool softEnd, QByteArrayList& out)
+// Most lines are legal already and are kept as they are.
+bool IsLegalQuotedPrintableLine(const QByteArray& line)
 {
-    QByteArray line;
-    for (const QByteArray& unit : units) {
-        if (line.size() + unit.size() > kEncodedLineLength - 1) {
-            out << line + '=';
-            line.clear();
+    if (line.size() > kEncodedLineLength)
+        return false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const auto b = static_cast<unsigned char>(line[i]);
+        if (b == '=') {
+            if (i == line.size() - 1)
+                return true; // a soft break
+            if (i + 2 >= line.size() || !IsUpperHex(line[i + 1]) || !IsUpperHex(line[i + 2]))
+                return false;
+            i += 2;
+        } else if (!(b >= 0x21 && b <= 0x7E) && b != ' ' && b != '\t') {
+            return false;
         }
-        line += unit;
     }
-    if (softEnd) {
-        if (line.size() + 1 > kEncodedLineLength) {
-            out << line + '=';
-            line.clear();
-        }
-        line += '=';
-    }
-    out << line;
+    return line.isEmpty() || !header_words::IsWhitespace(line.back());
+}
+
+qsizetype LastNonBlank(const QByteArray& text)
+{
+    qsizetype last = text.size() - 1;
+    while (last >= 0 && header_words::IsWhitespace(text[last]))
+        --last;
+    return last;
 }
 
 // One line of a quoted-printable body made legal: stray bytes and lone "=" encoded, blanks before a
 // hard line end encoded (readers strip them), and soft breaks wherever the line is too long.
-void MendQuotedPrintableLine(const QByteArray& line, QByteArrayList& out)
+void MendQuotedPrintableLine(const QByteArray& line, EncodedLines& out)
 {
     QByteArray text = line;
-    bool softEnd = false;
     // A soft break may be followed by blanks of transport padding.
-    qsizetype last = text.size() - 1;
-    while (last >= 0 && header_words::IsWhitespace(text[last]))
-        --last;
-    if (last >= 0 && text[last] == '=') {
-        softEnd = true;
+    const qsizetype last = LastNonBlank(text);
+    const bool softEnd = last >= 0 && text[last] == '=';
+    if (softEnd)
         text.truncate(last);
-    }
-
-    QByteArrayList units;
+    const qsizetype lastKept = softEnd ? text.size() : LastNonBlank(text);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const auto b = static_cast<unsigned char>(text[i]);
         if (b == '=' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
-            units << text.mid(i, 3).toUpper();
+            out.Add('=', kHexDigits[HexValue(text[i + 1])], kHexDigits[HexValue(text[i + 2])]);
             i += 2;
-        } else if (b == '=' || (b < 0x20 && b != '\t') || b > 0x7E) {
-            units << Escape(b);
-        } else {
-            units << QByteArray(1, char(b));
+            continue;
         }
+        const bool trailingBlank = i > lastKept && header_words::IsWhitespace(char(b));
+        out.Add(b, b == '=' || (b < 0x20 && b != '\t') || b > 0x7E || trailingBlank);
     }
-    if (!softEnd)
-        for (qsizetype i = units.size() - 1; i >= 0 && header_words::IsWhitespace(units[i][0]); --i)
-            units[i] = Escape(static_cast<unsigned char>(units[i][0]));
-    AppendEncodedLine(units, softEnd, out);
+    out.EndLine(softEnd);
 }
 
-QByteArrayList MendQuotedPrintable(const QByteArrayList& body)
+// `softLast`: the body ends without a line end, which a soft break keeps out of the text.
+QByteArrayList MendQuotedPrintable(const QByteArrayList& body, bool softLast)
 {
     QByteArrayList out;
-    for (const QByteArray& line : body)
-        MendQuotedPrintableLine(line, out);
+    EncodedLines lines(out);
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const bool last = i + 1 == body.size();
+        if (last && softLast && !body[i].endsWith('='))
+            MendQuotedPrintableLine(body[i] + '=', lines);
+        else if (IsLegalQuotedPrintableLine(body[i]))
+            out << body[i];
+        else
+            MendQuotedPrintableLine(body[i], lines);
+    }
     return out;
 }
 
 // Quoted-printable of a plain body whose lines are too long for the wire.
-QByteArrayList EncodeQuotedPrintable(const QByteArrayList& body)
+QByteArrayList EncodeQuotedPrintable(const QByteArrayList& body, bool softLast)
 {
     QByteArrayList out;
-    for (const QByteArray& line : body) {
-        QByteArrayList units;
-        for (const char c : line) {
-            const auto b = static_cast<unsigned char>(c);
-            const bool keep = (b >= 0x20 && b <= 0x7E && b != '=') || b == '\t';
-            units << (keep ? QByteArray(1, c) : Escape(b));
+    EncodedLines lines(out);
+    for (qsizetype n = 0; n < body.size(); ++n) {
+        const QByteArray& line = body[n];
+        const qsizetype lastKept = LastNonBlank(line);
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const auto b = static_cast<unsigned char>(line[i]);
+            const bool plain = (b >= 0x20 && b <= 0x7E && b != '=') || b == '\t';
+            lines.Add(b, !plain || (i > lastKept && header_words::IsWhitespace(char(b))));
         }
-        for (qsizetype i = units.size() - 1; i >= 0 && header_words::IsWhitespace(units[i][0]); --i)
-            units[i] = Escape(static_cast<unsigned char>(units[i][0]));
-        AppendEncodedLine(units, false, out);
+        lines.EndLine(softLast && n + 1 == body.size());
     }
     return out;
 }
 
+bool IsBase64Char(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+           c == '/' || c == '=';
+}
+
 QByteArrayList RewrapBase64(const QByteArrayList& body)
 {
-    bool legal = true;
-    for (const QByteArray& line : body) {
-        legal = legal && line.size() <= kEncodedLineLength;
-        for (const char c : line)
-            legal =
-                legal && (std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/' || c == '=');
-    }
+    const bool legal = std::all_of(body.begin(), body.end(), [](const QByteArray& line) {
+        return line.size() <= kEncodedLineLength && std::all_of(line.begin(), line.end(), IsBase64Char);
+    });
     if (legal)
         return body;
     QByteArray text;
     for (const QByteArray& line : body)
         for (const char c : line)
-            if (std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/' || c == '=')
+            if (IsBase64Char(c))
                 text += c;
     QByteArrayList out;
     for (qsizetype at = 0; at < text.size(); at += kEncodedLineLength)
@@ -326,20 +383,14 @@ QByteArrayList BodyLines(Entity& entity, int depth, bool digestChild)
         Entity inner = ParseEntity(entity.body, 0, entity.body.size());
         return EntityLines(inner, depth + 1, false, false);
     }
-    if (encoding == "quoted-printable") {
-        // A soft break keeps the line end that the wire needs out of the text.
-        if (entity.endsOpen && !entity.body.isEmpty())
-            entity.body.last() += '=';
-        return MendQuotedPrintable(entity.body);
-    }
+    // A soft break keeps the line end that the wire needs out of a text that ends without one.
+    if (encoding == "quoted-printable")
+        return MendQuotedPrintable(entity.body, entity.endsOpen);
     if (encoding == "base64")
         return RewrapBase64(entity.body);
     if (IsIdentityEncoding(encoding) && AnyLineLongerThan(entity.body, kMaxLineLength)) {
         SetField(entity, "Content-Transfer-Encoding", "quoted-printable");
-        QByteArrayList lines = EncodeQuotedPrintable(entity.body);
-        if (entity.endsOpen && !lines.isEmpty())
-            lines = MendQuotedPrintable(lines.mid(0, lines.size() - 1) + QByteArrayList{lines.last() + '='});
-        return lines;
+        return EncodeQuotedPrintable(entity.body, entity.endsOpen);
     }
     return CutLongLines(entity.body);
 }
