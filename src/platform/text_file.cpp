@@ -14,6 +14,12 @@ constexpr char kUtf16Mark[] = "\xFF\xFE";
 constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 constexpr auto kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
+// An odd last byte is half a character and is dropped.
+QString FromUtf16Le(QByteArrayView bytes)
+{
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.data()), bytes.size() / 2);
+}
+
 } // namespace
 
 QStringList SplitTextLines(const QString& text)
@@ -28,23 +34,21 @@ QStringList SplitTextLines(const QString& text)
     return lines;
 }
 
-QString DecodeTextFile(const QByteArray& bytes)
+QString DecodeTextFile(const QByteArray& bytes, Unmarked unmarked)
 {
-    if (bytes.startsWith(kUtf16Mark)) {
-        const QByteArray body = bytes.mid(2);
-        return QString::fromUtf16(reinterpret_cast<const char16_t*>(body.constData()), body.size() / 2);
-    }
+    if (bytes.startsWith(kUtf16Mark))
+        return FromUtf16Le(QByteArrayView(bytes).sliced(2));
     if (bytes.startsWith(kUtf8Mark))
         return QString::fromUtf8(bytes.mid(3));
-    return QString::fromUtf8(bytes);
+    return unmarked == Unmarked::Utf16Le ? FromUtf16Le(bytes) : QString::fromUtf8(bytes);
 }
 
-std::optional<QString> ReadTextFile(const QString& path)
+std::optional<QString> ReadTextFile(const QString& path, Unmarked unmarked)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return DecodeTextFile(file.readAll());
+    return DecodeTextFile(file.readAll(), unmarked);
 }
 
 std::optional<QStringList> ReadTextLines(const QString& path)

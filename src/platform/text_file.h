@@ -1,5 +1,6 @@
 // The system's text files: UTF-16LE with a byte-order mark and CR LF line ends. Reading also
-// accepts a UTF-8 mark, and a file without a mark is taken as UTF-8. Lines are always read whole.
+// accepts a UTF-8 mark, and a file without a mark is taken as UTF-8 unless the caller says that its
+// format is UTF-16LE throughout. Lines are always read whole.
 #pragma once
 
 #include <optional>
@@ -9,8 +10,16 @@
 
 namespace calvetta {
 
-// Decodes the bytes of a text file by its mark (UTF-16LE, UTF-8, or UTF-8 without one).
-QString DecodeTextFile(const QByteArray& bytes);
+// What a file without a byte-order mark holds. Most of the system's files are edited by hand as well and
+// are taken as UTF-8; message files were always UTF-16LE, mark or no mark.
+enum class Unmarked
+{
+    Utf8,
+    Utf16Le,
+};
+
+// Decodes the bytes of a text file by its mark (UTF-16LE, UTF-8), or as the caller says without one.
+QString DecodeTextFile(const QByteArray& bytes, Unmarked unmarked = Unmarked::Utf8);
 
 // The lines of a decoded text without their line ends (LF or CR LF); a final line end starts no line.
 QStringList SplitTextLines(const QString& text);
@@ -22,7 +31,7 @@ QByteArray EncodeTextLines(const QStringList& lines);
 std::optional<QStringList> ReadTextLines(const QString& path);
 
 // The file's whole text; nullopt when it cannot be read.
-std::optional<QString> ReadTextFile(const QString& path);
+std::optional<QString> ReadTextFile(const QString& path, Unmarked unmarked = Unmarked::Utf8);
 
 // UTF-16LE with its mark, as every writer stores text.
 QByteArray EncodeTextFile(const QString& text);
