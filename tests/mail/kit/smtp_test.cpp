@@ -143,7 +143,7 @@ private:
                 const auto line = readLine();
                 if (!line)
                     return NoteMismatch("expected " + step.text + ", the client sent nothing more");
-                if (!QRegularExpression(QString::fromUtf8(step.text))
+                if (!QRegularExpression(QRegularExpression::anchoredPattern(QString::fromUtf8(step.text)))
                          .match(QString::fromUtf8(*line))
                          .hasMatch())
                     return NoteMismatch("expected " + step.text + ", got " + *line);
@@ -156,7 +156,7 @@ private:
                 send(fd, step.text.constData(), step.text.size(), MSG_NOSIGNAL);
                 break;
             case Step::Kind::Silence:
-                for (auto waited = 0ms; !m_stop && waited < step.wait; waited += 10ms)
+                for (auto waited = 0ms; !m_stop && waited < step.wait && !HungUp(fd); waited += 10ms)
                     std::this_thread::sleep_for(10ms);
                 break;
             case Step::Kind::Cut:
@@ -166,6 +166,13 @@ private:
         // Whatever the client sends after the script is recorded too, until it closes.
         while (ReadMore(fd, buffer)) {
         }
+    }
+
+    static bool HungUp(int fd)
+    {
+        pollfd poller{fd, POLLIN, 0};
+        char byte;
+        return poll(&poller, 1, 0) > 0 && recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
     }
 
     bool ReadMore(int fd, QByteArray& buffer)
@@ -221,17 +228,17 @@ constexpr char kLoginUser[] = "bGlzdA==";
 constexpr char kLoginPassword[] = "c2VjcmV0";
 
 const Script kGreeting = {Send("220 test.example ESMTP")};
-const Script kEhlo = {Expect("^EHLO client\\.example$"), Send("250-test.example"), Send("250-PIPELINING"),
+const Script kEhlo = {Expect("EHLO client\\.example"), Send("250-test.example"), Send("250-PIPELINING"),
                       Send("250-8BITMIME"), Send("250 AUTH PLAIN LOGIN")};
-const Script kEhloWithoutAuth = {Expect("^EHLO client\\.example$"), Send("250-test.example"),
+const Script kEhloWithoutAuth = {Expect("EHLO client\\.example"), Send("250-test.example"),
                                  Send("250 PIPELINING")};
-const Script kGroup = {Expect("^MAIL FROM:<list@example\\.org>$"), Expect("^RCPT TO:<member@example\\.com>$"),
-                       Expect("^DATA$")};
+const Script kGroup = {Expect("MAIL FROM:<list@example\\.org>"), Expect("RCPT TO:<member@example\\.com>"),
+                       Expect("DATA")};
 const Script kGroupAccepted =
     kGroup + Script{Send("250 2.1.0 Ok"), Send("250 2.1.5 Ok"), Send("354 go ahead")};
-const Script kBody = {Expect("^Subject: hello$"), Expect("^$"), Expect("^body$"), Expect("^\\.$")};
+const Script kBody = {Expect("Subject: hello"), Expect(""), Expect("body"), Expect("\\.")};
 const Script kQueued = {Send("250 2.0.0 queued as 1")};
-const Script kQuit = {Expect("^QUIT$"), Send("221 2.0.0 bye")};
+const Script kQuit = {Expect("QUIT"), Send("221 2.0.0 bye")};
 const Script kDelivery = kGreeting + kEhlo + kGroupAccepted + kBody + kQueued;
 
 constexpr auto kReadTimeout = 2s;
@@ -283,19 +290,19 @@ const Row kRows[] = {
     {"delivers pipelined, without AUTH for an empty user", kDelivery + kQuit, Failure::None},
     {"falls back to HELO and then sends one command at a time",
      kGreeting +
-         Script{Expect("^EHLO client\\.example$"), Send("502 5.5.1 command not recognised"),
-                Expect("^HELO client\\.example$"), Send("250 test.example"),
-                Expect("^MAIL FROM:<list@example\\.org>$"), Send("250 Ok"),
-                Expect("^RCPT TO:<member@example\\.com>$"), Send("250 Ok"), Expect("^DATA$"),
+         Script{Expect("EHLO client\\.example"), Send("502 5.5.1 command not recognised"),
+                Expect("HELO client\\.example"), Send("250 test.example"),
+                Expect("MAIL FROM:<list@example\\.org>"), Send("250 Ok"),
+                Expect("RCPT TO:<member@example\\.com>"), Send("250 Ok"), Expect("DATA"),
                 Send("354 go ahead")} +
          kBody + kQueued + kQuit,
      Failure::None},
     {"takes smtp-sink's bare 250 as the end of the EHLO reply",
-     kGreeting + Script{Expect("^EHLO"), Send("250-test.example"), Send("250-PIPELINING"), Send("250 ")} +
+     kGreeting + Script{Expect("EHLO.*"), Send("250-test.example"), Send("250-PIPELINING"), Send("250 ")} +
          kGroupAccepted + kBody + kQueued + kQuit,
      Failure::None},
     {"logs in with AUTH PLAIN when offered",
-     kGreeting + kEhlo + Script{Expect("^AUTH PLAIN AGxpc3QAc2VjcmV0$"), Send("235 2.7.0 ok")} +
+     kGreeting + kEhlo + Script{Expect("AUTH PLAIN AGxpc3QAc2VjcmV0"), Send("235 2.7.0 ok")} +
          kGroupAccepted + kBody + kQueued + kQuit,
      Failure::None,
      "",
@@ -303,9 +310,9 @@ const Row kRows[] = {
      {kUser, kPassword}},
     {"logs in with AUTH LOGIN when PLAIN is not offered",
      kGreeting +
-         Script{Expect("^EHLO"), Send("250-test.example"), Send("250-PIPELINING"), Send("250 AUTH=LOGIN"),
-                Expect("^AUTH LOGIN$"), Send("334 VXNlcm5hbWU6"), Expect(kLoginUser),
-                Send("334 UGFzc3dvcmQ6"), Expect(kLoginPassword), Send("235 2.7.0 ok")} +
+         Script{Expect("EHLO.*"), Send("250-test.example"), Send("250-PIPELINING"), Send("250 AUTH=LOGIN"),
+                Expect("AUTH LOGIN"), Send("334 VXNlcm5hbWU6"), Expect(kLoginUser), Send("334 UGFzc3dvcmQ6"),
+                Expect(kLoginPassword), Send("235 2.7.0 ok")} +
          kGroupAccepted + kBody + kQueued + kQuit,
      Failure::None,
      "",
@@ -317,7 +324,7 @@ const Row kRows[] = {
      kGreeting + kEhlo + kGroupAccepted + kBody + Script{Silence(kLongSilence)}, Failure::Temporary,
      marker::Timeout},
     {"a cut at the greeting", {Cut()}, Failure::Temporary, "", "closed"},
-    {"a cut after EHLO", kGreeting + Script{Expect("^EHLO"), Cut()}, Failure::Temporary, "", "closed"},
+    {"a cut after EHLO", kGreeting + Script{Expect("EHLO.*"), Cut()}, Failure::Temporary, "", "closed"},
     {"a cut inside the pipelined group", kGreeting + kEhlo + kGroup + Script{Send("250 2.1.0 Ok"), Cut()},
      Failure::Temporary, "", "closed"},
     {"a cut after DATA", kGreeting + kEhlo + kGroupAccepted + Script{Cut()}, Failure::Temporary, "",
@@ -355,21 +362,21 @@ const Row kRows[] = {
      Failure::Permanent, "", "552-5.3.4 message too big 552 5.3.4 see the limits"},
 
     {"a wrong password",
-     kGreeting + kEhlo + Script{Expect("^AUTH PLAIN"), Send("535 5.7.8 bad credentials")},
+     kGreeting + kEhlo + Script{Expect("AUTH PLAIN.*"), Send("535 5.7.8 bad credentials")},
      Failure::Permanent,
      marker::SmtpAuthFailed,
      "535 5.7.8 bad credentials",
      {kUser, kPassword}},
     {"a wrong password over AUTH LOGIN",
-     kGreeting + Script{Expect("^EHLO"), Send("250-test.example"), Send("250 AUTH LOGIN"),
-                        Expect("^AUTH LOGIN$"), Send("334 VXNlcm5hbWU6"), Expect(kLoginUser),
+     kGreeting + Script{Expect("EHLO.*"), Send("250-test.example"), Send("250 AUTH LOGIN"),
+                        Expect("AUTH LOGIN"), Send("334 VXNlcm5hbWU6"), Expect(kLoginUser),
                         Send("334 UGFzc3dvcmQ6"), Expect(kLoginPassword), Send("535 5.7.8 bad credentials")},
      Failure::Permanent,
      marker::SmtpAuthFailed,
      "535 5.7.8 bad credentials",
      {kUser, kPassword}},
     {"a login deferred",
-     kGreeting + kEhlo + Script{Expect("^AUTH PLAIN"), Send("454 4.7.0 try later")},
+     kGreeting + kEhlo + Script{Expect("AUTH PLAIN.*"), Send("454 4.7.0 try later")},
      Failure::Temporary,
      marker::SmtpAuthFailed,
      "454 4.7.0 try later",
@@ -415,7 +422,7 @@ TEST(SmtpTranscript, EachStoryEndsAsTheServerMeantIt)
         EXPECT_FALSE(mailer.IsSmtpConnected());
         const Script login = row.account.user.isEmpty()
                                  ? Script{}
-                                 : Script{Expect("^AUTH PLAIN AGxpc3QAc2VjcmV0$"), Send("235 2.7.0 ok")};
+                                 : Script{Expect("AUTH PLAIN AGxpc3QAc2VjcmV0"), Send("235 2.7.0 ok")};
         ScriptedPeer next(kGreeting + kEhlo + login + kGroupAccepted + kBody + kQueued + kQuit);
         mailer.SetSmtpPort(next.port());
         EXPECT_TRUE(SendOne(mailer)) << mailer.LastErrorText().toStdString();
@@ -426,7 +433,7 @@ TEST(SmtpTranscript, EachStoryEndsAsTheServerMeantIt)
 
 TEST(SmtpTranscript, AFailedQuitLeavesTheMessageSent)
 {
-    ScriptedPeer peer(kDelivery + Script{Expect("^QUIT$"), Cut()});
+    ScriptedPeer peer(kDelivery + Script{Expect("QUIT"), Cut()});
     KitMailer mailer;
     Configure(mailer, peer.port());
     ASSERT_TRUE(SendOne(mailer)) << mailer.LastErrorText().toStdString();
@@ -439,7 +446,8 @@ TEST(SmtpTranscript, AFailedQuitLeavesTheMessageSent)
 
 TEST(SmtpTranscript, StartTlsNotOfferedIsRefusedBeforeAnyLogin)
 {
-    ScriptedPeer peer(kGreeting + kEhlo);
+    // The peer waits after its EHLO reply: a client that went on would be seen.
+    ScriptedPeer peer(kGreeting + kEhlo + Script{Silence(kLongSilence)});
     KitMailer mailer;
     Configure(mailer, peer.port(), {kUser, kPassword});
     mailer.SetStartTls(true);
@@ -455,7 +463,7 @@ TEST(SmtpTranscript, AConnectionLostWhileIdleIsReplacedForTheNextMessage)
 {
     // The server drops the connection at the second message, as one does after its idle time-out;
     // nothing of that message was taken, so it goes again on a new connection.
-    ScriptedPeer peer(kDelivery + Script{Expect("^(MAIL|QUIT)"), Cut()}, 2);
+    ScriptedPeer peer(kDelivery + Script{Expect("(MAIL|QUIT).*"), Cut()}, 2);
     KitMailer mailer;
     Configure(mailer, peer.port());
     ASSERT_TRUE(SendOne(mailer)) << mailer.LastErrorText().toStdString();
@@ -468,9 +476,9 @@ TEST(SmtpTranscript, AConnectionLostWhileIdleIsReplacedForTheNextMessage)
 TEST(SmtpTranscript, EightBitMessagesSayBodyEightBitMime)
 {
     ScriptedPeer peer(kGreeting + kEhlo +
-                      Script{Expect("^MAIL FROM:<list@example\\.org> BODY=8BITMIME$"), Expect("^RCPT"),
-                             Expect("^DATA$"), Send("250 Ok"), Send("250 Ok"), Send("354 go ahead"),
-                             Expect("^Subject: Grüße$"), Expect("^$"), Expect("^\\.$")} +
+                      Script{Expect("MAIL FROM:<list@example\\.org> BODY=8BITMIME"), Expect("RCPT.*"),
+                             Expect("DATA"), Send("250 Ok"), Send("250 Ok"), Send("354 go ahead"),
+                             Expect("Subject: Grüße"), Expect(""), Expect("\\.")} +
                       kQueued + kQuit);
     KitMailer mailer;
     Configure(mailer, peer.port());
