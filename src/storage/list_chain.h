@@ -5,6 +5,7 @@
 
 #include "platform/database/connection.h"
 #include "storage/list_record.h"
+#include "storage/scrambler.h"
 
 #include <functional>
 #include <vector>
@@ -49,6 +50,12 @@ public:
     bool SaveAll(db::Connection& connection);
 
     void FreeAll() { m_records.clear(); }
+
+    // The stored-value scrambler, as the list settings reach it for the credentials of a list.
+    static QString Scramble(const QString& text, ScrambleDirection direction, const QString& listId)
+    {
+        return storage::Scramble(text, direction, listId);
+    }
 
     std::vector<CListRecord>& records() { return m_records; }
     const std::vector<CListRecord>& records() const { return m_records; }

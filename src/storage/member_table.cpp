@@ -33,67 +33,62 @@ bool Database::OpenOnMember(const QString& table, const QString& address)
     return OpenTable(table);
 }
 
-bool Database::SetMemberStatus(const QString& table, const QString& address, MemberStatus status,
-                               int received)
+bool Database::ChangeMember(const QString& table, const QString& address, const std::function<bool()>& change)
 {
     if (!OpenOnMember(table, address))
         return false;
     bool changed = false;
     try {
+        changed = change();
+    } catch (const db::DatabaseError&) {
+        changed = false;
+    }
+    Close();
+    return changed;
+}
+
+bool Database::WriteStatus(MemberStatus status)
+{
+    TAVO_STATUS = static_cast<std::int32_t>(status);
+    TAVO_DATE = Clock::NowSeconds();
+    return Update();
+}
+
+bool Database::SetMemberStatus(const QString& table, const QString& address, MemberStatus status,
+                               int received)
+{
+    return ChangeMember(table, address, [&] {
         if (IsEOF()) {
             AddNew();
             TAVO_RCVD = received;
             TAVO_EMAIL = address.toLower();
         } else if (TAVO_STATUS == static_cast<std::int32_t>(status)) {
-            Close();
             return false;
         } else {
             Edit();
         }
-        TAVO_STATUS = static_cast<std::int32_t>(status);
-        TAVO_DATE = Clock::NowSeconds();
-        changed = Update();
-    } catch (const db::DatabaseError&) {
-        changed = false;
-    }
-    Close();
-    return changed;
+        return WriteStatus(status);
+    });
 }
 
 bool Database::UpdateMemberStatus(const QString& table, const QString& address, MemberStatus status)
 {
-    if (!OpenOnMember(table, address))
-        return false;
-    bool changed = false;
-    try {
-        if (!IsEOF()) {
-            Edit();
-            TAVO_STATUS = static_cast<std::int32_t>(status);
-            TAVO_DATE = Clock::NowSeconds();
-            changed = Update();
-        }
-    } catch (const db::DatabaseError&) {
-        changed = false;
-    }
-    Close();
-    return changed;
+    return ChangeMember(table, address, [&] {
+        if (IsEOF())
+            return false;
+        Edit();
+        return WriteStatus(status);
+    });
 }
 
 bool Database::DeleteMember(const QString& table, const QString& address)
 {
-    if (!OpenOnMember(table, address))
-        return false;
-    bool deleted = false;
-    try {
-        if (!IsEOF()) {
-            Delete();
-            deleted = true;
-        }
-    } catch (const db::DatabaseError&) {
-        deleted = false;
-    }
-    Close();
-    return deleted;
+    return ChangeMember(table, address, [&] {
+        if (IsEOF())
+            return false;
+        Delete();
+        return true;
+    });
 }
 
 bool Database::FindMember(const QString& table, const QString& address)

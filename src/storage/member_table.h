@@ -5,6 +5,8 @@
 #include "storage/records.h"
 #include "storage/recordset.h"
 
+#include <functional>
+
 #include <QStringList>
 
 namespace calvetta::storage {
@@ -44,6 +46,10 @@ public:
 
 private:
     bool OpenOnMember(const QString& table, const QString& address);
+    // Opens the table on the member, runs `change` and closes it again; a database error gives false.
+    bool ChangeMember(const QString& table, const QString& address, const std::function<bool()>& change);
+    // Sets the status of the row being added or edited, stamps the time and updates.
+    bool WriteStatus(MemberStatus status);
 };
 
 // "yyyy-mm-dd", as suppression rows carry dates.

@@ -6,6 +6,8 @@
 #include "platform/profile.h"
 #include "platform/text_file.h"
 
+#include <span>
+
 #include <QFile>
 
 namespace calvetta::storage {
@@ -31,10 +33,15 @@ struct TextSetting
     QString ProgramSettings::*member;
 };
 
-const TextSetting kSharedTexts[] = {
+// In the order in which they are written, so that a new file lists them as it always has: the mail
+// settings, the patterns of returned mail, then what is done with it.
+const TextSetting kMailTexts[] = {
     {kTavo, "HELOHOSTNAME", &ProgramSettings::heloHostName},
     {kTavo, "MESSAGEID", &ProgramSettings::messageId},
     {kTavo, "XMAILER", &ProgramSettings::mailer},
+};
+
+const TextSetting kReturnedTexts[] = {
     {kReturned, "FILTER", &ProgramSettings::filterReturned},
     {kReturned, "HARDBOUNCE", &ProgramSettings::hardBounce},
     {kReturned, "SOFTBOUNCE", &ProgramSettings::softBounce},
@@ -170,9 +177,13 @@ bool ProgramSettings::LoadConfig()
 
     autoUpdate =
         readText(kTavo, QStringLiteral("AUTOUPDATE"), QStringLiteral("1")).startsWith(QLatin1Char('1'));
-    for (const TextSetting& setting : kSharedTexts)
-        this->*setting.member =
-            readText(setting.section, QLatin1String(setting.key), defaults.*setting.member);
+    const auto readTexts = [&](std::span<const TextSetting> texts) {
+        for (const TextSetting& setting : texts)
+            this->*setting.member =
+                readText(setting.section, QLatin1String(setting.key), defaults.*setting.member);
+    };
+    readTexts(kMailTexts);
+    readTexts(kReturnedTexts);
     for (const PatternList& patterns : kReturnedPatterns)
         for (std::size_t i = 0; i < (this->*patterns.member).size(); ++i)
             (this->*patterns.member)[i] =
@@ -205,11 +216,15 @@ bool ProgramSettings::SaveConfig()
 
     if (!sharedSettingsPath.isEmpty()) {
         Profile shared(sharedSettingsPath);
-        for (const TextSetting& setting : kSharedTexts)
-            shared.Write(setting.section, QLatin1String(setting.key), this->*setting.member);
+        const auto writeTexts = [&](std::span<const TextSetting> texts) {
+            for (const TextSetting& setting : texts)
+                shared.Write(setting.section, QLatin1String(setting.key), this->*setting.member);
+        };
+        writeTexts(kMailTexts);
         for (const PatternList& patterns : kReturnedPatterns)
             for (std::size_t i = 0; i < (this->*patterns.member).size(); ++i)
                 shared.Write(kReturned, PatternKey(patterns, i), (this->*patterns.member)[i]);
+        writeTexts(kReturnedTexts);
         for (const NumberSetting& setting : kSharedNumbers)
             shared.WriteInt(setting.section, QLatin1String(setting.key), this->*setting.member);
         shared.Flush();

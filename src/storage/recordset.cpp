@@ -55,8 +55,7 @@ void RecordsetCore::Close()
     m_open = false;
     m_keys.clear();
     m_position = 0;
-    m_mode = EditMode::None;
-    m_editKey = QVariant();
+    EndEdit();
 }
 
 bool RecordsetCore::IsBOF() const
@@ -98,6 +97,7 @@ void RecordsetCore::Edit()
 {
     RequireCurrentRow(QStringLiteral("edit"));
     m_editKey = m_keys[m_position];
+    m_editRow = Fields();
     m_mode = EditMode::Editing;
 }
 
@@ -124,18 +124,36 @@ bool RecordsetCore::Update()
                                      .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                                  row);
     } else {
-        db::Values values = row;
+        // Only the columns changed since Edit are written: the row may have been read long before,
+        // and another program's changes to the other columns must stay.
+        QStringList assignments;
+        db::Values values;
+        for (std::size_t i = 0; i < m_columns.size(); ++i)
+            if (row[i] != m_editRow[i]) {
+                assignments << names[static_cast<qsizetype>(i)] + QLatin1String(" = ?");
+                values.push_back(row[i]);
+            }
+        if (assignments.isEmpty()) {
+            EndEdit();
+            return true;
+        }
         values.push_back(m_editKey);
-        changed = m_connection.Execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
-                                           .arg(table, names.join(QLatin1String(" = ?,")), KeyName()),
+        changed = m_connection.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                           .arg(table, assignments.join(QLatin1Char(',')), KeyName()),
                                        values);
         // A changed key moves the row; the walk follows it.
         if (changed > 0 && m_position < m_keys.size())
             m_keys[m_position] = row[static_cast<std::size_t>(m_keyIndex)];
     }
+    EndEdit();
+    return changed > 0;
+}
+
+void RecordsetCore::EndEdit()
+{
     m_mode = EditMode::None;
     m_editKey = QVariant();
-    return changed > 0;
+    m_editRow.clear();
 }
 
 void RecordsetCore::Delete()
@@ -155,11 +173,15 @@ void RecordsetCore::ReadKeys()
     if (!m_filter.empty())
         sql += QLatin1String(" WHERE ") + m_filter.Sql(dialect);
     const QString direction = m_sort.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
-    if (m_sort.column.isEmpty())
+    if (m_sort.column.isEmpty()) {
         sql += QLatin1String(" ORDER BY ") + key + direction;
-    else
-        sql += QLatin1String(" ORDER BY ") + dialect.QuoteIdentifier(m_sort.column) + direction +
-               QLatin1String(", ") + key;
+    } else {
+        // A NULL reads as an empty text or a zero date, so it sorts as the smallest value; databases
+        // disagree on where NULLs go unless they are told.
+        const QString column = dialect.QuoteIdentifier(m_sort.column);
+        sql += QStringLiteral(" ORDER BY CASE WHEN %1 IS NULL THEN 0 ELSE 1 END%2, %1%2, %3")
+                   .arg(column, direction, key);
+    }
 
     m_keys.clear();
     m_connection.Query(sql, m_filter.values(), [this](const db::Row& row) {

@@ -45,8 +45,9 @@ public:
     void MoveNext();
 
     // AddNew clears the members to the constructor's values; Edit keeps the current row's. Update then
-    // inserts or updates the row; it throws when there was neither, or when the database refuses.
-    // An added row is not part of the open selection until the next Requery.
+    // inserts the row, or writes the columns changed since Edit (true when none changed); it throws
+    // when there was neither, or when the database refuses. An added row is not part of the open
+    // selection until the next Requery.
     void AddNew();
     void Edit();
     bool Update();
@@ -80,6 +81,7 @@ private:
     void Fetch();
     // A text longer than kBoundTextLimit is an error both ways: never cut, never stored.
     void RefuseLongTexts(const db::Row& row, const QString& action = QStringLiteral("refused")) const;
+    void EndEdit();
     void RequireOpen(const QString& action) const;
     void RequireCurrentRow(const QString& action) const;
     QString KeyName() const;
@@ -93,6 +95,7 @@ private:
     std::size_t m_position = 0;
     EditMode m_mode = EditMode::None;
     QVariant m_editKey;
+    db::Row m_editRow; // the members as Edit found them
     QString m_fetchSql;
 };
 

@@ -3,6 +3,7 @@
 
 #include "storage/records.h"
 #include "storage/recordset.h"
+#include "storage/scrambler.h"
 
 namespace calvetta::storage {
 
@@ -20,6 +21,12 @@ class AUSERDB : public Recordset<UserRow>
 public:
     explicit AUSERDB(db::Connection& connection) : Recordset(connection, UserRow::Table()) {}
     bool OpenTable() { return Open(); }
+    // The stored-value scrambler, as the client code reaches it: a client's columns are keyed by the
+    // LISTID of its list.
+    static QString Scramble(const QString& text, ScrambleDirection direction, const QString& listId)
+    {
+        return storage::Scramble(text, direction, listId);
+    }
     static bool CreateTable(db::Connection& connection);
 };
 

@@ -92,6 +92,9 @@ void CStringArrayFile::Append(const QString& entry)
 CStringArrayFile LoadBlacklist(const QString& dataFolder)
 {
     CStringArrayFile blacklist;
+    // Without a data folder there is no blacklist, rather than one found in whatever folder is current.
+    if (dataFolder.isEmpty())
+        return blacklist;
     blacklist.Load(QDir(dataFolder).filePath(QLatin1String(kBlacklistFile)),
                    CStringArrayFile::AfterLoad::Keep);
     blacklist.MakeLower();

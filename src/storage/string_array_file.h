@@ -47,7 +47,7 @@ private:
     mutable bool m_matcherStale = true;
 };
 
-// The blacklist of the data folder, loaded and lower-cased; empty when there is no file.
+// The blacklist of the data folder, loaded and lower-cased; empty when there is no file or no folder.
 CStringArrayFile LoadBlacklist(const QString& dataFolder);
 
 inline constexpr char kBlacklistFile[] = "blacklist9.txt";

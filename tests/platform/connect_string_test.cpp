@@ -15,6 +15,17 @@ TEST(ConnectString, FindsValuesInAnyCaseAndWrapping)
     EXPECT_EQ(parsed.Value(QStringLiteral("dsn")), QString());
     EXPECT_FALSE(parsed.Value(QStringLiteral("Extra")).has_value());
     EXPECT_FALSE(ConnectString::Parse(QStringLiteral("DRIVER={PostgreSQL ANSI};DBQ=x")).IsEmbedded());
+
+    // Whatever a data folder is called, its database file reads back whole.
+    for (const char* file : {"/data/tavo.accdb", "/data/a;b/tavo.accdb", "/data/{x}}/tavo.accdb",
+                             " /data/blank at the ends.accdb ", "'/data/quoted'"}) {
+        const QString path = QString::fromUtf8(file);
+        const ConnectString embedded = ConnectString::Parse(EmbeddedConnectString(path));
+        EXPECT_TRUE(embedded.IsEmbedded()) << file;
+        EXPECT_EQ(embedded.DatabaseFile(), path) << file;
+    }
+    EXPECT_EQ(EmbeddedConnectString(QStringLiteral("/data/tavo.accdb")),
+              QLatin1String("DRIVER={SQLite3};DSN='';DBQ=/data/tavo.accdb"));
 }
 
 TEST(ConnectString, MasksEveryPassword)
@@ -30,6 +41,9 @@ TEST(ConnectString, MasksEveryPassword)
         {"junk;Pwd=secret", "junk;Pwd=***"},
         {"DSN=a;PWD=one;Password=two", "DSN=a;PWD=***;Password=***"},
         {"DSN=a;UID=ann", "DSN=a;UID=ann"},
+        // A semicolon typed into a password without braces hides the rest of it too.
+        {"UID=ann;PWD=se;cr et;PORT=5432", "UID=ann;PWD=***;PORT=5432"},
+        {"PWD=secret;", "PWD=***;"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MaskPassword(QLatin1String(c.text)), QLatin1String(c.masked)) << c.text;

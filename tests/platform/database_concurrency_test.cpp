@@ -73,7 +73,7 @@ std::string WritersName(const ::testing::TestParamInfo<Writers>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ConcurrentWritersTest,
-                         ::testing::Values(Writers{Backend::Embedded, 4}, Writers{Backend::Postgres, 2}),
+                         ::testing::Values(Writers{Backend::Embedded, 4}, Writers{Backend::Postgres, 4}),
                          WritersName);
 
 } // namespace

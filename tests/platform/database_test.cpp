@@ -323,5 +323,16 @@ TEST(OdbcDatabase, ErrorTextsNeverHoldThePassword)
     }
 }
 
+// A linked list's members live in someone else's database: reading them must leave it as it was.
+TEST(OdbcDatabase, ConnectingInstallsNothing)
+{
+    testing::PostgresServer& server = testing::PostgresServer::Instance();
+    const auto connection = Connection::Open(server.ConnectString(server.CreateDatabase()));
+    EXPECT_EQ(
+        ToNumber(connection->QueryValue(QStringLiteral("SELECT COUNT(*) FROM pg_extension WHERE extname = ?"),
+                                        {QStringLiteral("citext")})),
+        0);
+}
+
 } // namespace
 } // namespace calvetta::db

@@ -151,6 +151,24 @@ TEST_P(MemberTableTest, AFoundMemberCountsItsMailingsAndGivesItsFields)
     EXPECT_TRUE(fields.isEmpty());
 }
 
+// A message takes a while to send; whatever another program changes meanwhile stays changed.
+TEST_P(MemberTableTest, CountingAMailingUndoesNothingThatAnotherProgramChanged)
+{
+    const QString address = QStringLiteral("ann@example.org");
+    Database members(connection());
+    ASSERT_TRUE(members.SetMemberStatus(kTable, address, MemberStatus::Active, 0));
+    ASSERT_TRUE(members.FindMember(kTable, address));
+
+    const auto other = database().Reconnect();
+    Database elsewhere(*other);
+    ASSERT_TRUE(elsewhere.UpdateMemberStatus(kTable, address, MemberStatus::Removed));
+
+    EXPECT_TRUE(members.IncrementReceived());
+    EXPECT_EQ(Status(address), static_cast<int>(MemberStatus::Removed));
+    ASSERT_TRUE(members.FindMember(kTable, address));
+    EXPECT_EQ(members.TAVO_RCVD, 1);
+}
+
 TEST(MemberTable, IsoDatesHaveFourAndTwoDigits)
 {
     EXPECT_EQ(FormatIsoDate(7, 3, 2024), QLatin1String("2024-03-07"));

@@ -139,6 +139,12 @@ TEST_F(ProgramSettingsTest, TheSharedFileIsMadeOnceAndThenOnlyChanged)
     EXPECT_EQ(Local().ReadInt(QStringLiteral("COLS"), QStringLiteral("D1"), 0), 333);
     EXPECT_EQ(Shared().ReadInt(QStringLiteral("COLS"), QStringLiteral("D1"), -1), -1)
         << "widths are per machine";
+    // A new file lists the patterns of returned mail before what is done with it.
+    const QStringList returned = Shared().SectionKeys(QStringLiteral("RETURNED")).value_or(QStringList());
+    ASSERT_EQ(returned.size(), 50);
+    EXPECT_TRUE(returned.front().startsWith(QLatin1String("FROM0="))) << returned.front().toStdString();
+    EXPECT_TRUE(returned[40].startsWith(QLatin1String("FILTER="))) << returned[40].toStdString();
+    EXPECT_TRUE(returned.back().startsWith(QLatin1String("DETECT="))) << returned.back().toStdString();
 
     // Keys that others wrote into the shared file stay; the file is not made anew.
     Shared().Write(QStringLiteral("ELISTS"), QStringLiteral("5A"), QStringLiteral("DSN=members"));

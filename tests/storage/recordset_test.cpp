@@ -64,6 +64,7 @@ TEST_P(RecordsetTest, TasksKeepTheirThreeDatesAndComeInOrderOfDueTime)
         {"C", At(9, 8), At(9, 9), At(9, 10)},
         {"A", At(3, 8), At(4, 9), At(5, 10)},
         {"B", At(6, 23), 0, 0}, // waiting: never started
+        {"D", 0, 0, 0},         // no due time is the earliest, on every back end
     };
     ATASKS tasks(connection());
     ASSERT_TRUE(tasks.OpenBySendDate());
@@ -77,7 +78,7 @@ TEST_P(RecordsetTest, TasksKeepTheirThreeDatesAndComeInOrderOfDueTime)
     }
 
     ASSERT_TRUE(tasks.OpenBySendDate());
-    for (const int expected : {1, 2, 0}) {
+    for (const int expected : {3, 1, 2, 0}) {
         ASSERT_FALSE(tasks.IsEOF());
         const Task& task = written[expected];
         EXPECT_EQ(tasks.TASKID, QLatin1String(task.id));

@@ -153,6 +153,13 @@ TEST(Blacklist, BlocksEveryAddressThatHoldsAnEntry)
     TempFolder empty;
     EXPECT_TRUE(LoadBlacklist(empty.Path()).entries().isEmpty());
     EXPECT_FALSE(LoadBlacklist(empty.Path()).MatchesAny(U("anyone@example.org")));
+
+    // Without a data folder, a blacklist in the current folder is none of ours.
+    const QString workingFolder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.Path()));
+    const QStringList withoutFolder = LoadBlacklist(QString()).entries();
+    QDir::setCurrent(workingFolder);
+    EXPECT_TRUE(withoutFolder.isEmpty());
 }
 
 TEST(Blacklist, FollowsEveryChangeOfItsEntries)

@@ -28,9 +28,11 @@ inline constexpr char kMailHost[] = "localhost";
 class DovecotServer
 {
 public:
-    // Started on first use, stopped when the test program ends. A server that cannot start fails the test.
+    // Started on first use, stopped when the test program ends. A server that cannot start throws with
+    // Dovecot's own words, which fails the test that asked for it.
     static DovecotServer& Shared();
     // A second server that offers no STARTTLS, for the test that a client refuses to go on in plain text.
+    // Its TLS ports are 0: it has no TLS at all.
     static DovecotServer& WithoutStartTls();
 
     quint16 pop3Port() const;        // plain, STLS offered (except WithoutStartTls)
@@ -43,14 +45,19 @@ public:
     // The file of the test authority; the tests set $SSL_CERT_FILE to it before they connect.
     QString authorityFile() const;
 
-    // A new account with an empty INBOX.
+    // A new account with an empty INBOX and a random password. Dovecot takes any password in plain text
+    // (the client's own care for it is what the tests show).
     TestAccount NewAccount();
-    // Puts a message into the account's INBOX, as a delivery would.
+    // Puts a message into the account's INBOX, as a delivery would; it comes after those already there.
     void Deliver(const TestAccount& account, const QByteArray& message);
-    // The messages in the account's INBOX (or in another folder, such as "Inbox.Calvetta"), in order.
+    // The messages in the account's INBOX (or in another folder, such as "Inbox.Calvetta"), in order, as
+    // they were stored: an appended message keeps the CR LF it came with. The folders are children of
+    // INBOX with "." between the names, so "Inbox.Calvetta" and "INBOX.Calvetta" are the same folder.
     std::vector<QByteArray> Messages(const TestAccount& account,
                                      const QString& folder = QStringLiteral("INBOX"));
-    // The messages that submission relayed onwards, with the envelope recipient of each.
+    // The messages that submission relayed onwards, with the envelope recipient of each (a message sent to
+    // two recipients is listed twice). Lines end in LF, as smtp-sink writes them; Dovecot's Received header
+    // leads the message.
     struct Relayed
     {
         QString sender, recipient;
@@ -58,7 +65,15 @@ public:
     };
     std::vector<Relayed> RelayedMessages();
     // The server's log since the start, for checking that a password never crossed the wire in the clear.
+    // Each login says its mechanism and whether TLS was on: "method=PLAIN, ..., TLS," (or "secured," for
+    // a plain loopback connection).
     QByteArray Log() const;
+    // What the clients sent before they logged in, as it crossed the wire (encrypted where TLS was on),
+    // one connection after another.
+    QByteArray Wire() const;
+    // True when the account's password crossed the wire readable: as it stands or inside base64 (AUTH
+    // PLAIN and LOGIN).
+    bool SawPasswordInClear(const TestAccount& account) const;
 
     class Impl;
     explicit DovecotServer(std::unique_ptr<Impl> impl);
@@ -68,7 +83,18 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
+// A message as smtp-sink took it: its envelope and its text, lines ending in LF, dots unstuffed.
+struct SinkMessage
+{
+    QString sender;
+    QStringList recipients;
+    QByteArray message; // without the Received header that smtp-sink adds
+};
+SinkMessage ParseSinkDump(const QByteArray& dump);
+
 // Postfix's smtp-sink on a free port, taking every message; messages are written to a folder as they come.
+// It offers PIPELINING, 8BITMIME and AUTH PLAIN LOGIN (and takes any password), and ends its EHLO reply
+// with a bare "250 ".
 class SmtpSink
 {
 public:
@@ -77,6 +103,8 @@ public:
     quint16 port() const;
     // The messages received so far, each with its envelope (as smtp-sink dumps them).
     std::vector<QByteArray> Messages() const;
+    // The same, with the envelope taken apart.
+    std::vector<SinkMessage> ParsedMessages() const;
 
 private:
     struct Impl;
@@ -85,7 +113,7 @@ private:
 
 // A server that follows a script on a free loopback port, one connection at a time, on its own thread.
 // Each step either expects a line from the client (a regular expression), sends lines, sends raw bytes,
-// stays silent for a while, or cuts the connection.
+// stays silent for a while, or cuts the connection. When the script ends, the server closes the connection.
 class ScriptedServer
 {
 public:
@@ -93,21 +121,28 @@ public:
     {
         enum class Kind
         {
-            Expect,  // wait for one line from the client that matches `text` (a regular expression)
-            Send,    // send `text` followed by CR LF
-            SendRaw, // send `text` as it stands
-            Silence, // say nothing for `wait`
-            Cut,     // close the connection
+            Expect,        // wait (up to kExpectLimit) for one line from the client that matches `text` whole
+            Send,          // send `text` followed by CR LF
+            SendRaw,       // send `text` as it stands
+            Silence,       // say nothing for `wait`, or until the client hangs up
+            Cut,           // close the connection
+            Endless,       // send `text` again and again, never a line end, until the client hangs up
+            ExpectMessage, // take the lines of an SMTP message up to the lone "." that ends it
         };
         Kind kind;
         QByteArray text;
         std::chrono::milliseconds wait{0};
     };
+    // The pattern is a regular expression for the whole line, without its CR LF: "MAIL FROM:<.*>".
     static Step Expect(const char* pattern);
     static Step Send(const char* line);
     static Step SendRaw(QByteArray bytes);
     static Step Silence(std::chrono::milliseconds wait);
     static Step Cut();
+    static Step Endless(QByteArray unit = "x");
+    static Step ExpectMessage();
+
+    static constexpr std::chrono::seconds kExpectLimit{30};
 
     // Serves `connections` connections, each with the script (the same script again for each).
     explicit ScriptedServer(std::vector<Step> script, int connections = 1);
@@ -115,8 +150,11 @@ public:
     quint16 port() const;
     // Everything the client sent, all connections, in order.
     QByteArray Received() const;
-    // Empty when every connection followed the script; else what went wrong.
+    // Empty when every connection followed the script; else what went wrong, and where.
     QString Mismatch() const;
+    // Both wait until every connection has ended (at most kFinishLimit), so call them once the client has
+    // hung up; a connection that is still open then counts as a mismatch.
+    static constexpr std::chrono::seconds kFinishLimit{10};
 
 private:
     struct Impl;

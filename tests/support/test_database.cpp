@@ -35,6 +35,10 @@ TestDatabase MakePostgres()
     TestDatabase database;
     database.connectString = server.ConnectString(server.CreateDatabase());
     database.connection = db::Connection::Open(database.connectString);
+    // Made ready as creating the system's tables makes a new database, so that tests may create tables
+    // of their own with the dialect's types.
+    for (const QString& statement : database.connection->dialect().PrepareStatements())
+        database.connection->Execute(statement);
     return database;
 }
 

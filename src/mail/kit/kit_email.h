@@ -1,10 +1,13 @@
 // One e-mail as the kit holds it: the message's source bytes and, parsed from them on GMime, its
-// headers and parts. What comes from a server keeps its source byte for byte, so a saved or forwarded
-// message leaves with the transfer encodings it arrived with.
+// headers and parts (KitPart). What comes from a server keeps its source byte for byte, so a saved or
+// forwarded message leaves with the transfer encodings it arrived with.
 //
 // Parsing is bounded before GMime sees a message: address headers, nesting depth and the number of
 // parts are limited, so that hostile mail is refused instead of exhausting the stack or the memory.
 #pragma once
+
+#include "mail/kit/kit_part.h"
+#include "mail/kit/mail_header.h"
 
 #include <memory>
 #include <optional>
@@ -21,22 +24,26 @@ class KitEmail
 public:
     KitEmail();
     ~KitEmail();
+    KitEmail(const KitEmail&); // a copy parses on its own, so that copies may live on other threads
+    KitEmail& operator=(const KitEmail&);
     KitEmail(KitEmail&&) noexcept;
     KitEmail& operator=(KitEmail&&) noexcept;
 
     // The message of a MIME source (CR LF or LF line ends). False, with an empty message, when the
-    // source is refused as hostile or cannot be parsed.
+    // source is refused as hostile (see mime_bounds.h) or GMime finds no message in it (the source
+    // must start with a header field).
     bool SetFromMimeText(const QByteArray& source);
     bool LoadEml(const QString& path);
-    // Writes the source, atomically.
+    // Writes the source with the edits made, atomically; false for an empty message.
     bool SaveEml(const QString& path) const;
-    // The source as it now stands, with the edits made through this object.
+    // The source as it now stands, with the edits made through this object: every field and byte
+    // that was not edited stands as received.
     QByteArray GetMime() const;
     // True when the object holds no parsed message.
     bool IsEmpty() const;
 
-    // Where the message came from: the POP3 unique id (also given as the X-UIDL field), the IMAP UID and
-    // flags. Set by the mailbox clients.
+    // Where the message came from: the POP3 unique id (also given as the X-UIDL field, set or replaced;
+    // a source set later gets it too), the IMAP UID and flags. Set by the mailbox clients.
     QString Uidl() const { return m_uidl; }
     void SetUidl(const QString& uidl);
     quint32 GetImapUid() const { return m_imapUid; }
@@ -44,20 +51,52 @@ public:
     const QStringList& ImapFlags() const { return m_flags; }
     void SetImapFlags(QStringList flags) { m_flags = std::move(flags); }
 
-    // Header fields. Names compare without regard to case.
-    QString Header(const QString& name) const; // the first field's decoded value, empty when absent
+    // Header fields of the message. Names compare without regard to case; values come unfolded and
+    // decoded to UTF-8 (encoded words and 8-bit bytes alike).
+    QString Header(const QString& name) const; // the first field's value, empty when absent
+    bool HasHeaderValue(const QString& name, const QString& value) const; // any field, ignoring case
+    QStringList HeaderFieldNames() const;                                 // in order, repeats included
     QString Subject() const;
-    QString From() const;
+    QString From() const;           // the whole From value, decoded
+    QString FromName() const;       // the sender's display name, decoded
+    QString FromAddress() const;    // the sender's address
+    QString DateText() const;       // the Date field as it stands
     QString GetTo(int index) const; // the address of the index-th To recipient, empty past the end
-    // Replaces the first field of that name where it stands, or adds the field at the end.
-    void AddHeaderField(const QString& name, const QString& value);
 
-    // The main body text, decoded (may be HTML).
+    // Edits of the header. No value can add a header line: CR, LF and NUL become blanks. Text that is
+    // not ASCII goes into encoded words; long fields are folded. The body and every field not named
+    // stay byte for byte as they were.
+    //
+    // Replaces the first field of that name where it stands (dropping any later ones), or adds the
+    // field at the end of the header. A name that is no field name is ignored.
+    void AddHeaderField(const QString& name, const QString& value);
+    void RemoveHeaderField(const QString& name); // every field of that name
+    // Drops every field whose upper-cased name holds neither "MIME-" nor "CONTENT-", as a message does
+    // that is passed on with a new header.
+    void RemoveNonMimeFields();
+    void AddTo(const QString& name, const QString& address); // one more To recipient
+    void SetFromName(const QString& name);                   // may already be in encoded words: kept as given
+    void SetFromAddress(const QString& address);             // keeps the display name as it stands
+    void SetReplyTo(const QString& rawValue);
+    void SetSubject(const QString& subject);
+    void SetDate(const QString& dateText);
+
+    // The message's structure, for the returned-mail checks: the message itself as a part.
+    KitPart Root() const;
+    // The main body text, decoded (may be HTML); see KitPart::MainBody.
     QString Body() const;
+    // The first attached message (message/rfc822, depth-first), parsed; nullptr when there is none.
+    std::unique_ptr<KitEmail> FirstAttachedMessage() const;
 
 private:
     struct Parsed;
-    std::unique_ptr<Parsed> m_parsed;
+    const Parsed* Tree() const;
+    void Edited();
+    void SetField(const QString& name, const QByteArray& encodedValue);
+
+    std::optional<KitHeaderBlock> m_header;   // none while the object holds no message
+    QByteArray m_rest;                        // the empty line after the header, and the body
+    mutable std::unique_ptr<Parsed> m_parsed; // parsed again on the first reading after an edit
     QString m_uidl;
     quint32 m_imapUid = 0;
     QStringList m_flags;

@@ -69,6 +69,29 @@ template <class OnPair> void ForEachPair(const QString& text, OnPair onPair)
     }
 }
 
+// A password written without braces may hold semicolons of its own: the parts after it that hold no
+// "=" are taken as more of it, so that no piece of it shows.
+qsizetype EndOfUnbracedValue(const QString& text, qsizetype end)
+{
+    while (end < text.size()) {
+        const qsizetype next = text.indexOf(QLatin1Char(';'), end + 1);
+        const qsizetype stop = next < 0 ? text.size() : next;
+        const QStringView part = QStringView(text).mid(end + 1, stop - end - 1);
+        if (part.trimmed().isEmpty() || part.contains(QLatin1Char('=')))
+            break;
+        end = stop;
+    }
+    return end;
+}
+
+// A value that the parser would cut or unwrap goes in braces.
+bool NeedsBraces(const QString& value)
+{
+    return value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('{')) ||
+           value.contains(QLatin1Char('}')) || value != value.trimmed() ||
+           value.startsWith(QLatin1Char('\'')) || value.startsWith(QLatin1Char('"'));
+}
+
 } // namespace
 
 ConnectString ConnectString::Parse(const QString& text)
@@ -104,7 +127,10 @@ QString ConnectString::DatabaseFile() const
 
 QString EmbeddedConnectString(const QString& file)
 {
-    return QStringLiteral("DRIVER={%1};DSN='';DBQ=%2").arg(QLatin1String(kEmbeddedDriver), file);
+    QString value = file;
+    if (NeedsBraces(file))
+        value = QLatin1Char('{') + value.replace(QLatin1String("}"), QLatin1String("}}")) + QLatin1Char('}');
+    return QStringLiteral("DRIVER={%1};DSN='';DBQ=%2").arg(QLatin1String(kEmbeddedDriver), value);
 }
 
 QString MaskPassword(const QString& connectString)
@@ -117,7 +143,8 @@ QString MaskPassword(const QString& connectString)
                         return;
                     masked += connectString.mid(copied, valueStart - copied);
                     masked += QLatin1String("***");
-                    copied = end;
+                    const bool braced = valueStart < end && connectString[valueStart] == QLatin1Char('{');
+                    copied = braced ? end : EndOfUnbracedValue(connectString, end);
                 });
     masked += connectString.mid(copied);
     return masked;

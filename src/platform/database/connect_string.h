@@ -31,7 +31,8 @@ private:
     std::vector<std::pair<QString, QString>> m_pairs;
 };
 
-// The connect string of the embedded database in `file`.
+// The connect string of the embedded database in `file`; a path that holds a semicolon or a brace is
+// written in braces, so that it reads back whole.
 QString EmbeddedConnectString(const QString& file);
 
 // The driver name that the system's own database files answer to.

@@ -45,6 +45,8 @@ public:
     virtual QString LikeSuffix() const { return {}; }
 
     // The statements that make a new database ready for the system's tables (extensions, pragmas).
+    // They run before tables are created, never on connecting: a linked list's database is someone
+    // else's, and reading its members must change nothing in it.
     virtual QStringList PrepareStatements() const { return {}; }
 
     // The statement that makes a transaction just begun refuse writes, where the database needs one.

@@ -389,7 +389,6 @@ public:
                                     .arg(MaskPassword(connectString), Diagnostics(m_connection)),
                                 connectString));
         m_dialect = DialectOf(Info(SQL_DBMS_NAME), Info(SQL_IDENTIFIER_QUOTE_CHAR));
-        Prepare();
     }
 
     ~OdbcConnection() override
@@ -473,18 +472,6 @@ private:
             return {};
         value.truncate(std::min<qsizetype>(length, value.size() - 1));
         return QString::fromUtf8(value);
-    }
-
-    // A database that is not ready (an extension that this user may not create, say) still opens:
-    // what is missing shows when the system's tables are created.
-    void Prepare()
-    {
-        for (const QString& statement : m_dialect->PrepareStatements()) {
-            try {
-                Execute(statement);
-            } catch (const DatabaseError&) {
-            }
-        }
     }
 
     void SetAutoCommit(bool on)

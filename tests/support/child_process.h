@@ -1,0 +1,42 @@
+// The server programs that the test fixtures start: a child process that dies with the test program, and
+// the free loopback ports it listens on.
+#pragma once
+
+#include <chrono>
+#include <sys/types.h>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace calvetta::testing {
+
+class ChildProcess
+{
+public:
+    // Starts `arguments` (the program first) with its standard output and error going to `outputFile`, and
+    // `extraEnvironment` ("NAME=value") added to ours. Throws when the program cannot be started.
+    ChildProcess(const QStringList& arguments, const QString& outputFile,
+                 const QStringList& extraEnvironment = {});
+    // Kills the program and whatever it started.
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool IsRunning();
+    // True once every port listens on loopback; false when the program ended first or the time ran out.
+    bool WaitUntilListening(const std::vector<quint16>& ports, std::chrono::milliseconds limit);
+
+private:
+    pid_t m_pid = -1;
+    bool m_ended = false;
+};
+
+// Ports that are free on 127.0.0.1 at the time of the call, all different.
+std::vector<quint16> FreeLoopbackPorts(int count);
+
+// The full path of a program in $PATH, /usr/sbin or /usr/lib, or empty.
+QString FindProgram(const QString& name);
+
+} // namespace calvetta::testing
