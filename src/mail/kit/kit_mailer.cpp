@@ -91,6 +91,12 @@ bool KitMailer::SendMime(const QString& sender, const QString& recipient, const 
     return FinishSmtp(*m_smtp, false);
 }
 
+bool KitMailer::SendEmail(const KitEmail& email)
+{
+    // One envelope recipient a message: the first To address, whatever else the header names.
+    return SendMime(email.FromAddress(), email.GetTo(0), email.GetMime());
+}
+
 bool KitMailer::VerifySmtpLogin()
 {
     m_log.Clear();

@@ -1,22 +1,13 @@
-// Sending mail over SMTP: transcripts against a scripted peer that misbehaves on purpose, then the real
-// servers.
+// Sending mail over SMTP: transcripts against a scripted server that misbehaves on purpose, then
+// smtp-sink and Dovecot's submission service in the list's SMTP modes.
+#include "mail/kit/kit_email.h"
 #include "mail/kit/kit_mailer.h"
 #include "mail/kit/smtp_client.h"
 #include "support/mail_servers.h"
 #include "support/qt_print.h"
 
-#include <arpa/inet.h>
-#include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
-#include <mutex>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
-
-#include <QRegularExpression>
 
 namespace calvetta::mail {
 namespace {
@@ -24,186 +15,13 @@ namespace {
 using namespace std::chrono_literals;
 using Step = testing::ScriptedServer::Step;
 
-// ---------------------------------------------------------------------------------------------------
-// A scripted peer on a loopback port, one connection at a time, on its own thread.
-// ---------------------------------------------------------------------------------------------------
-
-Step Expect(const char* pattern)
-{
-    return {Step::Kind::Expect, pattern};
-}
-Step Send(const char* line)
-{
-    return {Step::Kind::Send, line};
-}
-Step SendRaw(QByteArray bytes)
-{
-    return {Step::Kind::SendRaw, std::move(bytes)};
-}
-Step Silence(std::chrono::milliseconds wait)
-{
-    return {Step::Kind::Silence, {}, wait};
-}
-Step Cut()
-{
-    return {Step::Kind::Cut, {}};
-}
-
-class ScriptedPeer
-{
-public:
-    explicit ScriptedPeer(std::vector<Step> script, int connections = 1)
-        : m_script(std::move(script)), m_listener(socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            listen(m_listener, 4) != 0 ||
-            getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            ADD_FAILURE() << "the scripted peer cannot listen";
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this, connections] { Serve(connections); });
-    }
-
-    ~ScriptedPeer()
-    {
-        m_stop = true;
-        m_thread.join();
-        close(m_listener);
-    }
-
-    quint16 port() const { return m_port; }
-
-    // What the clients sent, once the peer has finished the connection that it is serving.
-    QByteArray Received()
-    {
-        for (auto waited = 0ms; m_busy && waited < kPatience; waited += 10ms)
-            std::this_thread::sleep_for(10ms);
-        const std::lock_guard lock(m_mutex);
-        return m_received;
-    }
-
-    QString Mismatch()
-    {
-        Received();
-        const std::lock_guard lock(m_mutex);
-        return m_mismatch;
-    }
-
-private:
-    static constexpr auto kPatience = 10s;
-
-    // Waits for the socket to be readable, giving up on a stop request or after the patience.
-    bool WaitReadable(int fd)
-    {
-        for (auto waited = 0ms; !m_stop && waited < kPatience; waited += 50ms) {
-            pollfd poller{fd, POLLIN, 0};
-            if (poll(&poller, 1, 50) > 0)
-                return true;
-        }
-        return false;
-    }
-
-    void Serve(int connections)
-    {
-        for (int served = 0; served < connections && !m_stop;) {
-            pollfd poller{m_listener, POLLIN, 0};
-            if (poll(&poller, 1, 50) <= 0)
-                continue;
-            const int fd = accept(m_listener, nullptr, nullptr);
-            if (fd < 0)
-                continue;
-            m_busy = true;
-            FollowScript(fd);
-            close(fd);
-            m_busy = false;
-            ++served;
-        }
-    }
-
-    void FollowScript(int fd)
-    {
-        QByteArray buffer;
-        const auto readLine = [&]() -> std::optional<QByteArray> {
-            for (;;) {
-                if (const qsizetype end = buffer.indexOf("\r\n"); end >= 0) {
-                    QByteArray line = buffer.left(end);
-                    buffer.remove(0, end + 2);
-                    return line;
-                }
-                if (!ReadMore(fd, buffer))
-                    return std::nullopt;
-            }
-        };
-        for (const Step& step : m_script) {
-            switch (step.kind) {
-            case Step::Kind::Expect: {
-                const auto line = readLine();
-                if (!line)
-                    return NoteMismatch("expected " + step.text + ", the client sent nothing more");
-                if (!QRegularExpression(QRegularExpression::anchoredPattern(QString::fromUtf8(step.text)))
-                         .match(QString::fromUtf8(*line))
-                         .hasMatch())
-                    return NoteMismatch("expected " + step.text + ", got " + *line);
-                break;
-            }
-            case Step::Kind::Send:
-                send(fd, (step.text + "\r\n").constData(), step.text.size() + 2, MSG_NOSIGNAL);
-                break;
-            case Step::Kind::SendRaw:
-                send(fd, step.text.constData(), step.text.size(), MSG_NOSIGNAL);
-                break;
-            case Step::Kind::Silence:
-                for (auto waited = 0ms; !m_stop && waited < step.wait && !HungUp(fd); waited += 10ms)
-                    std::this_thread::sleep_for(10ms);
-                break;
-            case Step::Kind::Cut:
-                return;
-            }
-        }
-        // Whatever the client sends after the script is recorded too, until it closes.
-        while (ReadMore(fd, buffer)) {
-        }
-    }
-
-    static bool HungUp(int fd)
-    {
-        pollfd poller{fd, POLLIN, 0};
-        char byte;
-        return poll(&poller, 1, 0) > 0 && recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
-    }
-
-    bool ReadMore(int fd, QByteArray& buffer)
-    {
-        if (!WaitReadable(fd))
-            return false;
-        char chunk[4096];
-        const ssize_t count = recv(fd, chunk, sizeof chunk, 0);
-        if (count <= 0)
-            return false;
-        buffer.append(chunk, count);
-        const std::lock_guard lock(m_mutex);
-        m_received.append(chunk, count);
-        return true;
-    }
-
-    void NoteMismatch(const QByteArray& what)
-    {
-        const std::lock_guard lock(m_mutex);
-        m_mismatch += QString::fromUtf8(what) + QLatin1Char('\n');
-    }
-
-    std::vector<Step> m_script;
-    int m_listener;
-    quint16 m_port = 0;
-    std::atomic<bool> m_stop{false}, m_busy{false};
-    std::mutex m_mutex;
-    QByteArray m_received;
-    QString m_mismatch;
-    std::thread m_thread;
-};
+using testing::ScriptedServer;
+using ScriptedPeer = ScriptedServer;
+const auto Expect = ScriptedServer::Expect;
+const auto Send = ScriptedServer::Send;
+const auto SendRaw = ScriptedServer::SendRaw;
+const auto Silence = ScriptedServer::Silence;
+const auto Cut = ScriptedServer::Cut;
 
 // ---------------------------------------------------------------------------------------------------
 // Script pieces: a server that offers PIPELINING and AUTH, and one message going through it.
@@ -487,6 +305,16 @@ TEST(SmtpTranscript, EightBitMessagesSayBodyEightBitMime)
     EXPECT_EQ(peer.Mismatch(), QString());
 }
 
+// A refusal before connecting is told from a try by the port: nothing listens there, so a client that
+// tried would have logged so.
+constexpr quint16 kNobodyListens = 1;
+
+void ExpectNoConnectionTried(const KitMailer& mailer)
+{
+    EXPECT_FALSE(mailer.LastErrorText().contains(QLatin1String(marker::NothingListening)))
+        << mailer.LastErrorText().toStdString();
+}
+
 TEST(SmtpTranscript, ValuesThatWouldEndACommandAreRefusedBeforeConnecting)
 {
     struct Case
@@ -507,15 +335,13 @@ TEST(SmtpTranscript, ValuesThatWouldEndACommandAreRefusedBeforeConnecting)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.story);
-        ScriptedPeer peer(kGreeting + kEhlo + kGroupAccepted + kBody + kQueued + kQuit);
         KitMailer mailer;
-        Configure(mailer, peer.port());
+        Configure(mailer, kNobodyListens);
         mailer.SetHeloHostName(c.helo);
         EXPECT_FALSE(mailer.SendMime(c.sender, c.recipient, kMessage));
         EXPECT_EQ(mailer.LastFailure(), Failure::Permanent);
         EXPECT_FALSE(mailer.LastErrorText().isEmpty());
-        EXPECT_FALSE(peer.Received().contains("MAIL")) << peer.Received().toStdString();
-        EXPECT_FALSE(peer.Received().contains("RCPT")) << peer.Received().toStdString();
+        ExpectNoConnectionTried(mailer);
     }
 }
 
@@ -545,14 +371,206 @@ TEST(SmtpDataBlock, EndsLinesWithCrLfStuffsDotsAndRefusesOverlongLines)
 
 TEST(SmtpTranscript, AMessageWithAnOverlongLineIsRefusedWithAClearReason)
 {
-    ScriptedPeer peer(kDelivery + kQuit);
     KitMailer mailer;
-    Configure(mailer, peer.port());
+    Configure(mailer, kNobodyListens);
     EXPECT_FALSE(SendOne(mailer, "Subject: x\n\n" + QByteArray(kMaxMailLineBytes + 1, 'a') + "\n"));
     EXPECT_EQ(mailer.LastFailure(), Failure::Permanent);
     EXPECT_TRUE(mailer.LastErrorText().contains(QLatin1String("longer than 998 bytes")))
         << mailer.LastErrorText().toStdString();
-    EXPECT_EQ(peer.Received(), QByteArray());
+    ExpectNoConnectionTried(mailer);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The real servers.
+// ---------------------------------------------------------------------------------------------------
+
+// A message as the builder hands it over: CR LF line ends, a line that starts with a dot, and a line of
+// the longest length that mail allows.
+QByteArray NumberedMessage(int number)
+{
+    return "From: List <list@example.org>\r\nTo: <member@example.com>\r\nSubject: number " +
+           QByteArray::number(number) + "\r\n\r\n.a line that starts with a dot\r\n" +
+           QByteArray(kMaxMailLineBytes, 'x') + "\r\nlast line\r\n";
+}
+
+QByteArray WithLineFeeds(QByteArray message)
+{
+    return message.replace("\r\n", "\n");
+}
+
+TEST(SmtpSinkDelivery, TwoHundredMessagesGoOverOneConnectionIntact)
+{
+    constexpr int kCount = 200;
+    testing::SmtpSink sink;
+    KitMailer mailer;
+    Configure(mailer, sink.port());
+    for (int number = 0; number < kCount; ++number) {
+        const QString recipient = QStringLiteral("m%1@example.com").arg(number);
+        ASSERT_TRUE(mailer.SendMime(kSender, recipient, NumberedMessage(number)))
+            << number << ": " << mailer.LastErrorText().toStdString();
+        ASSERT_TRUE(mailer.IsSmtpConnected());
+    }
+    mailer.CloseSmtpConnection();
+
+    const std::vector<testing::SinkMessage> messages = sink.ParsedMessages();
+    ASSERT_EQ(messages.size(), size_t{kCount});
+    for (int number = 0; number < kCount; ++number) {
+        SCOPED_TRACE(number);
+        EXPECT_EQ(messages[number].sender, kSender);
+        EXPECT_EQ(messages[number].recipients, QStringList{QStringLiteral("m%1@example.com").arg(number)});
+        EXPECT_EQ(messages[number].message, WithLineFeeds(NumberedMessage(number)));
+    }
+}
+
+TEST(SmtpSinkDelivery, AMessageGoesFromItsFromAddressToItsFirstToAddressOnly)
+{
+    testing::SmtpSink sink;
+    KitMailer mailer;
+    Configure(mailer, sink.port());
+    KitEmail email;
+    ASSERT_TRUE(email.SetFromMimeText("From: \"List, The\" <list@example.org>\r\n"
+                                      "To: First <a@example.com>, b@example.com\r\n"
+                                      "Cc: c@example.com\r\n"
+                                      "Subject: one envelope\r\n\r\nbody\r\n"));
+    ASSERT_TRUE(mailer.SendEmail(email)) << mailer.LastErrorText().toStdString();
+
+    KitEmail withoutTo;
+    ASSERT_TRUE(withoutTo.SetFromMimeText("From: list@example.org\r\nSubject: nobody\r\n\r\nbody\r\n"));
+    EXPECT_FALSE(mailer.SendEmail(withoutTo));
+    EXPECT_EQ(mailer.LastFailure(), Failure::Permanent);
+    mailer.CloseSmtpConnection();
+
+    const std::vector<testing::SinkMessage> messages = sink.ParsedMessages();
+    ASSERT_EQ(messages.size(), size_t{1});
+    EXPECT_EQ(messages[0].sender, QStringLiteral("list@example.org"));
+    EXPECT_EQ(messages[0].recipients, QStringList{QStringLiteral("a@example.com")});
+    EXPECT_EQ(messages[0].message, WithLineFeeds(email.GetMime()));
+}
+
+// The list's SMTP modes against Dovecot's submission service, which relays what it takes to a sink.
+class SmtpSubmission : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        qputenv("SSL_CERT_FILE", testing::DovecotServer::Shared().authorityFile().toLocal8Bit());
+    }
+
+    struct Mode
+    {
+        const char* name;
+        quint16 (testing::DovecotServer::*port)() const;
+        bool ssl, startTls;
+    };
+    static constexpr Mode kPlainLogin{"0: plain, with AUTH", &testing::DovecotServer::submissionPort, false,
+                                      false};
+    static constexpr Mode kTls{"2: TLS", &testing::DovecotServer::submissionsPort, true, false};
+    static constexpr Mode kStartTls{"3: StartTLS", &testing::DovecotServer::submissionPort, false, true};
+
+    static void Configure(KitMailer& mailer, testing::DovecotServer& server, const Mode& mode,
+                          const testing::TestAccount& account,
+                          const QString& host = QLatin1String(testing::kMailHost))
+    {
+        mailer.SetHeloHostName(QStringLiteral("client.example"));
+        mailer.SetSmtpHost(host);
+        mailer.SetSmtpPort((server.*mode.port)());
+        mailer.SetSmtpSsl(mode.ssl);
+        mailer.SetStartTls(mode.startTls);
+        mailer.SetSmtpUsername(account.user);
+        mailer.SetSmtpPassword(account.password);
+        mailer.SetConnectTimeout(kPatience);
+        mailer.SetReadTimeout(kPatience);
+    }
+
+    static constexpr auto kPatience = 30s;
+    const QString kReader = QStringLiteral("reader@example.test");
+    testing::DovecotServer& server = testing::DovecotServer::Shared();
+};
+
+TEST_F(SmtpSubmission, EachModeLogsInAndDelivers)
+{
+    for (const Mode& mode : {kPlainLogin, kTls, kStartTls}) {
+        SCOPED_TRACE(mode.name);
+        const testing::TestAccount account = server.NewAccount();
+        KitMailer mailer;
+        Configure(mailer, server, mode, account);
+        const QByteArray message = "Subject: mode " + QByteArray(mode.name) + "\r\n\r\n..two dots\r\n";
+        ASSERT_TRUE(mailer.SendMime(account.address, kReader, message))
+            << mailer.LastErrorText().toStdString();
+        mailer.CloseSmtpConnection();
+
+        const auto relayed = server.RelayedMessages();
+        ASSERT_FALSE(relayed.empty());
+        EXPECT_EQ(relayed.back().sender, account.address);
+        EXPECT_EQ(relayed.back().recipient, kReader);
+        EXPECT_TRUE(relayed.back().message.endsWith(WithLineFeeds(message)))
+            << relayed.back().message.toStdString();
+        if (mode.ssl || mode.startTls) {
+            EXPECT_FALSE(server.SawPasswordInClear(account));
+        }
+    }
+}
+
+TEST_F(SmtpSubmission, AWrongPasswordFailsAsALogin)
+{
+    testing::TestAccount account = server.NewAccount();
+    account.password = QStringLiteral("not the password");
+    KitMailer mailer;
+    Configure(mailer, server, kStartTls, account);
+    EXPECT_FALSE(mailer.SendMime(account.address, kReader, kMessage));
+    EXPECT_EQ(mailer.LastFailure(), Failure::Permanent);
+    EXPECT_TRUE(mailer.LastErrorText().contains(QLatin1String(marker::SmtpAuthFailed)))
+        << mailer.LastErrorText().toStdString();
+    EXPECT_TRUE(QuotedReply(mailer.LastErrorText()).startsWith(QLatin1String("535")))
+        << mailer.LastErrorText().toStdString();
+    EXPECT_FALSE(mailer.VerifySmtpLogin());
+}
+
+TEST_F(SmtpSubmission, VerifyingALoginLeavesTheOpenConnectionAlone)
+{
+    const testing::TestAccount account = server.NewAccount();
+    KitMailer mailer;
+    Configure(mailer, server, kTls, account);
+    ASSERT_TRUE(mailer.OpenSmtpConnection()) << mailer.LastErrorText().toStdString();
+    EXPECT_TRUE(mailer.VerifySmtpLogin()) << mailer.LastErrorText().toStdString();
+    EXPECT_TRUE(mailer.IsSmtpConnected());
+    EXPECT_TRUE(mailer.SendMime(account.address, kReader, kMessage)) << mailer.LastErrorText().toStdString();
+    mailer.CloseSmtpConnection();
+    EXPECT_FALSE(mailer.IsSmtpConnected());
+}
+
+TEST_F(SmtpSubmission, AnAddressInPlaceOfTheCertificatesNameFailsTheHostCheck)
+{
+    for (const Mode& mode : {kTls, kStartTls}) {
+        SCOPED_TRACE(mode.name);
+        const testing::TestAccount account = server.NewAccount();
+        KitMailer mailer;
+        Configure(mailer, server, mode, account, QStringLiteral("127.0.0.1"));
+        EXPECT_FALSE(mailer.SendMime(account.address, kReader, kMessage));
+        EXPECT_EQ(mailer.LastFailure(), Failure::Temporary);
+        EXPECT_TRUE(QuotedReply(mailer.LastErrorText()).contains(QLatin1String("host name")))
+            << mailer.LastErrorText().toStdString();
+        EXPECT_FALSE(server.SawPasswordInClear(account));
+    }
+}
+
+TEST_F(SmtpSubmission, StartTlsThatIsNotOfferedIsNeverSkipped)
+{
+    testing::DovecotServer& plainOnly = testing::DovecotServer::WithoutStartTls();
+    const testing::TestAccount account = plainOnly.NewAccount();
+    KitMailer mailer;
+    Configure(mailer, plainOnly, kStartTls, account);
+    const size_t relayedBefore = plainOnly.RelayedMessages().size();
+    const qsizetype wireBefore = plainOnly.Wire().size(); // other tests talk to this server too
+    EXPECT_FALSE(mailer.SendMime(account.address, kReader, kMessage));
+    EXPECT_EQ(mailer.LastFailure(), Failure::Permanent);
+    EXPECT_TRUE(QuotedReply(mailer.LastErrorText()).contains(QLatin1String("STARTTLS")))
+        << mailer.LastErrorText().toStdString();
+    EXPECT_FALSE(plainOnly.SawPasswordInClear(account));
+    const QByteArray wire = plainOnly.Wire().mid(wireBefore);
+    EXPECT_TRUE(wire.contains("EHLO client.example")) << wire.toStdString();
+    EXPECT_FALSE(wire.contains("AUTH")) << wire.toStdString();
+    EXPECT_EQ(plainOnly.RelayedMessages().size(), relayedBefore);
 }
 
 } // namespace
