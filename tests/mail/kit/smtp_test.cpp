@@ -16,10 +16,9 @@ using namespace std::chrono_literals;
 using Step = testing::ScriptedServer::Step;
 
 using testing::ScriptedServer;
-using ScriptedPeer = ScriptedServer;
 const auto Expect = ScriptedServer::Expect;
 const auto Send = ScriptedServer::Send;
-const auto SendRaw = ScriptedServer::SendRaw;
+const auto Endless = ScriptedServer::Endless;
 const auto Silence = ScriptedServer::Silence;
 const auto Cut = ScriptedServer::Cut;
 
@@ -100,7 +99,7 @@ struct Row
     Script script;
     Failure failure;         // Failure::None: the message goes
     const char* logHas = ""; // in the transcript of a failure
-    const char* quoted = ""; // the server's reply that the error quotes
+    const char* quoted = ""; // in what the error quotes: the server's reply, or the kit's own reason
     Account account = {};
 };
 
@@ -149,11 +148,7 @@ const Row kRows[] = {
      "closed"},
     {"a cut after the final dot", kGreeting + kEhlo + kGroupAccepted + kBody + Script{Cut()},
      Failure::Temporary, "", "closed"},
-    {"an endless line",
-     {SendRaw(QByteArray(100'000, 'x')), Silence(kLongSilence)},
-     Failure::Temporary,
-     "",
-     "longer than"},
+    {"an endless line", {Endless("x")}, Failure::Temporary, "", "longer than"},
     {"a reply that is no reply", {Send("hello there")}, Failure::Temporary, "", "cannot be read"},
 
     {"a greeting that refuses service",
@@ -211,7 +206,7 @@ TEST(SmtpTranscript, EachStoryEndsAsTheServerMeantIt)
 {
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.story);
-        ScriptedPeer peer(row.script);
+        ScriptedServer peer(row.script);
         KitMailer mailer;
         Configure(mailer, peer.port(), row.account);
 
@@ -224,6 +219,7 @@ TEST(SmtpTranscript, EachStoryEndsAsTheServerMeantIt)
             EXPECT_EQ(peer.Mismatch(), QString());
             continue;
         }
+        EXPECT_EQ(peer.Mismatch(), QString()); // the client went as far as the script, and no further
         const QString log = mailer.LastErrorText();
         EXPECT_TRUE(log.contains(QLatin1String(row.logHas))) << log.toStdString();
         // A refusal is quoted as the server said it; where the kit gave up, its reason takes that place.
@@ -241,7 +237,7 @@ TEST(SmtpTranscript, EachStoryEndsAsTheServerMeantIt)
         const Script login = row.account.user.isEmpty()
                                  ? Script{}
                                  : Script{Expect("AUTH PLAIN AGxpc3QAc2VjcmV0"), Send("235 2.7.0 ok")};
-        ScriptedPeer next(kGreeting + kEhlo + login + kGroupAccepted + kBody + kQueued + kQuit);
+        ScriptedServer next(kGreeting + kEhlo + login + kGroupAccepted + kBody + kQueued + kQuit);
         mailer.SetSmtpPort(next.port());
         EXPECT_TRUE(SendOne(mailer)) << mailer.LastErrorText().toStdString();
         mailer.CloseSmtpConnection();
@@ -251,7 +247,7 @@ TEST(SmtpTranscript, EachStoryEndsAsTheServerMeantIt)
 
 TEST(SmtpTranscript, AFailedQuitLeavesTheMessageSent)
 {
-    ScriptedPeer peer(kDelivery + Script{Expect("QUIT"), Cut()});
+    ScriptedServer peer(kDelivery + Script{Expect("QUIT"), Cut()});
     KitMailer mailer;
     Configure(mailer, peer.port());
     ASSERT_TRUE(SendOne(mailer)) << mailer.LastErrorText().toStdString();
@@ -265,7 +261,7 @@ TEST(SmtpTranscript, AFailedQuitLeavesTheMessageSent)
 TEST(SmtpTranscript, StartTlsNotOfferedIsRefusedBeforeAnyLogin)
 {
     // The peer waits after its EHLO reply: a client that went on would be seen.
-    ScriptedPeer peer(kGreeting + kEhlo + Script{Silence(kLongSilence)});
+    ScriptedServer peer(kGreeting + kEhlo + Script{Silence(kLongSilence)});
     KitMailer mailer;
     Configure(mailer, peer.port(), {kUser, kPassword});
     mailer.SetStartTls(true);
@@ -281,7 +277,7 @@ TEST(SmtpTranscript, AConnectionLostWhileIdleIsReplacedForTheNextMessage)
 {
     // The server drops the connection at the second message, as one does after its idle time-out;
     // nothing of that message was taken, so it goes again on a new connection.
-    ScriptedPeer peer(kDelivery + Script{Expect("(MAIL|QUIT).*"), Cut()}, 2);
+    ScriptedServer peer(kDelivery + Script{Expect("(MAIL|QUIT).*"), Cut()}, 2);
     KitMailer mailer;
     Configure(mailer, peer.port());
     ASSERT_TRUE(SendOne(mailer)) << mailer.LastErrorText().toStdString();
@@ -293,11 +289,11 @@ TEST(SmtpTranscript, AConnectionLostWhileIdleIsReplacedForTheNextMessage)
 
 TEST(SmtpTranscript, EightBitMessagesSayBodyEightBitMime)
 {
-    ScriptedPeer peer(kGreeting + kEhlo +
-                      Script{Expect("MAIL FROM:<list@example\\.org> BODY=8BITMIME"), Expect("RCPT.*"),
-                             Expect("DATA"), Send("250 Ok"), Send("250 Ok"), Send("354 go ahead"),
-                             Expect("Subject: Grüße"), Expect(""), Expect("\\.")} +
-                      kQueued + kQuit);
+    ScriptedServer peer(kGreeting + kEhlo +
+                        Script{Expect("MAIL FROM:<list@example\\.org> BODY=8BITMIME"), Expect("RCPT.*"),
+                               Expect("DATA"), Send("250 Ok"), Send("250 Ok"), Send("354 go ahead"),
+                               Expect("Subject: Grüße"), Expect(""), Expect("\\.")} +
+                        kQueued + kQuit);
     KitMailer mailer;
     Configure(mailer, peer.port());
     EXPECT_TRUE(SendOne(mailer, "Subject: Grüße\n\n")) << mailer.LastErrorText().toStdString();
