@@ -23,7 +23,7 @@ const auto Silence = ScriptedServer::Silence;
 const auto Cut = ScriptedServer::Cut;
 
 // ---------------------------------------------------------------------------------------------------
-// Script pieces: a server that offers PIPELINING and AUTH, and one message going through it.
+// Building blocks of the scripts: a server that offers PIPELINING and AUTH, and one message going through it.
 // ---------------------------------------------------------------------------------------------------
 
 using Script = std::vector<Step>;
