@@ -83,14 +83,14 @@ bool SendOne(KitMailer& mailer, const QByteArray& message = kMessage)
 }
 
 // The server reply that the one-line error texts quote: what follows the last reply marker, up to the
-// separator line after it.
+// " --" that ends it.
 QString QuotedReply(const QString& log)
 {
     const qsizetype start = log.lastIndexOf(QLatin1String(marker::SmtpReply));
     if (start < 0)
         return {};
     const QString rest = log.mid(start + qstrlen(marker::SmtpReply));
-    return rest.left(rest.indexOf(QLatin1String("\r\n--")));
+    return rest.left(rest.indexOf(QLatin1String(" --")));
 }
 
 struct Row
