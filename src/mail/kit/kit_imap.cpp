@@ -20,7 +20,7 @@ constexpr quint16 kImapsPort = 993;
 
 // The most a server may send in answer to one command. Every response is bounded by itself; this stops
 // a server that streams untagged data without end.
-constexpr qsizetype kMaxCommandBytes = qsizetype(512) << 20;
+constexpr qsizetype kMaxCommandBytes = qsizetype(256) << 20;
 
 // The flags that IMAP defines, written with a backslash; any other name is a keyword.
 constexpr const char* kSystemFlags[] = {"Seen", "Answered", "Flagged", "Deleted", "Draft"};

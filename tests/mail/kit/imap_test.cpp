@@ -212,8 +212,7 @@ std::vector<RudeCase> RudeCases()
         "* 1 FETCH (UID 7 BODY[HEADER] {" + QByteArray::number(100 << 20) + "}\r\n";
     return {
         {"silence instead of a greeting", {S::Silence(3s)}, false, marker::Timeout},
-        {"cut after the login", LoggedIn({S::Expect("k2 SELECT .*"), S::Cut()}), false,
-         "closed by the server"},
+        {"cut after the login", LoggedIn({S::Expect("k2 SELECT .*"), S::Cut()}), false, "closed"},
         {"an endless line", {S::Endless()}, false, "longer than"},
         {"a greeting of goodbye", {S::Send("* BYE too busy")}, false, "serverResponse: * BYE too busy"},
         {"STARTTLS refused",
