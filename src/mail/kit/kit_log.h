@@ -26,7 +26,7 @@ class KitLog
 {
 public:
     void Add(const QString& line) { m_lines << line; }
-    // A server's reply, as one line after its marker, with the separator line that the error texts cut at.
+    // A server's reply, as one line after its marker, ended by the " --" that the error texts cut at.
     void AddReply(const char* replyMarker, const QString& reply);
     void Clear() { m_lines.clear(); }
     bool empty() const { return m_lines.isEmpty(); }

@@ -104,6 +104,10 @@ protected:
 private:
     ConnectionSettings SmtpSettings() const;
     ConnectionSettings PopSettings() const;
+    // The SMTP steps behind the public operations (kit_mailer.cpp).
+    bool ConnectSmtp(SmtpClient& client);
+    bool FinishSmtp(const SmtpClient& client, bool succeeded);
+    bool RefuseSmtp(const QString& reason);
 
     QString m_heloHostName = QStringLiteral("localhost");
     QString m_smtpHost;

@@ -1,0 +1,143 @@
+// The settings of the kit's mail object and its SMTP half. The POP3 half is in kit_mailer_pop3.cpp.
+#include "mail/kit/kit_mailer.h"
+
+#include "mail/kit/smtp_client.h"
+
+namespace calvetta::mail {
+
+namespace {
+
+constexpr quint16 kSmtpPort = 25;
+constexpr quint16 kSmtpsPort = 465;
+constexpr int kHighestPort = 65535;
+
+const QString kDefaultHeloName = QStringLiteral("localhost");
+
+SmtpAccount Account(const QString& heloName, const QString& user, const QString& password)
+{
+    const QString helo = heloName.trimmed();
+    return {(helo.isEmpty() ? kDefaultHeloName : helo).toUtf8(), user.toUtf8(), password.toUtf8()};
+}
+
+} // namespace
+
+QString NormaliseHost(const QString& host, bool removeSlashes)
+{
+    QString normal = host.toLower();
+    normal.remove(QLatin1String("http://"));
+    normal.remove(QLatin1String("https://"));
+    if (removeSlashes)
+        normal.remove(QLatin1Char('/'));
+    return normal.trimmed();
+}
+
+void KitMailer::SetSmtpHost(const QString& host)
+{
+    m_smtpHost = NormaliseHost(host, true);
+}
+
+void KitMailer::SetPopHost(const QString& host)
+{
+    m_popHost = NormaliseHost(host, false);
+}
+
+ConnectionSettings KitMailer::SmtpSettings() const
+{
+    ConnectionSettings settings;
+    settings.host = m_smtpHost;
+    // Implicit TLS wins when both are set: it secures more of the conversation.
+    settings.transport = m_smtpSsl ? Transport::Tls : m_startTls ? Transport::StartTls : Transport::Plain;
+    // A port out of range becomes 0, which the client refuses, rather than some other port.
+    if (m_smtpPort == 0)
+        settings.port = m_smtpSsl ? kSmtpsPort : kSmtpPort;
+    else if (m_smtpPort > 0 && m_smtpPort <= kHighestPort)
+        settings.port = static_cast<quint16>(m_smtpPort);
+    settings.connectTimeout = m_connectTimeout;
+    settings.readTimeout = m_readTimeout;
+    return settings;
+}
+
+bool KitMailer::OpenSmtpConnection()
+{
+    m_log.Clear();
+    if (m_smtp->IsOpen())
+        m_smtp->Quit();
+    return FinishSmtp(*m_smtp, ConnectSmtp(*m_smtp));
+}
+
+bool KitMailer::SendMime(const QString& sender, const QString& recipient, const QByteArray& message)
+{
+    m_log.Clear();
+    const auto block = DataBlock(message);
+    if (!block)
+        return RefuseSmtp(
+            QStringLiteral("The message holds a line longer than %1 bytes, which mail cannot carry.")
+                .arg(kMaxMailLineBytes));
+    const QByteArray from = sender.trimmed().toUtf8(), to = recipient.trimmed().toUtf8();
+    if (const QString problem = EnvelopeProblem(from, to); !problem.isEmpty())
+        return RefuseSmtp(problem);
+
+    const bool reused = m_smtp->IsOpen();
+    if (!reused && !ConnectSmtp(*m_smtp))
+        return FinishSmtp(*m_smtp, false);
+    if (m_smtp->Send(from, to, *block))
+        return FinishSmtp(*m_smtp, true);
+    // A server closes a connection that stood idle for a while; that shows only when the next message
+    // goes. The server took nothing of it yet, so it goes once more on a new connection.
+    if (reused && !m_smtp->SenderAccepted() && m_smtp->LastFailure() == Failure::Temporary) {
+        m_log.Add(QStringLiteral("The connection was lost before the message; sending it on a new one."));
+        return FinishSmtp(*m_smtp, ConnectSmtp(*m_smtp) && m_smtp->Send(from, to, *block));
+    }
+    return FinishSmtp(*m_smtp, false);
+}
+
+bool KitMailer::SendEmail(const KitEmail& email)
+{
+    // One envelope recipient a message: the first To address, whatever else the header names.
+    return SendMime(email.FromAddress(), email.GetTo(0), email.GetMime());
+}
+
+bool KitMailer::VerifySmtpLogin()
+{
+    m_log.Clear();
+    // A connection of its own, so that an open one with messages on it is left alone.
+    SmtpClient probe(m_log);
+    const bool succeeded = ConnectSmtp(probe);
+    FinishSmtp(probe, succeeded);
+    probe.Quit();
+    return succeeded;
+}
+
+void KitMailer::CloseSmtpConnection()
+{
+    m_smtp->Quit();
+}
+
+bool KitMailer::IsSmtpConnected() const
+{
+    return m_smtp->IsOpen();
+}
+
+bool KitMailer::ConnectSmtp(SmtpClient& client)
+{
+    return client.Open(SmtpSettings(), Account(m_heloHostName, m_smtpUser, m_smtpPassword));
+}
+
+bool KitMailer::FinishSmtp(const SmtpClient& client, bool succeeded)
+{
+    m_lastReply = client.LastReply();
+    m_lastFailure = succeeded ? Failure::None : client.LastFailure();
+    if (succeeded)
+        m_log.Clear(); // an operation that succeeded leaves no error text
+    return succeeded;
+}
+
+bool KitMailer::RefuseSmtp(const QString& reason)
+{
+    m_log.Add(reason);
+    m_lastFailure = Failure::Permanent;
+    m_lastReply.clear();
+    return false;
+}
+
+} // namespace calvetta::mail
