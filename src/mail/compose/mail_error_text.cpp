@@ -33,14 +33,13 @@ QString From(const QString& text, const QString& marker)
     return at < 0 ? text : text.mid(at);
 }
 
-// A server's reply up to the separator line that the transcript writes after it: "; --" once the lines
-// are joined, or ";  " where the cleaning took the "--;" away.
-QString ReplyOnly(const QString& text)
+// A server's reply up to the " --" that the transcript writes after it. Where the cleaning has taken
+// "--;" away, the blank before it and the one after the joined line's ";" remain as a pair; the
+// mailbox and IMAP texts have no other pairs of blanks by then.
+QString ReplyOnly(const QString& text, bool pairEnds)
 {
-    QString reply = text;
-    for (const char* separator : {"; --", ";  ", " --"})
-        reply = Before(reply, U(separator));
-    return reply;
+    QString reply = Before(text, U(" --"));
+    return pairEnds ? Before(reply, U("  ")) : reply;
 }
 
 // The markers as the transcript writes them, without the blank that follows some of them.
@@ -90,7 +89,7 @@ QString SmtpErrorText(const QString& transcript)
         t.contains(U(marker::SmtpAuthFailed)) || t.contains(U("[AUTHENTICATIONFAILED]"));
     const QString prefix = loginRefused ? U("SMTP authentication failed. Error: ") : QString();
     if (t.contains(Marker(marker::SmtpReply)))
-        t = ReplyOnly(After(t, Marker(marker::SmtpReply), true));
+        t = ReplyOnly(After(t, Marker(marker::SmtpReply), true), false);
     return prefix + t.trimmed();
 }
 
@@ -114,10 +113,10 @@ QString MailboxErrorText(const QString& transcript)
         return *fixed;
     // The fixed texts looked at the whole transcript; the text keeps only the server's reply.
     if (reply)
-        t = ReplyOnly(t);
+        t = ReplyOnly(t, true);
     // The last reply is the one that failed: the kit logs the greeting and every reply before it.
     if (t.contains(Marker(marker::PopReply)))
-        t = ReplyOnly(After(t, Marker(marker::PopReply), true));
+        t = ReplyOnly(After(t, Marker(marker::PopReply), true), true);
     t.remove(U("TavoKit"));
     return t.trimmed();
 }
@@ -137,7 +136,7 @@ QString ImapErrorText(const QString& transcript)
     if (const auto fixed = CommonFailure(t, true))
         return *fixed;
     if (reply)
-        t = ReplyOnly(t);
+        t = ReplyOnly(t, true);
     t.remove(U("TavoKit"));
     return t.trimmed();
 }

@@ -12,8 +12,8 @@ QString U(const char* text)
     return QString::fromUtf8(text);
 }
 
-// A transcript: plain lines, and "<" lines for replies, which the kit logs after their marker and with
-// the separator line behind them.
+// A transcript: plain lines, and "<" lines for replies, which the kit logs after their marker and ends
+// with its separator.
 QString Transcript(const char* replyMarker, std::initializer_list<const char*> lines)
 {
     KitLog log;
@@ -84,8 +84,7 @@ TEST(MailErrorText, MailboxTranscriptsBecomeOneLine)
         {"refused login", Transcript(reply, {"<+OK Dovecot ready.", "<-ERR [AUTH] Authentication failed."}),
          "Authentication failed."},
         {"a failure logged after the reply",
-         Transcript(reply,
-                    {"serverResponse: -ERR no", "--", "hostname: nowhere.invalid", "WSAHOST_NOT_FOUND"}),
+         Transcript(marker::ServerResponse, {"<-ERR no", "hostname: nowhere.invalid", "WSAHOST_NOT_FOUND"}),
          "WSAHOST_NOT_FOUND: Hostname not found."},
         {"refused login, IMAP style", Transcript(reply, {"serverResponse: a NO [AUTHENTICATIONFAILED] x"}),
          "Authentication failed."},
@@ -94,8 +93,8 @@ TEST(MailErrorText, MailboxTranscriptsBecomeOneLine)
          Transcript(reply, {"<+OK ready", "Login refused:", "<-ERR [SYS/TEMP] Mailbox  is locked"}),
          "-ERR [SYS/TEMP] Mailboxis locked"},
         {"a reply after the server's response",
-         Transcript(reply, {"Connecting", "serverResponse: -ERR [IN-USE] Mailbox locked by  another session",
-                            "--", "Login failed"}),
+         Transcript(marker::ServerResponse,
+                    {"Connecting", "<-ERR [IN-USE] Mailbox locked by  another session", "Login failed"}),
          "-ERR [IN-USE] Mailbox locked byanother session"},
         {"the kit maker's address",
          U("serverResponse: Refused, see https://calvetta.org/mailkit/errors For more information ask"),
