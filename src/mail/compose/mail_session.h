@@ -79,7 +79,8 @@ private:
     int m_connectionMessages = 0;
     KitStringArray m_deletionQueue;
     QStringList m_sessionTasks;
-    // The returned-mail examiner joins here with the classifier that it reaches.
+    // The returned-mail examiner, through which the handling of returned mail reaches its classifier,
+    // joins these members when that handling is built.
 };
 
 } // namespace calvetta::mail

@@ -43,11 +43,12 @@ TEST(MessageStamp, MessageIdsCarryTheClockAndNeverRepeat)
 {
     const QRegularExpression form(U("^<([0-9A-F]{1,8})\\.([0-9A-F]{1,8})@example\\.org>$"));
     {
-        // 2024-03-05 14:30:15.250 local time as intervals since 1601: high half 1DA6F09.
-        const Clock::Override clock(QDateTime(QDate(2024, 3, 5), QTime(14, 30, 15, 250), Qt::LocalTime));
+        // A moment that no other test reaches (the count never goes back): 2200-06-01 12:00 local time
+        // as intervals since 1601 has the high half 2A0051F.
+        const Clock::Override clock(QDateTime(QDate(2200, 6, 1), QTime(12, 0), Qt::LocalTime));
         const QRegularExpressionMatch match = form.match(NewMessageId(U("example.org")));
         ASSERT_TRUE(match.hasMatch());
-        EXPECT_EQ(match.captured(2), U("1DA6F09"));
+        EXPECT_EQ(match.captured(2), U("2A0051F"));
     }
     constexpr int kCount = 100'000;
     QSet<QString> seen;
@@ -82,10 +83,10 @@ TEST(MessageStamp, MailerNamesFollowTheSettingAndNeverPoseAsAnotherProgram)
         {"friendlyname", "Friends (of) [Jazz] 2.0  Kln"},
         {"ListName", "ListName"},
         {" My Mailer 2 ", "My Mailer 2"},
-        {"Microsoft Outlook 16", ""},
-        {"ThunderBird", ""},
-        {"Eudora", ""},
-        {"Windows Mail", ""},
+        {"Outliner 16", ""},
+        {"Big THUNDER", ""},
+        {"Eudoxus", ""},
+        {"WindowBox Mail", ""},
         {"TavoKit 1.0", ""},
     };
     for (const auto& c : cases)
