@@ -137,6 +137,8 @@ hostname = localhost
 log_path = %1dovecot.log
 auth_verbose = yes
 auth_mechanisms = plain login
+# A wrong password in one test must not slow the logins of the next ones.
+auth_failure_delay = 0
 # The tests show what the client does; Dovecot is not to refuse plain text for it.
 disable_plaintext_auth = no
 default_internal_user = %3
