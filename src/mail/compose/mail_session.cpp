@@ -3,7 +3,6 @@
 #include "mail/compose/mail_error_text.h"
 #include "mail/compose/message_stamp.h"
 #include "mail/compose/pickup_file.h"
-#include "mail/compose/standard_mail.h"
 #include "storage/list_record.h"
 
 namespace calvetta::mail {
@@ -47,11 +46,6 @@ QString CMailSession::GetSmtpErrorText() const
 QString CMailSession::GetMailboxErrorText() const
 {
     return MailboxErrorText(LastErrorText());
-}
-
-bool CMailSession::SendEmail(const KitEmail& email)
-{
-    return SendMime(email.FromAddress(), email.GetTo(0), MakeStandardMail(email.GetMime()));
 }
 
 bool CMailSession::PrepareEmail(KitEmail& email)

@@ -55,11 +55,6 @@ public:
     QString GetSmtpErrorText() const;
     QString GetMailboxErrorText() const;
 
-    // Sends the message in its standard form (standard_mail.h), from its sender's address to its first
-    // To address, opening a connection when none is open. It stands in for the kit's own SendEmail, which
-    // sends the bytes as they are and refuses a line longer than 998 bytes.
-    bool SendEmail(const KitEmail& email);
-
     // Stamps the message just before it is sent or saved: a Message-ID unless the setting is "none"
     // (replacing one that the message has), and the X-Mailer of the mailer setting. Always true.
     bool PrepareEmail(KitEmail& email);

@@ -1,7 +1,7 @@
 #include "mail/compose/pickup_file.h"
 
 #include "mail/compose/mail_text.h"
-#include "mail/compose/standard_mail.h"
+#include "mail/kit/standard_mail.h"
 #include "platform/paths.h"
 
 #include <cstdio>

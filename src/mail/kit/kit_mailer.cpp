@@ -2,6 +2,7 @@
 #include "mail/kit/kit_mailer.h"
 
 #include "mail/kit/smtp_client.h"
+#include "mail/kit/standard_mail.h"
 
 namespace calvetta::mail {
 
@@ -68,7 +69,9 @@ bool KitMailer::OpenSmtpConnection()
 bool KitMailer::SendMime(const QString& sender, const QString& recipient, const QByteArray& message)
 {
     m_log.Clear();
-    const auto block = DataBlock(message);
+    // What leaves is standard mail whatever the builder handed over: long lines get their soft breaks,
+    // headers their folds, and a standard message stays as it is.
+    const auto block = DataBlock(MakeStandardMail(message));
     if (!block)
         return RefuseSmtp(
             QStringLiteral("The message holds a line longer than %1 bytes, which mail cannot carry.")

@@ -66,8 +66,8 @@ public:
     // Connects, greets, secures and logs in (no AUTH for an empty user), and keeps the connection.
     bool OpenSmtpConnection();
     // Sends the message over the open connection, opening one when none is open, to the one recipient
-    // of its first To address, from the address of its From field. The message is sent as its source
-    // stands, with its lines ended by CR LF and dot-stuffed.
+    // of its first To address, from the address of its From field. The message is sent in its standard
+    // form (standard_mail.h), with its lines ended by CR LF and dot-stuffed.
     bool SendEmail(const KitEmail& email);
     // The same with an explicit envelope, for the callers that build their own message bytes.
     bool SendMime(const QString& sender, const QString& recipient, const QByteArray& message);

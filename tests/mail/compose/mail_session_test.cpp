@@ -2,10 +2,10 @@
 // failures, and a message file's whole road to an SMTP server and into a pickup folder.
 #include "mail/compose/mail_session.h"
 #include "mail/compose/message_stamp.h"
-#include "python_mail_reader.h"
 #include "storage/list_record.h"
 #include "storage/message_file.h"
 #include "support/mail_servers.h"
+#include "support/python_mail_reader.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 // parser (Python's email package) after it has been made standard for the wire, and must come back
 // without a defect and with every text, name and file byte for byte as it went in.
 #include "mail/compose/message_mime.h"
-#include "mail/compose/standard_mail.h"
-#include "python_mail_reader.h"
+#include "mail/kit/standard_mail.h"
 #include "storage/list_record.h"
 #include "storage/message_file.h"
+#include "support/python_mail_reader.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>

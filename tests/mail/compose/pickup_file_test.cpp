@@ -1,7 +1,7 @@
 // Pickup-folder files: the envelope, the message in its standard form, and a file that the mail server
 // can only ever find complete.
 #include "mail/compose/pickup_file.h"
-#include "python_mail_reader.h"
+#include "support/python_mail_reader.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>

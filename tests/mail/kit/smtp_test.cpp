@@ -36,7 +36,7 @@ Script operator+(Script head, const Script& tail)
 
 const QString kSender = QStringLiteral("list@example.org");
 const QString kRecipient = QStringLiteral("member@example.com");
-const QByteArray kMessage = "Subject: hello\n\nbody\n";
+const QByteArray kMessage = "MIME-Version: 1.0\nSubject: hello\n\nbody\n";
 const QString kUser = QStringLiteral("list");
 const QString kPassword = QStringLiteral("secret");
 // base64 of "\0list\0secret", of "list" and of "secret"
@@ -53,7 +53,8 @@ const Script kGroup = {Expect("MAIL FROM:<list@example\\.org>"), Expect("RCPT TO
                        Expect("DATA")};
 const Script kGroupAccepted =
     kGroup + Script{Send("250 2.1.0 Ok"), Send("250 2.1.5 Ok"), Send("354 go ahead")};
-const Script kBody = {Expect("Subject: hello"), Expect(""), Expect("body"), Expect("\\.")};
+const Script kBody = {Expect("MIME-Version: 1\\.0"), Expect("Subject: hello"), Expect(""), Expect("body"),
+                      Expect("\\.")};
 const Script kQueued = {Send("250 2.0.0 queued as 1")};
 const Script kQuit = {Expect("QUIT"), Send("221 2.0.0 bye")};
 const Script kDelivery = kGreeting + kEhlo + kGroupAccepted + kBody + kQueued;
@@ -292,11 +293,15 @@ TEST(SmtpTranscript, EightBitMessagesSayBodyEightBitMime)
     ScriptedServer peer(kGreeting + kEhlo +
                         Script{Expect("MAIL FROM:<list@example\\.org> BODY=8BITMIME"), Expect("RCPT.*"),
                                Expect("DATA"), Send("250 Ok"), Send("250 Ok"), Send("354 go ahead"),
-                               Expect("Subject: Grüße"), Expect(""), Expect("\\.")} +
+                               Expect("MIME-Version: 1\\.0"), Expect("Content-Type: .*"),
+                               Expect("Content-Transfer-Encoding: 8bit"), Expect(""), Expect("Grüße"),
+                               Expect("\\.")} +
                         kQueued + kQuit);
     KitMailer mailer;
     Configure(mailer, peer.port());
-    EXPECT_TRUE(SendOne(mailer, "Subject: Grüße\n\n")) << mailer.LastErrorText().toStdString();
+    EXPECT_TRUE(SendOne(mailer, "MIME-Version: 1.0\nContent-Type: text/plain; charset=utf-8\n"
+                                "Content-Transfer-Encoding: 8bit\n\nGrüße\n"))
+        << mailer.LastErrorText().toStdString();
     mailer.CloseSmtpConnection();
     EXPECT_EQ(peer.Mismatch(), QString());
 }
@@ -365,15 +370,21 @@ TEST(SmtpDataBlock, EndsLinesWithCrLfStuffsDotsAndRefusesOverlongLines)
     }
 }
 
-TEST(SmtpTranscript, AMessageWithAnOverlongLineIsRefusedWithAClearReason)
+TEST(SmtpSinkDelivery, AnOverlongLineLeavesInStandardForm)
 {
+    testing::SmtpSink sink;
     KitMailer mailer;
-    Configure(mailer, kNobodyListens);
-    EXPECT_FALSE(SendOne(mailer, "Subject: x\n\n" + QByteArray(kMaxMailLineBytes + 1, 'a') + "\n"));
-    EXPECT_EQ(mailer.LastFailure(), Failure::Permanent);
-    EXPECT_TRUE(mailer.LastErrorText().contains(QLatin1String("longer than 998 bytes")))
+    Configure(mailer, sink.port());
+    const QByteArray paragraph(kMaxMailLineBytes + 500, 'a');
+    ASSERT_TRUE(SendOne(mailer, "MIME-Version: 1.0\nSubject: x\n\n" + paragraph + "\n"))
         << mailer.LastErrorText().toStdString();
-    ExpectNoConnectionTried(mailer);
+    mailer.CloseSmtpConnection();
+
+    const std::vector<testing::SinkMessage> messages = sink.ParsedMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    for (const QByteArray& line : messages.front().message.split('\n'))
+        EXPECT_LE(line.size(), kMaxMailLineBytes);
+    EXPECT_TRUE(messages.front().message.contains("Content-Transfer-Encoding: quoted-printable"));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -384,7 +395,8 @@ TEST(SmtpTranscript, AMessageWithAnOverlongLineIsRefusedWithAClearReason)
 // the longest length that mail allows.
 QByteArray NumberedMessage(int number)
 {
-    return "From: List <list@example.org>\r\nTo: <member@example.com>\r\nSubject: number " +
+    return "MIME-Version: 1.0\r\nFrom: List <list@example.org>\r\nTo: <member@example.com>\r\nSubject: "
+           "number " +
            QByteArray::number(number) + "\r\n\r\n.a line that starts with a dot\r\n" +
            QByteArray(kMaxMailLineBytes, 'x') + "\r\nlast line\r\n";
 }
@@ -427,7 +439,7 @@ TEST(SmtpSinkDelivery, AMessageGoesFromItsFromAddressToItsFirstToAddressOnly)
     ASSERT_TRUE(email.SetFromMimeText("From: \"List, The\" <list@example.org>\r\n"
                                       "To: First <a@example.com>, b@example.com\r\n"
                                       "Cc: c@example.com\r\n"
-                                      "Subject: one envelope\r\n\r\nbody\r\n"));
+                                      "Subject: one envelope\r\nMIME-Version: 1.0\r\n\r\nbody\r\n"));
     ASSERT_TRUE(mailer.SendEmail(email)) << mailer.LastErrorText().toStdString();
 
     KitEmail withoutTo;
@@ -490,7 +502,8 @@ TEST_F(SmtpSubmission, EachModeLogsInAndDelivers)
         const testing::TestAccount account = server.NewAccount();
         KitMailer mailer;
         Configure(mailer, server, mode, account);
-        const QByteArray message = "Subject: mode " + QByteArray(mode.name) + "\r\n\r\n..two dots\r\n";
+        const QByteArray message =
+            "MIME-Version: 1.0\r\nSubject: mode " + QByteArray(mode.name) + "\r\n\r\n..two dots\r\n";
         ASSERT_TRUE(mailer.SendMime(account.address, kReader, message))
             << mailer.LastErrorText().toStdString();
         mailer.CloseSmtpConnection();

@@ -1,8 +1,8 @@
 // The standard form of a message, as it goes on the wire and into pickup files: what the builder, the
 // job-message code or a forward hands over is made legal, and the independent parser must find no
 // defect and read the same texts and bytes as were meant.
-#include "mail/compose/standard_mail.h"
-#include "python_mail_reader.h"
+#include "mail/kit/standard_mail.h"
+#include "support/python_mail_reader.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

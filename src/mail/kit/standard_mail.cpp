@@ -1,9 +1,9 @@
 // The standard form of a message: the entity tree is walked once, each header field is mended where it
 // must be (header_fields.cpp) and each body is brought to legal lines by its transfer encoding.
-#include "mail/compose/standard_mail.h"
+#include "mail/kit/standard_mail.h"
 
-#include "mail/compose/header_fields.h"
-#include "mail/compose/header_words.h"
+#include "mail/kit/header_fields.h"
+#include "mail/kit/header_words.h"
 
 #include <algorithm>
 

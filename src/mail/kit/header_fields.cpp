@@ -1,9 +1,9 @@
 // Mending header fields: address lists get properly quoted or encoded display names, unstructured
 // texts get encoded words of legal length, file names in a disposition get RFC 2231, and long lines
 // are folded. A field that is standard already keeps its lines.
-#include "mail/compose/header_fields.h"
+#include "mail/kit/header_fields.h"
 
-#include "mail/compose/header_words.h"
+#include "mail/kit/header_words.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "mail/compose/header_words.h"
+#include "mail/kit/header_words.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "python_mail_reader.h"
+#include "support/python_mail_reader.h"
 
 #include <gtest/gtest.h>
 
