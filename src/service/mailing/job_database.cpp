@@ -1,0 +1,163 @@
+// The job table is walked a page at a time by its key, each page one finished statement, so that a
+// mailing of a million recipients neither holds its keys in memory nor keeps a cursor open while every
+// row is updated.
+#include "service/mailing/job_database.h"
+
+#include "platform/database/connect_string.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace calvetta::service {
+
+namespace {
+
+constexpr int kUndelivered = static_cast<int>(JobStatus::Undelivered);
+constexpr int kDelivered = static_cast<int>(JobStatus::Delivered);
+
+} // namespace
+
+const storage::TableDef<JobRow>& JobRow::Table()
+{
+    using R = JobRow;
+    static const storage::TableDef<JobRow> table{
+        QString(), // named after the task
+        storage::CreateLayout::Compact,
+        {
+            {"EMAIL", db::ColumnType::Text, kJobAddressWidth, &R::EMAIL, true, true},
+            {"STATUS", db::ColumnType::Integer, 0, &R::STATUS},
+            {"RETRY", db::ColumnType::Integer, 0, &R::RETRY},
+        },
+    };
+    return table;
+}
+
+QString JobTableName(const QString& taskId)
+{
+    return QStringLiteral("AJOB_") + taskId;
+}
+
+QString JobDatabasePath(const QString& dataFolder, const QString& taskId)
+{
+    return QDir(dataFolder).filePath(QStringLiteral("send/%1.mdb").arg(taskId));
+}
+
+AJOBDB::AJOBDB(db::Connection& jobDatabase, const QString& taskId)
+    : Recordset(jobDatabase, JobRow::Table(), JobTableName(taskId))
+{}
+
+bool AJOBDB::CreateJobTable(db::Connection& jobDatabase, const QString& taskId)
+{
+    const auto& table = JobRow::Table();
+    return storage::CreateTable(jobDatabase, JobTableName(taskId), table.layout, storage::ColumnSpecs(table));
+}
+
+std::unique_ptr<JobDatabase> JobDatabase::Open(const QString& path, const QString& taskId, bool create)
+{
+    // A file left empty by a creation that was cut short is an empty database, and opens as one.
+    auto connection = create && !QFileInfo::exists(path)
+                          ? db::Connection::CreateEmbedded(path)
+                          : db::Connection::Open(db::EmbeddedConnectString(path));
+    return std::unique_ptr<JobDatabase>(new JobDatabase(std::move(connection), taskId));
+}
+
+JobDatabase::JobDatabase(std::unique_ptr<db::Connection> connection, QString taskId)
+    : m_connection(std::move(connection)), m_taskId(std::move(taskId)), m_row(*m_connection, m_taskId)
+{}
+
+QString JobDatabase::Table() const
+{
+    return m_connection->Quote(JobTableName(m_taskId));
+}
+
+bool JobDatabase::HasJobTable()
+{
+    return m_connection->TableExists(JobTableName(m_taskId));
+}
+
+bool JobDatabase::CreateAndFill(const std::function<bool(Filler&)>& fill)
+{
+    db::Transaction transaction(*m_connection, db::TransactionKind::Write);
+    if (!AJOBDB::CreateJobTable(*m_connection, m_taskId))
+        throw db::DatabaseError(QStringLiteral("Could not create table %1").arg(JobTableName(m_taskId)));
+    Filler filler(*this);
+    if (!fill(filler))
+        return false;
+    transaction.Commit();
+    return true;
+}
+
+bool JobDatabase::Filler::Add(const QString& address)
+{
+    // The key compares without regard to case, so the second of two addresses that differ only in case
+    // is left out: a member gets the mailing once.
+    return m_job.m_connection->Execute(
+               QStringLiteral("INSERT OR IGNORE INTO %1 (\"EMAIL\", \"STATUS\", \"RETRY\") VALUES (?, ?, 0)")
+                   .arg(m_job.Table()),
+               {address, kUndelivered}) > 0;
+}
+
+int JobDatabase::CountRecipients()
+{
+    return static_cast<int>(
+        db::ToNumber(m_connection->QueryValue(QStringLiteral("SELECT COUNT(*) FROM %1").arg(Table()))));
+}
+
+int JobDatabase::CountDelivered()
+{
+    return static_cast<int>(db::ToNumber(m_connection->QueryValue(
+        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE \"STATUS\" = ?").arg(Table()), {kDelivered})));
+}
+
+QStringList JobDatabase::Undelivered(int pass, const QString& after, int limit)
+{
+    const QString retryTerm = pass > 0 ? QStringLiteral(" AND \"RETRY\" = ?") : QString();
+    const QString sql = QStringLiteral("SELECT \"EMAIL\" FROM %1 WHERE \"STATUS\" = ?%2 AND \"EMAIL\" > ? "
+                                       "ORDER BY \"EMAIL\" LIMIT ?")
+                            .arg(Table(), retryTerm);
+    db::Values values{kUndelivered};
+    if (pass > 0)
+        values.push_back(pass);
+    values.push_back(after.isNull() ? QStringLiteral("") : after); // a null text would compare with none
+    values.push_back(limit);
+
+    QStringList addresses;
+    m_connection->Query(sql, values, [&](const db::Row& row) {
+        addresses << db::ToText(row.front());
+        return true;
+    });
+    return addresses;
+}
+
+void JobDatabase::ChangeRow(const QString& address, const std::function<void(JobRow&)>& change)
+{
+    m_row.m_filter = storage::Filter::Equals(QStringLiteral("EMAIL"), address);
+    if (!m_row.OpenJobTable())
+        throw db::DatabaseError(QStringLiteral("Could not open table: %1").arg(JobTableName(m_taskId)));
+    if (m_row.IsEOF()) {
+        m_row.Close();
+        throw db::DatabaseError(
+            QStringLiteral("%1 is no longer in the table %2").arg(address, JobTableName(m_taskId)));
+    }
+    try {
+        m_row.Edit();
+        change(m_row);
+        m_row.Update();
+    } catch (const db::DatabaseError&) {
+        m_row.Close();
+        throw;
+    }
+    m_row.Close();
+}
+
+void JobDatabase::MarkDelivered(const QString& address)
+{
+    ChangeRow(address, [](JobRow& row) { row.STATUS = kDelivered; });
+}
+
+void JobDatabase::MarkForRetry(const QString& address, int retryPass)
+{
+    ChangeRow(address, [&](JobRow& row) { row.RETRY = retryPass; });
+}
+
+} // namespace calvetta::service

@@ -1,0 +1,113 @@
+// The job database of a mailing: send/<TASKID>.mdb in the data folder, an embedded database of its own
+// with the one table AJOB_<TASKID>, which lists the recipients of the mailing and whether each has been
+// delivered. It is filled once, on the first run of the mailing, and every later run continues from it.
+// The service never deletes it.
+#pragma once
+
+#include "platform/database/connection.h"
+#include "storage/recordset.h"
+#include "storage/table.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include <QString>
+#include <QStringList>
+
+namespace calvetta::service {
+
+// One recipient of a mailing.
+struct JobRow
+{
+    QString EMAIL;
+    std::int32_t STATUS = 0; // JobStatus
+    // 0 when copied; after a failed attempt, the number of the retry pass that tries the address again.
+    std::int32_t RETRY = 0;
+
+    static const storage::TableDef<JobRow>& Table();
+};
+
+enum class JobStatus : std::int32_t
+{
+    Undelivered = 0,
+    Delivered = 1,
+};
+
+// The longest address that the job table holds; a longer one is no recipient.
+inline constexpr int kJobAddressWidth = 250;
+
+QString JobTableName(const QString& taskId);
+// <data folder>/send/<TASKID>.mdb
+QString JobDatabasePath(const QString& dataFolder, const QString& taskId);
+
+// The record class of one job table. The caller sets the filter before opening it.
+class AJOBDB : public storage::Recordset<JobRow>
+{
+public:
+    AJOBDB(db::Connection& jobDatabase, const QString& taskId);
+
+    // Opens the rows of the filter; false when the table cannot be read.
+    bool OpenJobTable() { return Open(); }
+
+    // False on a database error, as for a table that exists already.
+    static bool CreateJobTable(db::Connection& jobDatabase, const QString& taskId);
+};
+
+class JobDatabase
+{
+public:
+    // Opens the mailing's job database. With `create`, a missing file is made first (the first run);
+    // without, a missing file is an error. Throws db::DatabaseError.
+    static std::unique_ptr<JobDatabase> Open(const QString& path, const QString& taskId, bool create);
+
+    // What the first run's copy adds to the table.
+    class Filler
+    {
+    public:
+        // Adds an undelivered recipient; false when the table holds the address already, in any letter case.
+        bool Add(const QString& address);
+
+    private:
+        friend class JobDatabase;
+        explicit Filler(JobDatabase& job) : m_job(job) {}
+        JobDatabase& m_job;
+    };
+
+    // True when the job table exists. Its creation and its copy are one transaction, so a table that
+    // exists is complete.
+    bool HasJobTable();
+
+    // Creates the job table and runs `fill` in the same transaction. When `fill` returns false or throws,
+    // nothing stays: the next run starts the preparation again instead of sending a shorter mailing.
+    // False, with the table absent, when `fill` gave up. Throws db::DatabaseError when the table cannot
+    // be made, and what `fill` throws.
+    bool CreateAndFill(const std::function<bool(Filler&)>& fill);
+
+    int CountRecipients();
+    int CountDelivered();
+
+    // The undelivered addresses that a pass takes, in key order after `after` (empty: from the start), at
+    // most `limit` of them. Pass 0 takes every undelivered row, retry pass p those with RETRY p.
+    QStringList Undelivered(int pass, const QString& after, int limit);
+
+    // Each change is committed before it returns: a crash after a send repeats one message at most.
+    // Throws db::DatabaseError.
+    void MarkDelivered(const QString& address);
+    void MarkForRetry(const QString& address, int retryPass);
+
+    const QString& taskId() const { return m_taskId; }
+    db::Connection& connection() { return *m_connection; }
+
+private:
+    JobDatabase(std::unique_ptr<db::Connection> connection, QString taskId);
+    QString Table() const;
+    // Opens the job row of the address and applies `change` to it.
+    void ChangeRow(const QString& address, const std::function<void(JobRow&)>& change);
+
+    std::unique_ptr<db::Connection> m_connection;
+    QString m_taskId;
+    AJOBDB m_row; // one row at a time, for the change after each send
+};
+
+} // namespace calvetta::service

@@ -1,0 +1,102 @@
+// Where the recipients of a mailing's first run come from: the active members of the list's member
+// table, or the addresses of a linked list's outside table that the list's own member table does not
+// hold as removed, returned or awaiting confirmation. Both are narrowed by the mailing's condition and
+// read a page at a time by their key, each page one finished statement in a read-only transaction, so
+// that a million members cost no more memory than a thousand and a condition cannot change the data.
+#pragma once
+
+#include "platform/database/connection.h"
+#include "service/mailing/job_database.h"
+#include "storage/string_array_file.h"
+
+#include <functional>
+
+#include <QString>
+#include <QStringList>
+
+namespace calvetta::storage {
+struct CListRecord;
+}
+
+namespace calvetta::service {
+
+// True for a list whose members live in an outside table (EXTTYPE 1).
+bool IsLinkedList(const storage::CListRecord& list);
+
+// The dialect in which conditions and the names of the recipient queries are written for the database.
+// SQLite takes a double-quoted name that names no column for a text, so a mistyped field name would
+// compare two texts and could take every member; there names go in backquotes, which are always names.
+const db::Dialect& NamingDialect(const db::Connection& connection);
+
+// The addresses read in one page.
+inline constexpr int kRecipientPage = 1000;
+
+// The mailing's condition for the member table: [<name of custom field i>] becomes [TAVO_F<i>] and
+// [EMAIL] becomes [TAVO_EMAIL], in exact case, for the list's field names.
+QString RewriteForMemberTable(const QString& condition, const QStringList& fieldNames);
+
+class RecipientSource
+{
+public:
+    virtual ~RecipientSource() = default;
+    // The next addresses that may be recipients, in the source's key order; empty at the end. Throws
+    // db::DatabaseError.
+    virtual QStringList NextPage() = 0;
+};
+
+// The members of status 0 of a list's member table that meet the condition (translated SQL or empty).
+class MemberTableSource final : public RecipientSource
+{
+public:
+    MemberTableSource(db::Connection& database, QString memberTable, QString condition);
+    QStringList NextPage() override;
+
+private:
+    db::Connection& m_database;
+    QString m_sql;
+    QString m_after; // the last key read
+};
+
+struct LinkedTable
+{
+    QString table;       // EXTDBTABLE
+    QString emailColumn; // EXTEMAILFIELD
+    QString condition;   // translated SQL or empty
+};
+
+// The addresses of a linked list's outside table that meet the condition, trimmed. Empty addresses and
+// those holding a blank, a double quote, a semicolon or a comma are left out; an apostrophe is an
+// ordinary character of an address. An address that the list's own member table holds with a status
+// other than 0 is left out too: a removed member stays removed.
+class LinkedSource final : public RecipientSource
+{
+public:
+    LinkedSource(db::Connection& outside, const LinkedTable& linked, db::Connection& database,
+                 QString memberTable);
+    QStringList NextPage() override;
+
+    static bool IsUsableAddress(const QString& address);
+
+private:
+    QStringList WithoutInactiveMembers(const QStringList& addresses);
+
+    db::Connection& m_outside;
+    QString m_sql;
+    QString m_after;
+    db::Connection& m_database;
+    QString m_inactiveSql;
+};
+
+struct CopyCounts
+{
+    int copied = 0;
+    int blacklisted = 0;
+};
+
+// Copies the source's addresses into the job table, less those that the blacklist (lower-cased) holds,
+// tested in lower case. An address longer than the job table's column is left out. False when a stop was
+// requested between two pages: the copy is then to be given up.
+bool CopyRecipients(RecipientSource& source, const storage::CStringArrayFile& blacklist,
+                    JobDatabase::Filler& job, const std::function<bool()>& stopRequested, CopyCounts& counts);
+
+} // namespace calvetta::service
