@@ -1,0 +1,214 @@
+// The loop walks the job table a page at a time by its key. Because SENT starts each run at the number
+// of delivered rows, the break and the reconnect count messages over the whole mailing, while the
+// sending limit counts only the deliveries of the current run.
+#include "service/mailing/send_loop.h"
+
+#include "storage/list_record.h"
+#include "storage/records.h"
+
+#include <optional>
+
+namespace calvetta::service {
+
+namespace {
+
+constexpr int kWalkPage = 500;
+constexpr std::int64_t kSecondsPerHour = 3600;
+// A paused mailing is due again a minute after its limit period, so that the period has surely passed.
+constexpr std::int64_t kPauseMarginSeconds = 60;
+// A break this long or longer is not spent holding the server's connection open.
+constexpr int kCloseForBreakSeconds = 5;
+constexpr int kBreakStepsPerSecond = 2;
+
+// The addresses that one pass takes, in key order. Pass 0 takes every undelivered row; retry pass p the
+// rows that failed in pass p - 1.
+class PassWalk
+{
+public:
+    PassWalk(JobDatabase& job, int pass)
+        : m_job(job), m_pass(pass), m_page(job.Undelivered(pass, {}, kWalkPage))
+    {}
+
+    bool AtEnd() const { return m_index >= m_page.size(); }
+    const QString& Current() const { return m_page[m_index]; }
+
+    void Next()
+    {
+        if (++m_index < m_page.size())
+            return;
+        const QString last = m_page.back();
+        m_page = m_job.Undelivered(m_pass, last, kWalkPage);
+        m_index = 0;
+    }
+
+private:
+    JobDatabase& m_job;
+    int m_pass;
+    QStringList m_page;
+    qsizetype m_index = 0;
+};
+
+class Loop
+{
+public:
+    explicit Loop(const SendLoopContext& context)
+        : m_c(context), m_task(context.task), m_limits(context.list.smtp)
+    {}
+
+    bool Run()
+    {
+        LogSetup();
+        if (!m_c.data.Begin())
+            return false;
+        std::optional<PassWalk> walk;
+        try {
+            walk.emplace(m_c.job, m_pass);
+        } catch (const db::DatabaseError&) {
+            Log(QStringLiteral("Error: Send ST: Could not open table: AJOB_") + m_task.TASKID);
+            return false;
+        }
+        if (walk->AtEnd())
+            return false;
+
+        bool lastPassDone = false;
+        while (!m_c.stop.StopRequested()) {
+            if (lastPassDone) {
+                m_c.saveTaskState();
+                return true;
+            }
+            SendTo(walk->Current());
+            WriteProgress();
+            if (SendingLimitReached()) {
+                Pause();
+                return true;
+            }
+            if (BreakDue())
+                TakeBreak();
+            if (ReconnectDue())
+                m_c.sender.CloseConnection();
+            walk->Next();
+            if (walk->AtEnd())
+                lastPassDone = !StartNextPass(walk);
+        }
+        return true;
+    }
+
+private:
+    void Log(const QString& text) { m_c.reporter.Log(text); }
+
+    void LogSetup()
+    {
+        Log(QString());
+        Log(QStringLiteral("<Mail Server: %1>").arg(m_c.list.smtp.server));
+        Log(QStringLiteral("<Setup Retries: %1>").arg(m_c.settings.retry));
+        Log(QStringLiteral("<Setup Limit: %1 messages in %2 hours>")
+                .arg(m_limits.limitMessages)
+                .arg(m_limits.limitHours));
+        Log(QStringLiteral("<Setup Break: %1 seconds after %2 messages>")
+                .arg(m_limits.pauseSeconds)
+                .arg(m_limits.pauseAfter));
+        Log(QStringLiteral("<Setup #perCon: %1>").arg(m_c.settings.messagesPerConnection));
+        Log(QString());
+    }
+
+    void SendTo(const QString& address)
+    {
+        ++m_task.SENT;
+        bool delivered = false;
+        if (const std::optional<QStringList> fields = m_c.data.Fields(address); !fields) {
+            // A member removed since the preparation: no retry in this run, the row stays as it is.
+            Log(QStringLiteral("Error: Cannot get data for: ") + address);
+        } else {
+            delivered = m_c.sender.Send(address, *fields);
+            RecordAttempt(address, delivered);
+        }
+        if (!delivered) {
+            m_c.sender.CloseConnection();
+            ++m_task.ERRORS;
+        }
+    }
+
+    // The job row is committed before the next send, so a crash repeats one message at most.
+    void RecordAttempt(const QString& address, bool delivered)
+    {
+        try {
+            if (delivered) {
+                ++m_successes;
+                m_c.job.MarkDelivered(address);
+                m_c.data.CountDelivery();
+            } else {
+                m_c.job.MarkForRetry(address, m_pass + 1);
+            }
+        } catch (const db::DatabaseError& error) {
+            Log(QStringLiteral("DB: Update Error: ") + error.message());
+        }
+    }
+
+    void WriteProgress() { m_c.reporter.WriteProgress({m_task.RECIPS, m_task.SENT, m_task.ERRORS, m_pass}); }
+
+    bool SendingLimitReached() const
+    {
+        return m_limits.limitMessages > 0 && m_limits.limitHours > 0 &&
+               m_successes >= m_limits.limitMessages && m_task.HasUndelivered();
+    }
+
+    // SEND_DATE holds the time at which the scheduler took the task.
+    void Pause()
+    {
+        m_task.STATUS = static_cast<std::int32_t>(storage::TaskStatus::Paused);
+        m_task.SEND_DATE += m_limits.limitHours * kSecondsPerHour + kPauseMarginSeconds;
+        m_c.sender.CloseConnection();
+        m_c.saveTaskState();
+    }
+
+    bool BreakDue() const
+    {
+        return m_limits.pauseAfter > 0 && m_limits.pauseSeconds > 0 &&
+               m_task.SENT % m_limits.pauseAfter == 0 && m_task.HasUndelivered();
+    }
+
+    // A stop request cuts the break short.
+    void TakeBreak()
+    {
+        if (m_limits.pauseSeconds >= kCloseForBreakSeconds)
+            m_c.sender.CloseConnection();
+        for (int step = 0; step < kBreakStepsPerSecond * m_limits.pauseSeconds; ++step) {
+            if (m_c.stop.StopRequested())
+                return;
+            m_c.sleep(kBreakStep);
+        }
+    }
+
+    // EXTMAXCON of 0 or less never renews the connection.
+    bool ReconnectDue() const
+    {
+        const int perConnection = m_c.settings.messagesPerConnection;
+        return perConnection > 0 && m_task.SENT % perConnection == 0 && m_task.HasUndelivered();
+    }
+
+    // False when no pass is left: the retry passes are used up, or the next one finds no row.
+    bool StartNextPass(std::optional<PassWalk>& walk)
+    {
+        WriteProgress();
+        if (++m_pass > m_c.settings.retry)
+            return false;
+        Log(QStringLiteral("<Retry #%1>").arg(m_pass));
+        walk.emplace(m_c.job, m_pass);
+        return !walk->AtEnd();
+    }
+
+    const SendLoopContext& m_c;
+    TaskRunState& m_task;
+    const storage::ListSmtpSettings& m_limits;
+    int m_pass = 0;
+    int m_successes = 0; // deliveries of this run, over all passes
+};
+
+} // namespace
+
+bool RunSendLoop(const SendLoopContext& context)
+{
+    return Loop(context).Run();
+}
+
+} // namespace calvetta::service
