@@ -7,6 +7,7 @@
 #include "service/host/service_host.h"
 #include "service/host/stop_signals.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -85,6 +86,8 @@ int RunService(Action action, int argc, char** argv)
 {
     // Before any thread starts, Qt's own included, so that every thread leaves the signals to this one.
     StopSignals signals;
+    // A console whose reader has gone makes a print fail, not the service end in the middle of a mailing.
+    std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication application(argc, argv);
     ServiceHost host(LocalSettingsPath());
     ProgramJobs jobs;
@@ -103,9 +106,12 @@ int main(int argc, char** argv)
     if (action == Action::Console)
         return RunService(action, argc, argv);
     if (action == Action::Service) {
+        const QString startedBy = qEnvironmentVariable(kServiceMarker);
+        if (startedBy == QLatin1String(kStartedDetached))
+            LeaveTheTerminal();
         PrintToConsole(QStringLiteral("\nStartServiceCtrlDispatcher being called.\n"
                                       "This may take several seconds.  Please wait.\n"));
-        if (qEnvironmentVariableIsEmpty(kServiceMarker)) {
+        if (startedBy.isEmpty()) {
             PrintNotStartedAsService();
             return EXIT_SUCCESS;
         }

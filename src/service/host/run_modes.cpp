@@ -71,19 +71,6 @@ StopKind WaitForCloseKeyOrSignal(StopSignals& signals)
     }
 }
 
-// A service started by "-start" leaves the starter's terminal and session, so that closing them does not
-// end it and it prints nowhere.
-void LeaveTheTerminal()
-{
-    ::setsid();
-    const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    if (nothing < 0)
-        return;
-    for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
-        ::dup2(nothing, stream);
-    ::close(nothing);
-}
-
 // Asks the worker to stop and waits for it. A worker that does not finish in time is abandoned: the
 // process ends with it still running, without the destructors of what it may still be using.
 int StopAndWait(ServiceHost& host, StopKind kind, std::chrono::milliseconds limit)
@@ -106,10 +93,19 @@ int RunInConsole(ServiceHost& host, ServiceJobs& jobs, StopSignals& signals)
     return StopAndWait(host, WaitForCloseKeyOrSignal(signals), kConsoleStopWait);
 }
 
+void LeaveTheTerminal()
+{
+    ::setsid();
+    const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (nothing < 0)
+        return;
+    for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        ::dup2(nothing, stream);
+    ::close(nothing);
+}
+
 int RunAsService(ServiceHost& host, ServiceJobs& jobs, StopSignals& signals)
 {
-    if (qEnvironmentVariable(kServiceMarker) == QLatin1String(kStartedDetached))
-        LeaveTheTerminal();
     if (!host.Init() || !host.StartWorker(jobs))
         return kCannotRun;
     return StopAndWait(host, signals.Wait(), ServiceHost::kStopWait);

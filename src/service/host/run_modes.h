@@ -18,6 +18,10 @@ inline constexpr char kServiceMarker[] = "CALVETTA_SERVICE";
 inline constexpr char kStartedBySystemd[] = "systemd";
 inline constexpr char kStartedDetached[] = "detached";
 
+// A service started by "-start" leaves the starter's terminal and session before it prints anything, so that
+// closing them neither ends it nor breaks its output.
+void LeaveTheTerminal();
+
 int RunInConsole(ServiceHost& host, ServiceJobs& jobs, StopSignals& signals);
 int RunAsService(ServiceHost& host, ServiceJobs& jobs, StopSignals& signals);
 

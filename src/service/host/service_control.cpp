@@ -122,8 +122,10 @@ std::optional<QString> Systemctl(Scope scope, QStringList arguments)
     return std::nullopt;
 }
 
-// A value in a unit file: in double quotes with C escapes, "%" doubled because systemd expands specifiers,
-// and "$" doubled where systemd would expand variables (the command line).
+// A value in a unit file, in double quotes, with "%" doubled because systemd expands specifiers in both. The
+// program's path takes no escapes at all: systemd refuses quotes and backslashes in it (see
+// UnitCannotName), and it expands no variables there, so a "$" stays as it is. An environment value takes
+// C escapes, and no variables are expanded in it either.
 enum class UnitValue
 {
     Command,
@@ -134,18 +136,27 @@ QString UnitQuoted(const QString& text, UnitValue kind)
 {
     QString quoted = QStringLiteral("\"");
     for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
-            quoted += QLatin1Char('\\');
-        else if (c == QLatin1Char('%') || (c == QLatin1Char('$') && kind == UnitValue::Command))
-            quoted += c;
+        if (c == QLatin1Char('%') ||
+            (kind == UnitValue::Environment && (c == QLatin1Char('\\') || c == QLatin1Char('"'))))
+            quoted += c == QLatin1Char('%') ? c : QLatin1Char('\\');
         quoted += c;
     }
     return quoted + QLatin1Char('"');
 }
 
-bool HoldsLineBreak(const QString& text)
+// Why a unit cannot hold the path; empty when it can.
+QString UnitCannotName(const QString& path, UnitValue kind)
 {
-    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+    for (const QChar c : path) {
+        if (c.category() == QChar::Other_Control)
+            return QStringLiteral("a unit cannot name %1: it holds a control character").arg(path);
+        if (kind == UnitValue::Command && (c == QLatin1Char('"') || c == QLatin1Char('\\')))
+            return QStringLiteral(
+                       "a unit cannot name the program %1: systemd refuses quotes and backslashes in "
+                       "it")
+                .arg(path);
+    }
+    return {};
 }
 
 // What an account may do with a file, by its mode: the owner's bits, the group's for a member, else the rest.
@@ -255,8 +266,10 @@ ControlResult ServiceControl::Install(StartType startType, const QString& accoun
             if (const QString problem = access.Problem(path, needed); !problem.isEmpty())
                 return Refused(problem);
     }
-    if (HoldsLineBreak(m_program) || HoldsLineBreak(DocumentsFolder()))
-        return Refused(QStringLiteral("a unit cannot name a path that holds a line break"));
+    for (const auto& [path, kind] :
+         {std::pair{m_program, UnitValue::Command}, std::pair{DocumentsFolder(), UnitValue::Environment}})
+        if (const QString problem = UnitCannotName(path, kind); !problem.isEmpty())
+            return Refused(problem);
 
     const Scope scope = named || IsRoot() ? Scope::System : Scope::User;
     const QString folder = UnitFolder(scope);
