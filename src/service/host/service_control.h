@@ -6,6 +6,8 @@
 // detached. The stop control is SIGUSR1.
 #pragma once
 
+#include "service/host/systemd_unit.h"
+
 #include <optional>
 
 #include <QString>
@@ -34,10 +36,6 @@ struct ControlResult
     bool ok() const { return step == ControlStep::Done; }
 };
 
-// The environment variable that names the folder for the unit, in place of systemd's own: for packaging
-// and for trying an installation without touching the machine.
-inline constexpr char kUnitFolderVariable[] = "CALVETTA_UNIT_FOLDER";
-
 class ServiceControl
 {
 public:
@@ -64,9 +62,6 @@ public:
 
     // The process id of the service running on the data folder, if one runs on this machine.
     std::optional<qint64> RunningProcess() const;
-
-    // The unit file as written for the account ("" for the installing one's own).
-    QString UnitText(const QString& account) const;
 
 private:
     struct Record;

@@ -31,6 +31,8 @@ class ServiceHost
 public:
     // How long a stop control waits for the worker before the service ends without it.
     static constexpr std::chrono::milliseconds kStopWait{600'000};
+    // How long whoever stops the service waits for its process to end before calling the stop failed.
+    static constexpr std::chrono::milliseconds kStopPatience = kStopWait + std::chrono::seconds(10);
 
     // The lock file that the running service holds in its data folder: it names the service's process,
     // and while it is held no second service works on the same folder.
