@@ -47,15 +47,24 @@ private:
     std::optional<QByteArray> m_saved;
 };
 
-// systemd-analyze's verdict on a unit file: empty when it accepts it, else what it said.
-std::optional<QString> Verify(const QString& unit)
+// systemd-analyze's verdict on a unit file: empty when it accepts it, else what it said. A user unit is
+// checked as a user's manager reads it, which needs a runtime folder of its own.
+std::optional<QString> Verify(const QString& unit, UnitScope scope = UnitScope::System)
 {
     const QString verifier = testing::FindProgram(QStringLiteral("systemd-analyze"));
     if (verifier.isEmpty())
         return QStringLiteral("systemd-analyze is missing: install the package systemd");
+    QStringList arguments = {QStringLiteral("verify"), QStringLiteral("--recursive-errors=no"), unit};
     QProcess verify;
+    TempFolder runtime;
+    if (scope == UnitScope::User) {
+        arguments.prepend(QStringLiteral("--user"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.Path());
+        verify.setProcessEnvironment(environment);
+    }
     verify.setProcessChannelMode(QProcess::MergedChannels);
-    verify.start(verifier, {QStringLiteral("verify"), QStringLiteral("--recursive-errors=no"), unit});
+    verify.start(verifier, arguments);
     if (!verify.waitForFinished(60'000) || verify.exitCode() != 0)
         return QString::fromLocal8Bit(verify.readAll());
     return std::nullopt;
@@ -171,6 +180,16 @@ TEST_F(ServiceControlTest, AUnitNamesAProgramPathWithBlanksPercentAndDollarAsItI
         QStringLiteral("a unit cannot name the program %1: systemd refuses quotes and backslashes in it")
             .arg(quoted));
     EXPECT_FALSE(QFileInfo::exists(UnitFile()));
+}
+
+TEST_F(ServiceControlTest, AUserUnitIsReadByTheUsersOwnManager)
+{
+    const QString unit = m_folder.Path(QStringLiteral("calvetta.service"));
+    QFile file(unit);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(UnitText({UnitScope::User, kProgram, {}, Documents()}).toUtf8());
+    file.close();
+    EXPECT_EQ(Verify(unit, UnitScope::User), std::nullopt);
 }
 
 } // namespace
