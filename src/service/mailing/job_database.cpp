@@ -14,6 +14,9 @@ namespace {
 
 constexpr int kUndelivered = static_cast<int>(JobStatus::Undelivered);
 constexpr int kDelivered = static_cast<int>(JobStatus::Delivered);
+// The addresses of the first run wait here, in the same transaction, until they go into the job table.
+const QString kStaging = QStringLiteral("job_staging");
+constexpr qsizetype kStagingBatch = 200;
 
 } // namespace
 
@@ -75,26 +78,52 @@ bool JobDatabase::HasJobTable()
     return m_connection->TableExists(JobTableName(m_taskId));
 }
 
-bool JobDatabase::CreateAndFill(const std::function<bool(Filler&)>& fill)
+std::optional<int> JobDatabase::CreateAndFill(const std::function<bool(Filler&)>& fill)
 {
     db::Transaction transaction(*m_connection, db::TransactionKind::Write);
     if (!AJOBDB::CreateJobTable(*m_connection, m_taskId))
         throw db::DatabaseError(QStringLiteral("Could not create table %1").arg(JobTableName(m_taskId)));
+    m_connection->Execute(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(kStaging));
+    m_connection->Execute(
+        QStringLiteral("CREATE TEMP TABLE %1 (\"EMAIL\" TEXT COLLATE NOCASE)").arg(kStaging));
     Filler filler(*this);
     if (!fill(filler))
-        return false;
+        return std::nullopt;
+    filler.Flush();
+    // The key compares without regard to case, so of two addresses that differ only in case the second
+    // is left out: a member gets the mailing once.
+    const qint64 copied = m_connection->Execute(
+        QStringLiteral("INSERT OR IGNORE INTO %1 (\"EMAIL\", \"STATUS\", \"RETRY\") SELECT \"EMAIL\", ?, 0 "
+                       "FROM temp.%2 ORDER BY \"EMAIL\"")
+            .arg(Table(), kStaging),
+        {kUndelivered});
+    m_connection->Execute(QStringLiteral("DROP TABLE temp.%1").arg(kStaging));
     transaction.Commit();
-    return true;
+    return static_cast<int>(copied);
 }
 
-bool JobDatabase::Filler::Add(const QString& address)
+void JobDatabase::Filler::Add(const QString& address)
 {
-    // The key compares without regard to case, so the second of two addresses that differ only in case
-    // is left out: a member gets the mailing once.
-    return m_job.m_connection->Execute(
-               QStringLiteral("INSERT OR IGNORE INTO %1 (\"EMAIL\", \"STATUS\", \"RETRY\") VALUES (?, ?, 0)")
-                   .arg(m_job.Table()),
-               {address, kUndelivered}) > 0;
+    m_pending << address;
+    if (m_pending.size() == kStagingBatch)
+        Flush();
+}
+
+// Many rows to a statement: one statement a row would cost more than the rest of the copy.
+void JobDatabase::Filler::Flush()
+{
+    if (m_pending.isEmpty())
+        return;
+    QStringList places;
+    db::Values values;
+    for (const QString& address : m_pending) {
+        places << QStringLiteral("(?)");
+        values.push_back(address);
+    }
+    m_job.m_connection->Execute(QStringLiteral("INSERT INTO temp.%1 (\"EMAIL\") VALUES %2")
+                                    .arg(kStaging, places.join(QLatin1Char(','))),
+                                values);
+    m_pending.clear();
 }
 
 int JobDatabase::CountRecipients()

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QString>
 #include <QStringList>
@@ -61,28 +62,31 @@ public:
     // without, a missing file is an error. Throws db::DatabaseError.
     static std::unique_ptr<JobDatabase> Open(const QString& path, const QString& taskId, bool create);
 
-    // What the first run's copy adds to the table.
+    // What the first run's copy adds to the table. The addresses may come in any order: they are staged
+    // and go into the table in the order of its key, which keeps a million inserts cheap.
     class Filler
     {
     public:
-        // Adds an undelivered recipient; false when the table holds the address already, in any letter case.
-        bool Add(const QString& address);
+        void Add(const QString& address);
 
     private:
         friend class JobDatabase;
         explicit Filler(JobDatabase& job) : m_job(job) {}
+        void Flush();
         JobDatabase& m_job;
+        QStringList m_pending;
     };
 
     // True when the job table exists. Its creation and its copy are one transaction, so a table that
     // exists is complete.
     bool HasJobTable();
 
-    // Creates the job table and runs `fill` in the same transaction. When `fill` returns false or throws,
-    // nothing stays: the next run starts the preparation again instead of sending a shorter mailing.
-    // False, with the table absent, when `fill` gave up. Throws db::DatabaseError when the table cannot
-    // be made, and what `fill` throws.
-    bool CreateAndFill(const std::function<bool(Filler&)>& fill);
+    // Creates the job table and fills it through `fill` in the same transaction; addresses that differ
+    // only in letter case are one recipient. The number of recipients in the table; nullopt, with the
+    // table absent, when `fill` returned false. When `fill` gives up or throws, nothing stays: the next run
+    // starts the preparation again instead of sending a shorter mailing. Throws db::DatabaseError when the
+    // table cannot be made, and what `fill` throws.
+    std::optional<int> CreateAndFill(const std::function<bool(Filler&)>& fill);
 
     int CountRecipients();
     int CountDelivered();

@@ -145,13 +145,13 @@ private:
     // ended before it could count it: it is used as it stands.
     bool Copy(JobDatabase& job, const QString& condition)
     {
-        CopyCounts counts;
+        int blacklisted = 0;
         if (!job.HasJobTable()) {
             const int attempts = m_linked ? kOpenAttempts : 1;
             for (int attempt = 1; attempt <= attempts; ++attempt) {
-                counts = {};
+                blacklisted = 0;
                 try {
-                    if (!CopyOnce(job, condition, counts)) {
+                    if (!CopyOnce(job, condition, blacklisted)) {
                         Log(QStringLiteral("Copy of recipients given up: the job was stopped"));
                         return false;
                     }
@@ -165,20 +165,23 @@ private:
                 }
             }
         }
-        Log(QStringLiteral("Blacklisted: %1").arg(counts.blacklisted));
+        Log(QStringLiteral("Blacklisted: %1").arg(blacklisted));
         return true;
     }
 
-    bool CopyOnce(JobDatabase& job, const QString& condition, CopyCounts& counts)
+    bool CopyOnce(JobDatabase& job, const QString& condition, int& blacklisted)
     {
         const std::unique_ptr<RecipientSource> source = Source(condition);
-        return job.CreateAndFill([&](JobDatabase::Filler& filler) {
-            Log((m_linked ? QStringLiteral("Create Table AJOB_%1") : QStringLiteral("Create table AJOB_%1"))
-                    .arg(m_c.task.TASKID));
-            Log(QStringLiteral("Copy recipients ..."));
-            return CopyRecipients(
-                *source, m_blacklist, filler, [this] { return m_c.stop.StopRequested(); }, counts);
-        });
+        return job
+            .CreateAndFill([&](JobDatabase::Filler& filler) {
+                Log((m_linked ? QStringLiteral("Create Table AJOB_%1")
+                              : QStringLiteral("Create table AJOB_%1"))
+                        .arg(m_c.task.TASKID));
+                Log(QStringLiteral("Copy recipients ..."));
+                return CopyRecipients(
+                    *source, m_blacklist, filler, [this] { return m_c.stop.StopRequested(); }, blacklisted);
+            })
+            .has_value();
     }
 
     void LogCopyFailure()

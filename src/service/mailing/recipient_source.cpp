@@ -37,22 +37,27 @@ QString ConditionTerm(const QString& condition)
     return condition.isEmpty() ? QString() : QStringLiteral(" AND ") + condition;
 }
 
-// The page after `after` of a query whose first column is its key; `after` moves to the last key read.
-QStringList ReadPage(db::Connection& connection, const QString& sql, db::Values values, QString& after)
+// The page after `after` of a query whose first column is its key and whose last is the address;
+// `after` moves to the last key read.
+QStringList ReadPage(db::Connection& connection, const QString& sql, db::Values values, QVariant& after)
 {
-    // Before the first page, every key is after the empty text; a null text would compare with none.
-    values.push_back(after.isNull() ? QStringLiteral("") : after);
+    values.push_back(after);
     values.push_back(kRecipientPage);
-    QStringList keys;
+    QStringList addresses;
     db::Transaction transaction(connection, db::TransactionKind::ReadOnly);
     connection.Query(sql, values, [&](const db::Row& row) {
-        keys << db::ToText(row.front());
+        after = row.front();
+        addresses << db::ToText(row.back());
         return true;
     });
     transaction.Commit();
-    if (!keys.isEmpty())
-        after = keys.back();
-    return keys;
+    return addresses;
+}
+
+// Before the first page, every key is after the empty text; a null text would compare with none.
+QVariant FirstTextKey()
+{
+    return QStringLiteral("");
 }
 
 } // namespace
@@ -82,10 +87,16 @@ QString RewriteForMemberTable(const QString& condition, const QStringList& field
 MemberTableSource::MemberTableSource(db::Connection& database, QString memberTable, QString condition)
     : m_database(database)
 {
+    // An embedded member table is read in the order in which it is stored: in the order of the
+    // addresses, every row would cost a seek of its own, and a million of them most of the preparation.
+    // The job table puts the addresses in order, whatever order they come in.
+    const bool stored = NamingDialect(database).name() == QStringLiteral("SQLite");
     const QString email = Name(database, QStringLiteral("TAVO_EMAIL"));
-    m_sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4 AND %1 > ? ORDER BY %1 LIMIT ?")
-                .arg(email, Name(database, memberTable), Name(database, QStringLiteral("TAVO_STATUS")),
+    const QString key = stored ? QStringLiteral("rowid") : email;
+    m_sql = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?%5 AND %1 > ? ORDER BY %1 LIMIT ?")
+                .arg(key, email, Name(database, memberTable), Name(database, QStringLiteral("TAVO_STATUS")),
                      ConditionTerm(condition));
+    m_after = stored ? QVariant(qint64{0}) : FirstTextKey();
 }
 
 QStringList MemberTableSource::NextPage()
@@ -98,7 +109,7 @@ QStringList MemberTableSource::NextPage()
 
 LinkedSource::LinkedSource(db::Connection& outside, const LinkedTable& linked, db::Connection& database,
                            QString memberTable)
-    : m_outside(outside), m_database(database)
+    : m_outside(outside), m_after(FirstTextKey()), m_database(database)
 {
     const QString email = Name(outside, linked.emailColumn);
     m_sql = QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL%3 AND %1 > ? ORDER BY %1 LIMIT ?")
@@ -161,7 +172,7 @@ QStringList LinkedSource::WithoutInactiveMembers(const QStringList& addresses)
 }
 
 bool CopyRecipients(RecipientSource& source, const storage::CStringArrayFile& blacklist,
-                    JobDatabase::Filler& job, const std::function<bool()>& stopRequested, CopyCounts& counts)
+                    JobDatabase::Filler& job, const std::function<bool()>& stopRequested, int& blacklisted)
 {
     for (;;) {
         if (stopRequested())
@@ -175,11 +186,10 @@ bool CopyRecipients(RecipientSource& source, const storage::CStringArrayFile& bl
             // The blacklist is lower-cased, so the address meets it in lower case too: capitals do not
             // get a blacklisted address through.
             if (blacklist.MatchesAny(address.toLower())) {
-                ++counts.blacklisted;
+                ++blacklisted;
                 continue;
             }
-            if (job.Add(address))
-                ++counts.copied;
+            job.Add(address);
         }
     }
 }

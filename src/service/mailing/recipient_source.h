@@ -54,7 +54,7 @@ public:
 private:
     db::Connection& m_database;
     QString m_sql;
-    QString m_after; // the last key read
+    QVariant m_after; // the last key read
 };
 
 struct LinkedTable
@@ -82,21 +82,15 @@ private:
 
     db::Connection& m_outside;
     QString m_sql;
-    QString m_after;
+    QVariant m_after;
     db::Connection& m_database;
     QString m_inactiveSql;
 };
 
-struct CopyCounts
-{
-    int copied = 0;
-    int blacklisted = 0;
-};
-
 // Copies the source's addresses into the job table, less those that the blacklist (lower-cased) holds,
-// tested in lower case. An address longer than the job table's column is left out. False when a stop was
-// requested between two pages: the copy is then to be given up.
+// tested in lower case, which it counts. An address longer than the job table's column is left out. False
+// when a stop was requested between two pages: the copy is then to be given up.
 bool CopyRecipients(RecipientSource& source, const storage::CStringArrayFile& blacklist,
-                    JobDatabase::Filler& job, const std::function<bool()>& stopRequested, CopyCounts& counts);
+                    JobDatabase::Filler& job, const std::function<bool()>& stopRequested, int& blacklisted);
 
 } // namespace calvetta::service
