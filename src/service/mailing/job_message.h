@@ -11,7 +11,6 @@
 #include <optional>
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -51,12 +50,11 @@ struct JobTask
     QString toForm; // the display-name pattern before "<[EMAIL]>", such as "\"[First] [Last]\" <[EMAIL]>"
 };
 
-// What the messages take from the service. Both functions may be left empty in production.
+// What the messages take from the service. The Date field comes from the program's clock.
 struct JobEnvironment
 {
     QString messageIdSetting = QStringLiteral("none"); // MESSAGEID of config9.brenik
-    std::function<QString()> makeUniqueId;             // ##RID##; empty: a new UUID text
-    std::function<QDateTime()> now;                    // the Date field's time; empty: the clock
+    std::function<QString()> makeUniqueId;             // ##RID##; empty: a new identifier
 };
 
 struct JobRecipient
@@ -128,14 +126,16 @@ public:
 
 private:
     struct Prepared;
+    // The recipient's header block through the empty line that ends it.
+    QByteArray HeaderBlock(const JobRecipient& recipient) const;
     std::unique_ptr<Prepared> m_prepared;
 };
 
 // A linked list's recipient values: the row of the list's outside table whose address column equals
-// the address, its custom fields in the order of the list's names, each read as text and trimmed, a
-// number such as 42.0 losing its ".0". The address is bound, so one with an apostrophe is found like
-// any other. Empty when the list has no custom fields or the table cannot be read; all empty texts
-// when no row matches.
+// the address, its custom fields in the order of the list's names, each read as text and trimmed (a
+// number such as 42.0 loses its ".0" when it is filled in). The address is bound, so one with an apostrophe
+// is found like any other. Empty when the list has no custom fields or the table cannot be read; all empty
+// texts when no row matches.
 QStringList FetchLinkedValues(db::Connection& outside, const storage::CListRecord& list,
                               const QString& address);
 

@@ -36,10 +36,9 @@ class ListStatistics
 {
 public:
     using Log = std::function<void(const QString&)>;
-    using Today = std::function<QDate()>;
 
-    // `today` gives the local date of the day row; empty: the clock.
-    ListStatistics(db::Connection& connection, Log log, Today today = {});
+    // The day row is that of the program's clock. `log` takes the service-log lines.
+    ListStatistics(db::Connection& connection, Log log);
 
     // Writes every record's member count to the DBRECIPIS of its row. False when the lists table
     // cannot be read, or when a database error cut the writing short (logged).
@@ -54,7 +53,6 @@ public:
 private:
     db::Connection& m_connection;
     Log m_log;
-    Today m_today;
 };
 
 } // namespace calvetta::service

@@ -3,9 +3,9 @@
 // the list's pickup folder. The run decides whether a report is due and logs the outcome.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
-#include <QDateTime>
 #include <QString>
 
 namespace calvetta::storage {
@@ -26,7 +26,7 @@ struct ReportSettings
     QString dataFolder;                    // DATADIR, with or without its trailing slash
     QString mailerSetting;                 // XMAILER of config9.brenik
     int messagesPerConnection = 20;        // EXTMAXCON; 0 or less never renews the connection
-    std::function<QString()> makeUniqueId; // ##RID##, once per report; empty: a new UUID text
+    std::function<QString()> makeUniqueId; // ##RID##, once per report; empty: a new identifier
 };
 
 // The report's placeholders filled into the message's subject, text and HTML (##PWTESTDATA## in the
