@@ -48,12 +48,11 @@ MailingMessage ParseMailingFile(const QByteArray& bytes)
     bool keepingField = false; // the field whose lines are being read is a MIME field
     qsizetype start = 0;
     while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        const qsizetype next = end < 0 ? bytes.size() : end + 1;
-        if (end < 0)
-            end = bytes.size();
+        const qsizetype newline = bytes.indexOf('\n', start);
+        const qsizetype end = newline < 0 ? bytes.size() : newline;
+        const qsizetype next = newline < 0 ? bytes.size() : newline + 1;
         // CR LF and LF alike end a line; any other CR is part of the line.
-        const qsizetype lineEnd = (end > start && bytes[end - 1] == '\r') ? end - 1 : end;
+        const qsizetype lineEnd = (newline > start && bytes[newline - 1] == '\r') ? newline - 1 : end;
         const QByteArrayView line(bytes.constData() + start, lineEnd - start);
         start = next;
 
