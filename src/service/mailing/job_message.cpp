@@ -242,10 +242,8 @@ QByteArray JobMessage::HeaderBlock(const JobRecipient& recipient) const
 QByteArray JobMessage::Build(const JobRecipient& recipient) const
 {
     const Prepared& p = *m_prepared;
-    const QByteArray header = HeaderBlock(recipient);
-    const QByteArray body =
-        p.body.Fill(BodyReplacementsOf(JobPlaceholders(*p.list, &recipient, p.UniqueId())));
-    return header + body;
+    return p.body.Fill(BodyReplacementsOf(JobPlaceholders(*p.list, &recipient, p.UniqueId())),
+                       HeaderBlock(recipient));
 }
 
 JobSendResult JobMessage::Send(const JobRecipient& recipient, mail::CMailSession& session,
@@ -265,9 +263,8 @@ JobSendResult JobMessage::Send(const JobRecipient& recipient, mail::CMailSession
         return failed(QStringLiteral("The message header cannot be read"));
     session.SetMailerSetting(delivery.mailerSetting);
     session.PrepareEmail(stamped);
-    const QByteArray message =
-        stamped.GetMime() +
-        p.body.Fill(BodyReplacementsOf(JobPlaceholders(*p.list, &recipient, p.UniqueId())));
+    const QByteArray message = p.body.Fill(
+        BodyReplacementsOf(JobPlaceholders(*p.list, &recipient, p.UniqueId())), stamped.GetMime());
 
     if (p.list->smtp.mode == static_cast<std::int32_t>(storage::SmtpMode::PickupFolder)) {
         const QString scratch = QDir(delivery.dataFolder).filePath(QLatin1String(kPickupScratchFile));

@@ -41,12 +41,12 @@ PlaceholderWindows::PlaceholderWindows(QByteArray body, const QByteArrayList& to
     }
 }
 
-QByteArray PlaceholderWindows::Fill(const BodyReplacements& replacements) const
+QByteArray PlaceholderWindows::Fill(const BodyReplacements& replacements, QByteArray head) const
 {
-    if (m_windows.empty())
+    if (head.isEmpty() && m_windows.empty())
         return m_body; // shared, not copied
-    QByteArray out;
-    out.reserve(m_body.size() + WindowBytes());
+    QByteArray out = std::move(head);
+    out.reserve(out.size() + m_body.size() + WindowBytes());
     qsizetype copied = 0;
     for (const Window& window : m_windows) {
         out.append(m_body.constData() + copied, window.begin - copied);

@@ -32,8 +32,9 @@ public:
     // Locates every occurrence of every token in the body, once.
     PlaceholderWindows(QByteArray body, const QByteArrayList& tokens);
 
-    // The body with the replacements applied; their tokens must be among those given on locating.
-    QByteArray Fill(const BodyReplacements& replacements) const;
+    // `head` followed by the body with the replacements applied; their tokens must be among those given
+    // on locating. The body is copied once, straight behind the head.
+    QByteArray Fill(const BodyReplacements& replacements, QByteArray head = {}) const;
 
     const QByteArray& Body() const { return m_body; }
     // The bytes that Fill searches; the rest is copied as it stands.
