@@ -41,7 +41,7 @@ QString FormatIdentifier(std::uint64_t intervalsSince1601)
     return UpperHex(low) + UpperHex(high);
 }
 
-QString NewIdentifier()
+std::uint64_t NewIdentifierMoment()
 {
     static std::mutex mutex;
     static std::uint64_t last = 0;
@@ -50,7 +50,12 @@ QString NewIdentifier()
     const std::lock_guard lock(mutex);
     // The clock moves in milliseconds, and may be set back; the count never does.
     last = now > last ? now : last + 1;
-    return FormatIdentifier(last);
+    return last;
+}
+
+QString NewIdentifier()
+{
+    return FormatIdentifier(NewIdentifierMoment());
 }
 
 } // namespace calvetta

@@ -12,6 +12,10 @@ namespace calvetta {
 
 QString NewIdentifier();
 
+// The moment that the next NewIdentifier() would print, taken from the same count, so that no two
+// callers of either ever get the same moment in one process.
+std::uint64_t NewIdentifierMoment();
+
 // The identifier text of one moment, for tests and for identifiers made from a known time.
 QString FormatIdentifier(std::uint64_t intervalsSince1601);
 std::uint64_t IntervalsSince1601(const QDateTime& localTime);

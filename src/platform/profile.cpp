@@ -265,19 +265,43 @@ bool Change(const QString& path, Profile::Rewrite rewrite, WhenMissing whenMissi
                                                 : ChangeAtomically(path, whenMissing, edit);
 }
 
-// The key's value as stored, without its quotes; nullopt when the file, section or key is missing.
+// The key's value as stored, without its quotes; nullopt when the section or key is missing.
+std::optional<QString> ValueIn(const QStringList& lines, const QString& section, const QString& key)
+{
+    const auto span = FindSection(lines, section);
+    if (!span)
+        return std::nullopt;
+    const auto at = FindKey(lines, *span, key);
+    if (!at)
+        return std::nullopt;
+    return WithoutEnclosingQuotes(ParseLine(lines[*at]).value);
+}
+
 std::optional<QString> FindValue(const QString& path, const QString& section, const QString& key)
 {
     const auto lines = ReadLines(path);
-    if (!lines)
-        return std::nullopt;
-    const auto span = FindSection(*lines, section);
-    if (!span)
-        return std::nullopt;
-    const auto at = FindKey(*lines, *span, key);
-    if (!at)
-        return std::nullopt;
-    return WithoutEnclosingQuotes(ParseLine((*lines)[*at]).value);
+    return lines ? ValueIn(*lines, section, key) : std::nullopt;
+}
+
+// Sets the key in the lines; false when it already held that value.
+bool SetKey(QStringList& lines, const QString& section, const QString& key, const QString& value)
+{
+    const QString stored = OneLine(value);
+    const auto span = FindSection(lines, section);
+    if (!span) {
+        lines << QLatin1Char('[') + section + QLatin1Char(']') << key + QLatin1Char('=') + stored;
+        return true;
+    }
+    if (const auto at = FindKey(lines, *span, key)) {
+        // The key keeps the spelling that the file gave it.
+        const QString line = ParseLine(lines[*at]).name + QLatin1Char('=') + stored;
+        if (lines[*at] == line)
+            return false;
+        lines[*at] = line;
+        return true;
+    }
+    lines.insert(PlaceForNewKey(lines, *span), key + QLatin1Char('=') + stored);
+    return true;
 }
 
 } // namespace
@@ -304,22 +328,27 @@ bool Profile::Write(const QString& section, const QString& key, const QString& v
 {
     if (!IsWritableName(section, key))
         return false;
-    return Change(m_path, m_rewrite, WhenMissing::Create, [&](QStringList& lines) {
-        const QString stored = OneLine(value);
-        const auto span = FindSection(lines, section);
-        if (!span) {
-            lines << QLatin1Char('[') + section + QLatin1Char(']') << key + QLatin1Char('=') + stored;
-            return true;
-        }
-        if (const auto at = FindKey(lines, *span, key)) {
-            // The key keeps the spelling that the file gave it.
-            const QString line = ParseLine(lines[*at]).name + QLatin1Char('=') + stored;
-            if (lines[*at] == line)
-                return false;
-            lines[*at] = line;
-            return true;
-        }
-        lines.insert(PlaceForNewKey(lines, *span), key + QLatin1Char('=') + stored);
+    return Change(m_path, m_rewrite, WhenMissing::Create,
+                  [&](QStringList& lines) { return SetKey(lines, section, key, value); });
+}
+
+std::optional<QString> Profile::Exchange(const QString& section, const QString& key, const Exchanger& change)
+{
+    if (!IsWritableName(section, key))
+        return std::nullopt;
+    QString found;
+    const bool changed = Change(m_path, m_rewrite, WhenMissing::Create, [&](QStringList& lines) {
+        found = ValueIn(lines, section, key).value_or(QString());
+        const auto replacement = change(found);
+        return replacement && SetKey(lines, section, key, *replacement);
+    });
+    return changed ? std::optional(found) : std::nullopt;
+}
+
+bool Profile::Replace(const QStringList& lines)
+{
+    return Change(m_path, m_rewrite, WhenMissing::Create, [&](QStringList& current) {
+        current = lines;
         return true;
     });
 }

@@ -4,9 +4,11 @@
 // lose none of each other's keys.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QString>
+#include <QStringList>
 
 namespace calvetta {
 
@@ -42,6 +44,17 @@ public:
     // section).
     bool Write(const QString& section, const QString& key, const QString& value);
     bool WriteInt(const QString& section, const QString& key, int value);
+
+    // Reads the key and sets it in one step under the file's lock, so that no other program's change
+    // falls between the two: what is taken is taken once. `change` is given the value found (empty
+    // when the key is missing) and returns the new value, or nullopt to leave the file as it is. The
+    // value found; nullopt when the file could not be read or written.
+    using Exchanger = std::function<std::optional<QString>(const QString& found)>;
+    std::optional<QString> Exchange(const QString& section, const QString& key, const Exchanger& change);
+
+    // Replaces the whole file with these lines (comments, as a rule) under the same lock as every
+    // change, so that a reader sees the old file or the new one. Creates the file (and no folder).
+    bool Replace(const QStringList& lines);
 
     bool RemoveKey(const QString& section, const QString& key);
     bool RemoveSection(const QString& section);

@@ -279,6 +279,29 @@ TEST(Profile, RewriteInPlaceKeepsTheFileAndItsKeys)
                   Lines("// BRENIK CALVETTA\n[SCT]\nSCTVersion=Calvetta 13.5.0\nSCTList=n/a\nSCTSent=12\n")));
 }
 
+TEST(Profile, ExchangeGivesWhatItFoundAndChangesOnlyWhenAsked)
+{
+    TempFolder folder;
+    const QString path = folder.Path(QStringLiteral("svccom9.brenik"));
+    ASSERT_TRUE(WriteTextLines(path, Lines("// BRENIK CALVETTA\n[SCT]\nSCCommand=SAR\n")));
+    Profile profile(path, Profile::Rewrite::InPlace);
+    const auto toZero = [](const QString&) { return std::optional(QStringLiteral("0")); };
+    const auto leave = [](const QString&) { return std::optional<QString>(); };
+
+    EXPECT_EQ(profile.Exchange(QStringLiteral("sct"), QStringLiteral("sccommand"), toZero),
+              QStringLiteral("SAR"));
+    EXPECT_EQ(profile.Exchange(QStringLiteral("SCT"), QStringLiteral("SCCommand"), toZero),
+              QStringLiteral("0"));
+    const QByteArray before = ReadBytes(path);
+    EXPECT_EQ(profile.Exchange(QStringLiteral("SCT"), QStringLiteral("Missing"), leave), QString());
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(profile.Exchange(QStringLiteral("SCT"), QStringLiteral("A=B"), toZero), std::nullopt);
+    EXPECT_EQ(ReadTextLines(path), Lines("// BRENIK CALVETTA\n[SCT]\nSCCommand=0\n"));
+
+    EXPECT_TRUE(profile.Replace(Lines("// BRENIK CALVETTA\n")));
+    EXPECT_EQ(ReadBytes(path), EncodeTextLines(Lines("// BRENIK CALVETTA\n")));
+}
+
 // Real writer processes, started from the helper program.
 class ProfileWriters : public ::testing::TestWithParam<Profile::Rewrite>
 {
@@ -356,6 +379,26 @@ TEST_P(ProfileWriters, FourWritersAtOnceLoseNoneOfEachOthersKeys)
     }
     EXPECT_EQ(lost, 0);
     EXPECT_EQ(profile.SectionKeys(QStringLiteral("SHARED"))->size(), kWriters * kKeysEach);
+}
+
+TEST_P(ProfileWriters, FourExchangersAtOnceLoseNoneOfEachOthersSteps)
+{
+    constexpr int kWriters = 4;
+    constexpr int kSteps = 100;
+    const QString goFile = m_folder.Path(QStringLiteral("go"));
+    ASSERT_TRUE(WriteTextLines(m_path, Lines("// BRENIK CALVETTA\n")));
+
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (int writer = 0; writer < kWriters; ++writer)
+        writers.push_back(Start({QStringLiteral("count"), m_path, QLatin1String(RewriteArgument()),
+                                 QString::number(kSteps), goFile}));
+    WriteBytes(goFile, {});
+    for (auto& writer : writers) {
+        ASSERT_TRUE(writer->waitForFinished(-1));
+        EXPECT_EQ(writer->exitCode(), 0) << writer->readAllStandardError().toStdString();
+    }
+    EXPECT_EQ(Profile(m_path, GetParam()).ReadInt(QStringLiteral("SHARED"), QStringLiteral("COUNT"), 0),
+              kWriters * kSteps);
 }
 
 // The file as the churning writer leaves it after a complete write, or as it was before the first.

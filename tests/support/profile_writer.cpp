@@ -4,6 +4,9 @@
 //   profile_writer keys  <file> <atomic|inplace> <writer> <count> <go file>
 //       waits until the go file exists, then writes <count> keys into section SHARED and as many into a
 //       section of its own; exits 0 when every write succeeded.
+//   profile_writer count <file> <atomic|inplace> <count> <go file>
+//       waits until the go file exists, then adds one to [SHARED] COUNT <count> times, each addition
+//       one exchange; exits 0 when every exchange succeeded.
 //   profile_writer churn <file> <atomic|inplace> <chars>
 //       rewrites [BIG] VALUE with copies of one letter, the next letter each time, <chars> of them and
 //       half as many in turn, so that the file grows and shrinks; prints a line after each write, until
@@ -28,6 +31,7 @@ constexpr int kLetters = 26;
 int Usage()
 {
     std::fputs("usage: profile_writer keys <file> <atomic|inplace> <writer> <count> <go file>\n"
+               "       profile_writer count <file> <atomic|inplace> <count> <go file>\n"
                "       profile_writer churn <file> <atomic|inplace> <chars>\n",
                stderr);
     return 2;
@@ -57,6 +61,19 @@ int WriteKeys(Profile& profile, const QString& writer, int count, const QString&
     return allWritten ? 0 : 1;
 }
 
+int Count(Profile& profile, int count, const QString& goFile)
+{
+    if (!WaitFor(goFile))
+        return 3;
+    bool allCounted = true;
+    for (int i = 0; i < count; ++i)
+        allCounted &= profile
+                          .Exchange(QStringLiteral("SHARED"), QStringLiteral("COUNT"),
+                                    [](const QString& found) { return QString::number(found.toInt() + 1); })
+                          .has_value();
+    return allCounted ? 0 : 1;
+}
+
 [[noreturn]] void Churn(Profile& profile, int chars)
 {
     for (int round = 0;; ++round) {
@@ -82,6 +99,8 @@ int main(int argc, char** argv)
     Profile profile(args[1], rewrite);
     if (args[0] == QLatin1String("keys") && args.size() == 6)
         return WriteKeys(profile, args[3], args[4].toInt(), args[5]);
+    if (args[0] == QLatin1String("count") && args.size() == 5)
+        return Count(profile, args[3].toInt(), args[4]);
     if (args[0] == QLatin1String("churn") && args.size() == 4)
         Churn(profile, args[3].toInt());
     return Usage();

@@ -1,0 +1,32 @@
+// Whether an account may use a file, judged as the kernel judges it by the modes: the owner's bits, the
+// group's for a member of the file's group, else the rest; and every folder on the way must let it pass.
+// Used to refuse installing the service for an account that could not work on the data folder.
+#pragma once
+
+#include <optional>
+#include <sys/types.h>
+#include <vector>
+
+#include <QString>
+
+namespace calvetta::service {
+
+class AccountAccess
+{
+public:
+    // The account of that name; nullopt when there is none.
+    static std::optional<AccountAccess> Find(const QString& name);
+
+    // Why the account cannot use the path with the access named (R_OK, W_OK, X_OK); empty when it can.
+    QString Problem(const QString& path, int needed) const;
+
+private:
+    AccountAccess(QString name, uid_t user, std::vector<gid_t> groups);
+    bool May(const QString& path, int access) const;
+
+    QString m_name;
+    uid_t m_user;
+    std::vector<gid_t> m_groups;
+};
+
+} // namespace calvetta::service

@@ -1,0 +1,290 @@
+// The service manager's side of the service on Linux. The per-machine settings file records what was
+// installed, so that removing and starting find the unit again; the lock file in the data folder tells
+// whether the service runs and which process it is.
+#include "service/host/service_control.h"
+
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "platform/profile.h"
+#include "platform/text_file.h"
+#include "service/host/account_access.h"
+#include "service/host/console.h"
+#include "service/host/run_modes.h"
+#include "service/host/service_host.h"
+#include "service/host/service_settings.h"
+#include "service/host/systemd_unit.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <pwd.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSysInfo>
+
+namespace calvetta::service {
+
+namespace {
+
+const QString kRecordSection = QStringLiteral("SERVICE");
+const QString kStartTypeKey = QStringLiteral("STARTTYPE");
+const QString kAccountKey = QStringLiteral("ACCOUNT");
+const QString kScopeKey = QStringLiteral("SCOPE");
+const QString kUnitKey = QStringLiteral("UNIT");
+
+constexpr std::chrono::milliseconds kStopPoll{1000};
+
+const QString kServiceExists = QStringLiteral("The specified service already exists.");
+const QString kServiceMissing =
+    QStringLiteral("The specified service does not exist as an installed service.");
+const QString kAccountMissing =
+    QStringLiteral("The user account name specified in the parameter does not exist.");
+
+// The text of an error number, as the service's messages have always shown one: text, then its code.
+QString ErrorText(int error)
+{
+    return QStringLiteral("%1 (0x%2)").arg(QString::fromLocal8Bit(std::strerror(error))).arg(error, 0, 16);
+}
+
+QString OwnAccount()
+{
+    const passwd* own = ::getpwuid(::geteuid());
+    return own ? QString::fromLocal8Bit(own->pw_name) : QString();
+}
+
+bool IsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+ControlResult Refused(const QString& reason)
+{
+    return {ControlStep::Service, reason};
+}
+
+ControlResult Unreachable(const QString& reason)
+{
+    return {ControlStep::ServiceManager, reason};
+}
+
+} // namespace
+
+struct ServiceControl::Record
+{
+    UnitScope scope = UnitScope::User;
+    QString account;
+    QString unit;
+};
+
+ServiceControl::ServiceControl(QString localSettingsPath, QString program)
+    : m_localSettingsPath(std::move(localSettingsPath)), m_program(std::move(program))
+{}
+
+bool ServiceControl::IsInstalled() const
+{
+    return ReadRecord().has_value();
+}
+
+ControlResult ServiceControl::Install(StartType startType, const QString& account, const QString& dataFolder)
+{
+    if (IsInstalled())
+        return Refused(kServiceExists);
+    const bool named = !account.isEmpty() && account != OwnAccount();
+    if (named && !IsRoot())
+        return Refused(QStringLiteral("only root can install the service for the account %1").arg(account));
+    if (named) {
+        const auto access = AccountAccess::Find(account);
+        if (!access)
+            return Refused(kAccountMissing);
+        if (dataFolder.isEmpty())
+            return Refused(
+                QStringLiteral("no data directory is set for the account %1 to reach").arg(account));
+        for (const auto& [path, needed] :
+             {std::pair{dataFolder, R_OK | W_OK | X_OK}, std::pair{m_localSettingsPath, R_OK},
+              std::pair{m_program, R_OK | X_OK}})
+            if (const QString problem = access->Problem(path, needed); !problem.isEmpty())
+                return Refused(problem);
+    }
+    const UnitContents contents{named || IsRoot() ? UnitScope::System : UnitScope::User, m_program,
+                                named ? account : QString(), DocumentsFolder()};
+    if (const QString problem = UnitProblem(contents); !problem.isEmpty())
+        return Refused(problem);
+
+    const QString folder = UnitFolder(contents.scope);
+    if (!QDir().mkpath(folder))
+        return Unreachable(QStringLiteral("the folder %1 cannot be made: %2").arg(folder, ErrorText(errno)));
+    const QString unit = folder + QLatin1Char('/') + kUnitName;
+    if (!WriteFileAtomically(unit, UnitText(contents).toUtf8()))
+        return Refused(QStringLiteral("the unit %1 cannot be written: %2").arg(unit, ErrorText(errno)));
+
+    Profile record(m_localSettingsPath);
+    record.Write(kRecordSection, kStartTypeKey,
+                 startType == StartType::Automatic ? QStringLiteral("auto") : QStringLiteral("demand"));
+    record.Write(kRecordSection, kAccountKey, contents.account);
+    record.Write(kRecordSection, kScopeKey, UnitScopeName(contents.scope));
+    if (!record.Write(kRecordSection, kUnitKey, unit))
+        return Refused(QStringLiteral("the installation cannot be recorded in %1").arg(m_localSettingsPath));
+
+    if (!SystemdRuns(contents.scope))
+        return {};
+    if (const auto failed = Systemctl(contents.scope, {QStringLiteral("daemon-reload")}))
+        return Unreachable(*failed);
+    if (startType == StartType::Automatic)
+        if (const auto failed = Systemctl(contents.scope, {QStringLiteral("enable"), kUnitName}))
+            return Refused(*failed);
+    return {};
+}
+
+ControlResult ServiceControl::Remove()
+{
+    const auto record = ReadRecord();
+    if (!record)
+        return Unreachable(kServiceMissing);
+    const bool managed = SystemdRuns(record->scope);
+    if (managed)
+        Systemctl(record->scope, {QStringLiteral("disable"), kUnitName}); // a unit never enabled is fine too
+    if (!record->unit.isEmpty() && QFileInfo::exists(record->unit) && !QFile::remove(record->unit))
+        return Refused(
+            QStringLiteral("the unit %1 cannot be deleted: %2").arg(record->unit, ErrorText(errno)));
+    if (managed)
+        Systemctl(record->scope, {QStringLiteral("daemon-reload")});
+    if (!Profile(m_localSettingsPath).RemoveSection(kRecordSection))
+        return Refused(QStringLiteral("the installation cannot be removed from %1").arg(m_localSettingsPath));
+    return {};
+}
+
+void ServiceControl::Start()
+{
+    const auto record = ReadRecord();
+    if (!record || RunningProcess())
+        return;
+    if (SystemdRuns(record->scope)) {
+        Systemctl(record->scope, {QStringLiteral("start"), kUnitName});
+        return;
+    }
+    // The started program finds the same per-machine settings, whichever account it runs as.
+    qputenv(kServiceMarker, kStartedDetached);
+    qputenv("CALVETTA_DOCUMENTS", QFile::encodeName(DocumentsFolder()));
+    if (!record->account.isEmpty() && record->account != OwnAccount() && IsRoot())
+        StartDetached(QStringLiteral("runuser"),
+                      {QStringLiteral("-u"), record->account, QStringLiteral("--"), m_program});
+    else
+        StartDetached(m_program, {});
+}
+
+bool ServiceControl::Stop()
+{
+    const auto process = RunningProcess();
+    return process && ::kill(static_cast<pid_t>(*process), SIGUSR1) == 0;
+}
+
+std::optional<qint64> ServiceControl::RunningProcess() const
+{
+    const QString dataFolder = DataFolder();
+    if (dataFolder.isEmpty())
+        return std::nullopt;
+    QLockFile lock(ServiceHost::LockPath(dataFolder));
+    qint64 process = 0;
+    QString host, application;
+    if (!lock.getLockInfo(&process, &host, &application) || host != QSysInfo::machineHostName())
+        return std::nullopt;
+    // A lock left by a service that died names a process that is gone, or that is now another program.
+    const QByteArray name = [&] {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(process));
+        return comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed() : QByteArray();
+    }();
+    const bool alive = ::kill(static_cast<pid_t>(process), 0) == 0 || errno == EPERM;
+    if (!alive || (!application.isEmpty() && name != application.toLocal8Bit()))
+        return std::nullopt;
+    return process;
+}
+
+std::optional<ServiceControl::Record> ServiceControl::ReadRecord() const
+{
+    const Profile local(m_localSettingsPath);
+    if (local.ReadString(kRecordSection, kStartTypeKey).isEmpty())
+        return std::nullopt;
+    Record record;
+    record.scope = UnitScopeNamed(local.ReadString(kRecordSection, kScopeKey));
+    record.account = local.ReadString(kRecordSection, kAccountKey);
+    record.unit = local.ReadString(kRecordSection, kUnitKey);
+    return record;
+}
+
+QString ServiceControl::DataFolder() const
+{
+    return ServiceSettings::Load(m_localSettingsPath).dataFolder;
+}
+
+namespace {
+
+ServiceControl ThisProgram()
+{
+    return ServiceControl(LocalSettingsPath(), QCoreApplication::applicationFilePath());
+}
+
+QString Name()
+{
+    return QLatin1String(kServiceName);
+}
+
+} // namespace
+
+void InstallService()
+{
+    if (QCoreApplication::applicationFilePath().isEmpty()) {
+        PrintToConsole(QStringLiteral("Unable to install %1 - %2\n").arg(Name(), ErrorText(ENOENT)));
+        return;
+    }
+    ServiceControl control = ThisProgram();
+    const ControlResult result =
+        control.Install(StartType::OnDemand, {}, ServiceSettings::Load(LocalSettingsPath()).dataFolder);
+    if (result.ok())
+        PrintToConsole(QStringLiteral("%1 installed.\n").arg(Name()));
+    else if (result.step == ControlStep::ServiceManager)
+        PrintToConsole(QStringLiteral("OpenSCManager failed - %1\n").arg(result.reason));
+    else
+        PrintToConsole(QStringLiteral("CreateService failed - %1\n").arg(result.reason));
+}
+
+void RemoveService()
+{
+    ServiceControl control = ThisProgram();
+    if (!control.IsInstalled()) {
+        PrintToConsole(QStringLiteral("OpenService failed - %1\n").arg(kServiceMissing));
+        return;
+    }
+    if (control.Stop()) {
+        PrintToConsole(QStringLiteral("Stopping %1.").arg(Name()));
+        std::this_thread::sleep_for(kStopPoll);
+        auto waited = kStopPoll;
+        for (; control.RunningProcess() && waited < ServiceHost::kStopPatience; waited += kStopPoll) {
+            PrintToConsole(QStringLiteral("."));
+            std::this_thread::sleep_for(kStopPoll);
+        }
+        PrintToConsole(control.RunningProcess() ? QStringLiteral("\n%1 failed to stop.\n").arg(Name())
+                                                : QStringLiteral("\n%1 stopped.\n").arg(Name()));
+    }
+    const ControlResult result = control.Remove();
+    PrintToConsole(result.ok() ? QStringLiteral("%1 removed.\n").arg(Name())
+                               : QStringLiteral("DeleteService failed - %1\n").arg(result.reason));
+}
+
+void StartService()
+{
+    ThisProgram().Start();
+}
+
+void StopService()
+{
+    ThisProgram().Stop();
+}
+
+} // namespace calvetta::service

@@ -1,0 +1,81 @@
+// Installing, removing, starting and stopping the service. The running service holds a lock file with its
+// process id in its data folder: that is its state. Installing records the start type and the account in
+// the per-machine settings file and writes a systemd unit for them, a user unit for the installing account
+// or a system unit for root or a named account, and enables it where systemd runs and the service is to
+// start with the machine. Starting goes through that unit where systemd runs, else it starts the program
+// detached. The stop control is SIGUSR1.
+#pragma once
+
+#include "service/host/systemd_unit.h"
+
+#include <optional>
+
+#include <QString>
+
+namespace calvetta::service {
+
+enum class StartType
+{
+    OnDemand,  // started by the main program or by "-start"
+    Automatic, // started with the machine
+};
+
+// Where a failed step of installing or removing stands, for the texts that the switches print.
+enum class ControlStep
+{
+    Done,
+    ServiceManager, // the unit's folder or the service manager could not be reached
+    Service,        // the service could not be created, found or deleted
+};
+
+struct ControlResult
+{
+    ControlStep step = ControlStep::Done;
+    QString reason; // why, when not done
+
+    bool ok() const { return step == ControlStep::Done; }
+};
+
+class ServiceControl
+{
+public:
+    // `localSettingsPath` names the data folder and keeps the record of the installation; `program` is the
+    // service program that the unit and a detached start run.
+    ServiceControl(QString localSettingsPath, QString program);
+
+    bool IsInstalled() const;
+
+    // An empty account is the installing one's own: a user unit, or a system unit for root. A named account
+    // gets a system unit that runs as that account, which only root may install; the account must exist and
+    // be able to reach the data folder and the per-machine settings file. The password of an account is
+    // never asked for or stored: systemd needs none.
+    ControlResult Install(StartType startType, const QString& account, const QString& dataFolder);
+
+    // Disables and deletes the unit and the record. The service is to be stopped first.
+    ControlResult Remove();
+
+    // Nothing happens when the service is not installed or already runs; failures are silent.
+    void Start();
+
+    // Sends the stop control to the running service. False when none runs or it cannot be signalled.
+    bool Stop();
+
+    // The process id of the service running on the data folder, if one runs on this machine.
+    std::optional<qint64> RunningProcess() const;
+
+private:
+    struct Record;
+    std::optional<Record> ReadRecord() const;
+    QString DataFolder() const;
+
+    QString m_localSettingsPath;
+    QString m_program;
+};
+
+// The switches of the program, printing what they did as administrators have always seen it.
+void InstallService();
+void RemoveService();
+void StartService();
+void StopService();
+
+} // namespace calvetta::service

@@ -1,0 +1,32 @@
+#include "service/host/service_settings.h"
+
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "storage/program_settings.h"
+
+namespace calvetta::service {
+
+namespace {
+
+// The programs have always read these two into 1024-character buffers.
+constexpr int kPathChars = 1023;
+
+} // namespace
+
+ServiceSettings ServiceSettings::Load(const QString& localSettingsPath)
+{
+    ServiceSettings settings;
+    settings.localSettingsPath = localSettingsPath;
+    const Profile local(localSettingsPath);
+    const QString tavo = QStringLiteral("TAVO");
+    settings.dataFolder =
+        WithTrailingSlash(local.ReadString(tavo, QStringLiteral("DATADIR"), {}, kPathChars));
+    settings.databaseLink = local.ReadString(tavo, QStringLiteral("DBLINK"), {}, kPathChars);
+    if (!settings.dataFolder.isEmpty())
+        settings.interval =
+            Profile(settings.dataFolder + QLatin1String(storage::kSharedSettingsFile))
+                .ReadInt(QStringLiteral("TIMER"), QStringLiteral("INTERVAL"), kDefaultInterval);
+    return settings;
+}
+
+} // namespace calvetta::service
