@@ -9,8 +9,8 @@
 #include "mail/compose/pickup_file.h"
 #include "platform/clock.h"
 #include "platform/database/connection.h"
-#include "platform/identifier.h"
 #include "platform/text_file.h"
+#include "service/host/placeholder_values.h"
 #include "service/mailing/placeholder_windows.h"
 #include "service/mailing/text_parts.h"
 #include "storage/list_record.h"
@@ -40,17 +40,6 @@ bool IsLinked(const storage::CListRecord& list)
     return list.ext.kind == 1;
 }
 
-// A number read from an outside table as "42.0" is filled in as 42.
-QString WithoutDecimalZero(const QString& value)
-{
-    if (value.size() < 3 || !value.endsWith(QLatin1String(".0")))
-        return value;
-    for (qsizetype i = 0; i + 2 < value.size(); ++i)
-        if (!value[i].isDigit() || value[i].unicode() > '9')
-            return value;
-    return value.left(value.size() - 2);
-}
-
 // The custom fields whose placeholders are filled in: none when the values do not fit the names.
 QList<Placeholder> CustomFields(const storage::CListRecord& list, const JobRecipient* recipient)
 {
@@ -61,7 +50,7 @@ QList<Placeholder> CustomFields(const storage::CListRecord& list, const JobRecip
             return {};
         for (qsizetype i = 0; i < names.size(); ++i)
             fields.append({QLatin1Char('[') + names[i] + QLatin1Char(']'),
-                           recipient ? WithoutDecimalZero(recipient->values[i]) : QString()});
+                           recipient ? StripDecimalZero(recipient->values[i]) : QString()});
         return fields;
     }
     const qsizetype count = std::min<qsizetype>({list.ext.fieldCount, kMaxCustomFields, names.size()});
@@ -135,7 +124,7 @@ struct JobMessage::Prepared
 
     QString UniqueId() const
     {
-        return environment.makeUniqueId ? environment.makeUniqueId() : NewIdentifier();
+        return environment.makeUniqueId ? environment.makeUniqueId() : MakeUniqueId();
     }
 };
 

@@ -54,7 +54,7 @@ struct JobTask
 struct JobEnvironment
 {
     QString messageIdSetting = QStringLiteral("none"); // MESSAGEID of config9.brenik
-    std::function<QString()> makeUniqueId;             // ##RID##; empty: a new identifier
+    std::function<QString()> makeUniqueId;             // ##RID##; empty: MakeUniqueId
 };
 
 struct JobRecipient

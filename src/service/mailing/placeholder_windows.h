@@ -1,10 +1,10 @@
 // Filling a large body in without reading all of it for every recipient. The placeholders of a mailing
-// are plain texts replaced one after the other, each in all its occurrences, in the text the earlier
-// ones left, so a value may complete a placeholder with the bytes around it. That can reach only so far:
-// a replacement can change at most a placeholder's length less one of the original bytes next to what
-// was changed before. A stretch further than (number of placeholders x longest placeholder) from every
-// place where a placeholder stood is therefore never touched, and only the windows around those places
-// are filled for each recipient; the result is the same bytes as filling the whole body.
+// are plain texts replaced one after the other, each in all its occurrences, in the text the earlier ones
+// left, so a value may complete a later placeholder with the bytes around it. Each replacement reaches at
+// most one placeholder's length less one into the untouched bytes next to what the replacements before it
+// changed. A stretch further than (number of placeholders x longest placeholder) from every place where a
+// placeholder stood at the start is therefore never touched: only the windows around those places are
+// filled for each recipient, and the result is the same bytes as filling the whole body.
 #pragma once
 
 #include <vector>

@@ -1,7 +1,7 @@
 #include "service/mailing/task_report.h"
 
 #include "mail/compose/mail_session.h"
-#include "platform/identifier.h"
+#include "service/host/placeholder_values.h"
 #include "storage/list_record.h"
 #include "storage/message_file.h"
 #include "storage/records.h"
@@ -108,7 +108,7 @@ QString SendTaskReport(const storage::CListRecord& list, const storage::UserRow&
     if (!report.Load(templatePath))
         return QStringLiteral("Could not open file: %1").arg(templatePath);
     FillTaskReport(report, list, client, task,
-                   settings.makeUniqueId ? settings.makeUniqueId() : NewIdentifier());
+                   settings.makeUniqueId ? settings.makeUniqueId() : MakeUniqueId());
 
     const QString composed = data.filePath(QLatin1String(kComposedReport));
     data.mkpath(QFileInfo(composed).path());

@@ -26,7 +26,7 @@ struct ReportSettings
     QString dataFolder;                    // DATADIR, with or without its trailing slash
     QString mailerSetting;                 // XMAILER of config9.brenik
     int messagesPerConnection = 20;        // EXTMAXCON; 0 or less never renews the connection
-    std::function<QString()> makeUniqueId; // ##RID##, once per report; empty: a new identifier
+    std::function<QString()> makeUniqueId; // ##RID##, once per report; empty: MakeUniqueId
 };
 
 // The report's placeholders filled into the message's subject, text and HTML (##PWTESTDATA## in the
