@@ -424,6 +424,12 @@ QByteArray DovecotServer::Wire() const
     return m_impl->Wire();
 }
 
+DovecotServer& DovecotServer::Trusted()
+{
+    qputenv("SSL_CERT_FILE", authorityFile().toLocal8Bit());
+    return *this;
+}
+
 bool DovecotServer::SawPasswordInClear(const TestAccount& account) const
 {
     const QByteArray password = account.password.toUtf8();

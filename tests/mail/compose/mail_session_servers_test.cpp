@@ -41,12 +41,6 @@ QString U(const char* text)
     return QString::fromUtf8(text);
 }
 
-DovecotServer& Trusted(DovecotServer& server)
-{
-    qputenv("SSL_CERT_FILE", server.authorityFile().toLocal8Bit());
-    return server;
-}
-
 // A list whose address and both accounts are the test account's, on the servers' host name.
 storage::CListRecord ListFor(const TestAccount& account, SmtpMode mode, quint16 smtpPort)
 {
@@ -103,7 +97,7 @@ bool Matches(const QString& text, const QString& pattern)
 class MailSessionServers : public ::testing::Test
 {
 protected:
-    DovecotServer& server = Trusted(DovecotServer::Shared());
+    DovecotServer& server = DovecotServer::Shared().Trusted();
 };
 
 TEST_F(MailSessionServers, EachSmtpModeDeliversAMessageFile)
@@ -204,7 +198,7 @@ TEST_F(MailSessionServers, SmtpRefusalsGiveTheirOneLineTexts)
     };
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.story);
-        DovecotServer& peer = Trusted(refusal.server());
+        DovecotServer& peer = refusal.server().Trusted();
         TestAccount account = peer.NewAccount();
         storage::CListRecord list = ListFor(account, SmtpMode::StartTls, peer.submissionPort());
         refusal.change(list);
@@ -271,7 +265,7 @@ TEST_F(MailSessionServers, MailboxRefusalsGiveTheirOneLineTexts)
     };
     for (const Refusal& refusal : imapRefusals) {
         SCOPED_TRACE(refusal.story);
-        DovecotServer& peer = Trusted(refusal.server());
+        DovecotServer& peer = refusal.server().Trusted();
         TestAccount account = peer.NewAccount();
         storage::CListRecord list = ListFor(account, SmtpMode::Login, peer.submissionPort());
         storage::SetMailboxFlags(list.pop, 4);

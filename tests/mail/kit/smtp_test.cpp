@@ -459,10 +459,7 @@ TEST(SmtpSinkDelivery, AMessageGoesFromItsFromAddressToItsFirstToAddressOnly)
 class SmtpSubmission : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        qputenv("SSL_CERT_FILE", testing::DovecotServer::Shared().authorityFile().toLocal8Bit());
-    }
+    static void SetUpTestSuite() { testing::DovecotServer::Shared().Trusted(); }
 
     struct Mode
     {
