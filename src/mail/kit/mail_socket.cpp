@@ -82,7 +82,10 @@ bool MailSocket::Connect(const ConnectionSettings& settings)
         if (ConnectTo(address, deadline))
             return true;
         reason = ConnectionError();
-        if (deadline.hasExpired() || m_socket->error() != QAbstractSocket::ConnectionRefusedError)
+        // Another address helps only where this one could not be reached at all.
+        const auto error = m_socket->error();
+        if (deadline.hasExpired() ||
+            (error != QAbstractSocket::ConnectionRefusedError && error != QAbstractSocket::NetworkError))
             break;
     }
     return Failed(reason);
