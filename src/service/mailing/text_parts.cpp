@@ -3,6 +3,7 @@
 #include "mail/compose/base64_coder.h"
 #include "mail/compose/mail_text.h"
 #include "mail/kit/header_fields.h"
+#include "mail/kit/header_words.h"
 
 #include <vector>
 
@@ -259,17 +260,6 @@ bool PrepareEntity(Entity& entity, const QStringList& placeholders, int depth)
     return false;
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 } // namespace
 
 void PrepareTextParts(MailingMessage& message, const QStringList& placeholders)
@@ -299,8 +289,9 @@ QByteArray DecodeQuotedPrintable(QByteArrayView encoded)
             i = encoded[next] == '\n' ? next : next + 1;
             continue;
         }
-        if (i + 2 < encoded.size() && HexValue(encoded[i + 1]) >= 0 && HexValue(encoded[i + 2]) >= 0) {
-            out += char(HexValue(encoded[i + 1]) * 16 + HexValue(encoded[i + 2]));
+        if (i + 2 < encoded.size() && mail::HexValue(encoded[i + 1]) >= 0 &&
+            mail::HexValue(encoded[i + 2]) >= 0) {
+            out += char(mail::HexValue(encoded[i + 1]) * 16 + mail::HexValue(encoded[i + 2]));
             i += 2;
             continue;
         }
