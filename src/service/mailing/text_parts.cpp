@@ -289,9 +289,10 @@ QByteArray DecodeQuotedPrintable(QByteArrayView encoded)
             i = encoded[next] == '\n' ? next : next + 1;
             continue;
         }
-        if (i + 2 < encoded.size() && mail::HexValue(encoded[i + 1]) >= 0 &&
-            mail::HexValue(encoded[i + 2]) >= 0) {
-            out += char(mail::HexValue(encoded[i + 1]) * 16 + mail::HexValue(encoded[i + 2]));
+        if (i + 2 < encoded.size() && mail::header_words::HexValue(encoded[i + 1]) >= 0 &&
+            mail::header_words::HexValue(encoded[i + 2]) >= 0) {
+            out += char(mail::header_words::HexValue(encoded[i + 1]) * 16 +
+                        mail::header_words::HexValue(encoded[i + 2]));
             i += 2;
             continue;
         }
