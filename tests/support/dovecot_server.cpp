@@ -139,6 +139,13 @@ auth_verbose = yes
 auth_mechanisms = plain login
 # A wrong password in one test must not slow the logins of the next ones.
 auth_failure_delay = 0
+# Nor may the failures add up: Dovecot makes each login from an address that failed before wait longer,
+# up to 15 seconds, unless nobody may reach its record of failures.
+service anvil {
+  unix_listener anvil-auth-penalty {
+    mode = 0
+  }
+}
 # The tests show what the client does; Dovecot is not to refuse plain text for it.
 disable_plaintext_auth = no
 default_internal_user = %3
@@ -415,6 +422,12 @@ QByteArray DovecotServer::Log() const
 QByteArray DovecotServer::Wire() const
 {
     return m_impl->Wire();
+}
+
+DovecotServer& DovecotServer::Trusted()
+{
+    qputenv("SSL_CERT_FILE", authorityFile().toLocal8Bit());
+    return *this;
 }
 
 bool DovecotServer::SawPasswordInClear(const TestAccount& account) const

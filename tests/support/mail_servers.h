@@ -44,6 +44,8 @@ public:
 
     // The file of the test authority; the tests set $SSL_CERT_FILE to it before they connect.
     QString authorityFile() const;
+    // Sets $SSL_CERT_FILE to that file, which the kit reads at each connection, and returns the server.
+    DovecotServer& Trusted();
 
     // A new account with an empty INBOX and a random password. Dovecot takes any password in plain text
     // (the client's own care for it is what the tests show).

@@ -151,6 +151,14 @@ QString OneLine(const QString& value)
     return line;
 }
 
+QString QuotedText(const QString& value)
+{
+    QString text = OneLine(value);
+    text.replace(QLatin1Char('\\'), U("\\\\"));
+    text.replace(QLatin1Char('"'), U("\\\""));
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
 QString ListUnsubscribeField(const QString& listAddress, const QString& removeKeyword,
                              const QString& recipient)
 {

@@ -33,6 +33,10 @@ QString HtmlToPlainText(const QString& html);
 // name, subject or address can start a line of its own.
 QString OneLine(const QString& value);
 
+// A value in double quotes, on one line (OneLine), with its double quotes and backslashes escaped, so
+// that a name or a file name holding either still ends where it should.
+QString QuotedText(const QString& value);
+
 // The List-Unsubscribe field of a list for one recipient:
 // "List-Unsubscribe: <mailto:LISTEMAIL?subject=KEYWORD&body=Email:RECIPIENT>". Anything in the three
 // values that would end or split the address (blanks, "&", "?", "#", ">", "%", line ends, non-ASCII) is

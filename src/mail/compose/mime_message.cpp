@@ -19,16 +19,6 @@ QString U(const char* text)
     return QString::fromLatin1(text);
 }
 
-// The inside of a quoted display name: a backslash or a double quote in it would end the name early
-// or swallow the next character.
-QString QuotedContent(const QString& text)
-{
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), U("\\\\"));
-    escaped.replace(QLatin1Char('"'), U("\\\""));
-    return escaped;
-}
-
 } // namespace
 
 CSMTPMessage::CSMTPMessage() = default;
@@ -147,11 +137,10 @@ QByteArray CSMTPMessage::GetHeader() const
     QStringList to;
     for (const CSMTPAddress& recipient : m_recipients[static_cast<int>(RecipientList::To)]) {
         const QString name = OneLine(recipient.name).remove(QLatin1Char('"')).trimmed();
-        to << U("\"") + QuotedContent(EncodeHeaderWords(name)) + U("\" <") + OneLine(recipient.address) +
-                  U(">");
+        to << QuotedText(EncodeHeaderWords(name)) + U(" <") + OneLine(recipient.address) + U(">");
     }
-    const QString from = U("\"") + QuotedContent(EncodeHeaderWords(m_sender.name)) + U("\" <") +
-                         OneLine(m_sender.address) + U(">");
+    const QString from =
+        QuotedText(EncodeHeaderWords(m_sender.name)) + U(" <") + OneLine(m_sender.address) + U(">");
 
     QString header = U("From: ") + from + U("\r\nTo: ") + to.join(QLatin1Char(',')) + U("\r\n");
     header += U("Subject: ") + EncodeHeaderWords(m_subject) + U("\r\n");

@@ -20,16 +20,6 @@ QString U(const char* text)
     return QString::fromLatin1(text);
 }
 
-// A value inside double quotes: one line, with the quote and the backslash escaped, so that a file name
-// holding either still ends where it should.
-QString Quoted(const QString& value)
-{
-    QString text = OneLine(value);
-    text.replace(QLatin1Char('\\'), U("\\\\"));
-    text.replace(QLatin1Char('"'), U("\\\""));
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
 QByteArray Base64Lines(const QByteArray& encoded)
 {
     QByteArray lines;
@@ -211,9 +201,9 @@ QByteArray CSMTPBodyPart::GetPartHeader() const
 {
     const QString parent = m_parent ? m_parent->m_boundary : QString();
     const QString type = OneLine(m_contentType);
-    const QString charset = Quoted(m_charset);
-    const QString name = Quoted(m_name);
-    const QString boundary = Quoted(m_boundary);
+    const QString charset = QuotedText(m_charset);
+    const QString name = QuotedText(m_name);
+    const QString boundary = QuotedText(m_boundary);
     const bool hasFile = !m_filePath.isEmpty();
     const bool hasChildren = !m_children.empty();
 

@@ -1,5 +1,6 @@
 #include "mail/kit/gmime_support.h"
 
+#include "mail/kit/header_words.h"
 #include "mail/kit/mime_bounds.h"
 
 #include <mutex>
@@ -68,17 +69,6 @@ bool IsEncodedWords(const QString& text)
             return false;
     }
     return true;
-}
-
-QByteArray Quoted(const QString& text)
-{
-    QByteArray quoted = "\"";
-    for (const char c : text.toUtf8()) {
-        if (c == '"' || c == '\\')
-            quoted += '\\';
-        quoted += c;
-    }
-    return quoted + '"';
 }
 
 } // namespace
@@ -163,7 +153,7 @@ QByteArray EncodePhrase(const QString& name)
     }
     for (const QChar c : name) {
         if (!IsAtext(c) && c != QLatin1Char(' '))
-            return Quoted(name);
+            return header_words::QuotedString(name.toUtf8());
     }
     return name.toUtf8();
 }

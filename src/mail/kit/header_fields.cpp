@@ -13,7 +13,6 @@ using namespace header_words;
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 // A parameter value of RFC 2231 is cut into sections of about this length.
 constexpr qsizetype kSectionLength = 60;
 
@@ -59,17 +58,6 @@ bool IsAscii(const QString& text)
         if (c.unicode() > 0x7F)
             return false;
     return true;
-}
-
-QByteArray QuotedString(const QByteArray& text)
-{
-    QByteArray quoted = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\')
-            quoted += '\\';
-        quoted += c;
-    }
-    return quoted + '"';
 }
 
 bool LongestWordExceeds(const QByteArray& text, qsizetype limit)

@@ -10,7 +10,6 @@ namespace calvetta::mail::header_words {
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 const QByteArray kWordPrefix = "=?utf-8?q?";
 const QByteArray kWordSuffix = "?=";
 // Below this the first word would say almost nothing; it then simply runs a little past the column.
@@ -22,17 +21,6 @@ struct EncodedWord
     QByteArray charset;
     QByteArray bytes;
 };
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 
 bool CanDecode(const QByteArray& charset)
 {
@@ -151,6 +139,28 @@ bool IsPhraseSafe(unsigned char c)
 }
 
 } // namespace
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+QByteArray QuotedString(const QByteArray& text)
+{
+    QByteArray quoted = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted + '"';
+}
 
 bool HasEightBit(const QByteArray& text)
 {

@@ -13,8 +13,15 @@ inline constexpr qsizetype kFoldColumn = 78;
 // RFC 2047: an encoded word is at most 75 characters.
 inline constexpr qsizetype kMaxWordLength = 75;
 
+inline constexpr char kHexDigits[] = "0123456789ABCDEF";
+// The value of a hexadecimal digit in either case, or -1.
+int HexValue(char c);
+
 bool HasEightBit(const QByteArray& text);
 bool IsWhitespace(char c);
+
+// The text as a quoted string, with its double quotes and backslashes escaped.
+QByteArray QuotedString(const QByteArray& text);
 
 // The text of a header value: encoded words decoded (adjacent ones joined without the blank between
 // them, as RFC 2047 says), the rest read as UTF-8 (Latin-1 where it is not valid UTF-8).

@@ -173,6 +173,8 @@ QString CollectText(xmlDoc* document)
             node = node->children;
             continue;
         }
+        // An element without children ends where it starts: an empty <pre> must not last for ever.
+        leave(node);
         // Past a leaf or a dropped element: leave every element whose last child this was.
         while (node && !node->next) {
             node = node->parent;

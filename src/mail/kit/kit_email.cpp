@@ -24,6 +24,21 @@ QString AddressOfText(const QString& value)
     return value.contains(QLatin1Char('@')) ? value.trimmed() : QString();
 }
 
+// Where the address of "phrase <address>" begins: the first "<" outside the phrase's quotes, or -1.
+qsizetype AddressBracket(const QByteArray& value)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (quoted && value[i] == '\\')
+            ++i;
+        else if (value[i] == '"')
+            quoted = !quoted;
+        else if (!quoted && value[i] == '<')
+            return i;
+    }
+    return -1;
+}
+
 } // namespace
 
 struct KitEmail::Parsed
@@ -246,7 +261,7 @@ void KitEmail::SetFromAddress(const QString& address)
     const QString cleanAddress = WithoutLineBreaks(address).trimmed();
     // The display name stays in the form it was written in, encoded words and quotes included.
     const QByteArray raw = m_header->RawValue(kFromField);
-    const qsizetype open = raw.indexOf('<');
+    const qsizetype open = AddressBracket(raw);
     const QByteArray phrase = open > 0 ? raw.left(open).trimmed() : QByteArray();
     if (!phrase.isEmpty())
         SetField(kFromField, phrase + " <" + cleanAddress.toUtf8() + '>');

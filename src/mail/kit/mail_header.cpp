@@ -1,14 +1,12 @@
 #include "mail/kit/mail_header.h"
 
 #include "mail/kit/gmime_support.h"
+#include "mail/kit/header_words.h"
 
 #include <algorithm>
 
 namespace calvetta::mail {
 namespace {
-
-constexpr int kFoldWidth = 78;     // where folding starts, as RFC 5322 recommends
-constexpr int kMaxLineBytes = 998; // the limit no line may pass
 
 bool IsBlank(char c)
 {
@@ -178,7 +176,9 @@ QByteArray KitHeaderBlock::LineEnd() const
 
 QByteArray KitHeaderBlock::FieldBytes(const QByteArray& name, const QByteArray& encodedValue) const
 {
-    return FoldField(name, encodedValue, LineEnd());
+    // Folded at blanks outside quotes, as the standard form of a message folds it.
+    const QByteArray lineEnd = LineEnd();
+    return header_words::FoldField(name + ": " + encodedValue.trimmed(), true).join(lineEnd) + lineEnd;
 }
 
 void KitHeaderBlock::SetField(const QByteArray& name, const QByteArray& encodedValue)
@@ -225,31 +225,6 @@ QString WithoutLineBreaks(const QString& value)
             c = QLatin1Char(' ');
     }
     return clean;
-}
-
-QByteArray FoldField(const QByteArray& name, const QByteArray& value, const QByteArray& lineEnd)
-{
-    QByteArray folded = name + ':';
-    qsizetype lineLength = folded.size();
-    const qsizetype firstLineStart = lineLength;
-    for (const QByteArray& word : value.trimmed().split(' ')) {
-        // Each word comes with the blank before it; a fold goes in front of that blank.
-        QByteArray piece = ' ' + word;
-        if (!word.isEmpty() && lineLength > firstLineStart && lineLength + piece.size() > kFoldWidth) {
-            folded += lineEnd;
-            lineLength = 0;
-        }
-        // A word too long for any line is cut: the only case in which folding adds a blank.
-        while (lineLength + piece.size() > kMaxLineBytes) {
-            const qsizetype take = kMaxLineBytes - lineLength;
-            folded += piece.first(take) + lineEnd + ' ';
-            piece = piece.sliced(take);
-            lineLength = 1;
-        }
-        folded += piece;
-        lineLength += piece.size();
-    }
-    return folded + lineEnd;
 }
 
 } // namespace calvetta::mail

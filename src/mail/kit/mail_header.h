@@ -38,7 +38,7 @@ public:
     std::vector<QByteArray> RawValues(const QString& name) const; // every field of that name
     QStringList FieldNames() const;                               // in order, repeats included
 
-    // Editing. The value is the text after "Name: ", already fit for a header (see FormatField).
+    // Editing. The value is the text after "Name: ", already fit for a header; a long one is folded.
     // Replaces the first field of that name where it stands and drops the others, or appends one.
     void SetField(const QByteArray& name, const QByteArray& encodedValue);
     void AppendField(const QByteArray& name, const QByteArray& encodedValue);
@@ -63,9 +63,5 @@ bool IsValidFieldName(QByteArrayView name);
 
 // CR, LF and NUL become blanks, so that no value can end its header line and start another.
 QString WithoutLineBreaks(const QString& value);
-
-// "Name: value" folded at blanks so that lines stay within 78 bytes where the words allow it and
-// never pass 998 bytes; lines end with `lineEnd` (the last one too).
-QByteArray FoldField(const QByteArray& name, const QByteArray& value, const QByteArray& lineEnd);
 
 } // namespace calvetta::mail

@@ -1,7 +1,10 @@
 #include "mail/kit/mail_socket.h"
 
+#include "mail/kit/name_lookup.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QHostAddress>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTcpSocket>
@@ -34,6 +37,16 @@ QString Endpoint(const ConnectionSettings& settings)
     return QStringLiteral("%1:%2").arg(settings.host).arg(settings.port);
 }
 
+// The socket's error, and each certificate error that it does not already say.
+QString TlsErrorText(const QSslSocket& socket)
+{
+    QString text = socket.errorString();
+    for (const QSslError& error : socket.sslHandshakeErrors())
+        if (!text.contains(error.errorString()))
+            text += QLatin1String("; ") + error.errorString();
+    return text;
+}
+
 } // namespace
 
 MailSocket::MailSocket(KitLog& log) : m_log(log)
@@ -45,42 +58,68 @@ bool MailSocket::Connect(const ConnectionSettings& settings)
 {
     Close();
     m_settings = settings;
+    m_log.Add(QStringLiteral("Connecting to %1").arg(Endpoint(settings)));
+    const QDeadlineTimer deadline(std::chrono::milliseconds(settings.connectTimeout));
+
+    // Qt would look the name up itself, inside waitForConnected and without a time-out: a silent
+    // resolver would hold the caller for as long as the resolver's own retries last.
+    QStringList addresses{settings.host};
+    if (QHostAddress(settings.host).isNull()) {
+        const HostLookup lookup =
+            LookUpHost(settings.host, std::chrono::milliseconds(deadline.remainingTime()));
+        if (lookup.timedOut)
+            return Failed(QLatin1String(marker::Timeout));
+        if (lookup.addresses.isEmpty())
+            return Failed(QStringLiteral("%1: %2 %3")
+                              .arg(QLatin1String(marker::HostNotFound), QLatin1String(marker::HostName),
+                                   settings.host));
+        addresses = lookup.addresses;
+    }
+
+    // Each address in turn, as long as time is left: a host with one address down is still reached.
+    QString reason;
+    for (const QString& address : addresses) {
+        if (ConnectTo(address, deadline))
+            return true;
+        reason = ConnectionError();
+        // Another address helps only where this one could not be reached at all.
+        const auto error = m_socket->error();
+        if (deadline.hasExpired() ||
+            (error != QAbstractSocket::ConnectionRefusedError && error != QAbstractSocket::NetworkError))
+            break;
+    }
+    return Failed(reason);
+}
+
+bool MailSocket::ConnectTo(const QString& address, const QDeadlineTimer& deadline)
+{
     m_socket = std::make_unique<QSslSocket>();
     m_socket->setSslConfiguration(TlsConfiguration());
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    m_log.Add(QStringLiteral("Connecting to %1").arg(Endpoint(settings)));
-
-    const QDeadlineTimer deadline(std::chrono::milliseconds(settings.connectTimeout));
-    if (settings.transport == Transport::Tls)
-        m_socket->connectToHostEncrypted(settings.host, settings.port);
-    else
-        m_socket->connectToHost(settings.host, settings.port);
-
-    const bool connected = settings.transport == Transport::Tls
-                               ? m_socket->waitForEncrypted(static_cast<int>(deadline.remainingTime()))
-                               : m_socket->waitForConnected(static_cast<int>(deadline.remainingTime()));
-    if (connected)
-        return true;
-
-    QString reason;
-    switch (m_socket->error()) {
-    case QAbstractSocket::HostNotFoundError:
-        reason =
-            QStringLiteral("%1: %2 %3")
-                .arg(QLatin1String(marker::HostNotFound), QLatin1String(marker::HostName), settings.host);
-        break;
-    case QAbstractSocket::ConnectionRefusedError:
-        reason = QStringLiteral("%1 (%2)").arg(QLatin1String(marker::NothingListening), Endpoint(settings));
-        break;
-    case QAbstractSocket::SocketTimeoutError:
-        reason = QLatin1String(marker::Timeout);
-        break;
-    default:
-        reason = m_socket->errorString();
-        for (const QSslError& error : m_socket->sslHandshakeErrors())
-            reason += QLatin1String("; ") + error.errorString();
-        break;
+    // The certificate must name the host as the list gives it, not the address it resolved to.
+    m_socket->setPeerVerifyName(m_settings.host);
+    if (m_settings.transport == Transport::Tls) {
+        m_socket->connectToHostEncrypted(address, m_settings.port, m_settings.host);
+        return m_socket->waitForEncrypted(static_cast<int>(deadline.remainingTime()));
     }
+    m_socket->connectToHost(address, m_settings.port);
+    return m_socket->waitForConnected(static_cast<int>(deadline.remainingTime()));
+}
+
+QString MailSocket::ConnectionError() const
+{
+    switch (m_socket->error()) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return QStringLiteral("%1 (%2)").arg(QLatin1String(marker::NothingListening), Endpoint(m_settings));
+    case QAbstractSocket::SocketTimeoutError:
+        return QLatin1String(marker::Timeout);
+    default:
+        return TlsErrorText(*m_socket);
+    }
+}
+
+bool MailSocket::Failed(const QString& reason)
+{
     Fail(QStringLiteral("%1 %2").arg(QLatin1String(marker::ConnectFailed), reason));
     return false;
 }
@@ -93,11 +132,8 @@ bool MailSocket::StartTls()
     m_socket->startClientEncryption();
     if (m_socket->waitForEncrypted(Milliseconds(m_settings.connectTimeout)))
         return true;
-    QString reason = m_socket->errorString();
-    for (const QSslError& error : m_socket->sslHandshakeErrors())
-        reason += QLatin1String("; ") + error.errorString();
-    Fail(QStringLiteral("TLS negotiation failed: %1").arg(reason));
-    return false;
+    // Securing the line is part of connecting: the error texts find the reason behind that marker.
+    return Failed(QStringLiteral("TLS negotiation failed: %1").arg(TlsErrorText(*m_socket)));
 }
 
 bool MailSocket::WaitForData()

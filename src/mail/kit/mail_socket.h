@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QString>
 
+class QDeadlineTimer;
 class QSslSocket;
 
 namespace calvetta::mail {
@@ -46,10 +47,10 @@ public:
     MailSocket(const MailSocket&) = delete;
     MailSocket& operator=(const MailSocket&) = delete;
 
-    // Looks the host up, connects and, for Transport::Tls, completes the handshake, all within the
-    // connect time-out.
+    // Looks the host up, connects (trying each of its addresses while time is left) and, for
+    // Transport::Tls, completes the handshake, all within the connect time-out.
     bool Connect(const ConnectionSettings& settings);
-    // Upgrades the open plain connection to TLS.
+    // Upgrades the open plain connection to TLS; a failure is logged as a failure to connect.
     bool StartTls();
 
     // One line without its CR LF; nullopt on time-out, a cut connection or a line over maxBytes.
@@ -64,6 +65,10 @@ public:
     bool IsEncrypted() const;
 
 private:
+    bool ConnectTo(const QString& address, const QDeadlineTimer& deadline);
+    QString ConnectionError() const;
+    // Logs a failure to connect after marker::ConnectFailed, closes and returns false.
+    bool Failed(const QString& reason);
     bool WaitForData();
     void Fail(const QString& line);
 

@@ -3,9 +3,22 @@
 // behind when the wait is over; that thread ends when the resolver answers and drops its result.
 #pragma once
 
+#include <chrono>
+
 #include <QString>
+#include <QStringList>
 
 namespace calvetta::mail {
+
+// What a look-up found by its deadline.
+struct HostLookup
+{
+    bool timedOut = false; // the resolver had not answered when the wait was over
+    QStringList addresses; // IPv4 before IPv6, each family in the resolver's order; empty when none
+};
+
+// Every address of the host as text, within `maxWait`. A host given as an address is its own answer.
+HostLookup LookUpHost(const QString& host, std::chrono::milliseconds maxWait);
 
 class KitSocket
 {

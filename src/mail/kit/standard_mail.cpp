@@ -4,6 +4,7 @@
 
 #include "mail/kit/header_fields.h"
 #include "mail/kit/header_words.h"
+#include "mail/kit/mail_header.h"
 
 #include <algorithm>
 
@@ -13,13 +14,14 @@ namespace {
 
 using header_fields::Field;
 using header_words::CutLongLine;
+using header_words::HexValue;
+using header_words::kHexDigits;
 using header_words::kMaxLineLength;
 
 // RFC 2045's length of an encoded line, soft break included.
 constexpr qsizetype kEncodedLineLength = 76;
 // Mail nested deeper than this is hostile; what lies below is treated as opaque text.
 constexpr int kMaxDepth = 40;
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 struct Entity
 {
@@ -47,18 +49,6 @@ QByteArrayList SplitLines(const QByteArray& text)
     return lines;
 }
 
-bool IsFieldName(const QByteArray& name)
-{
-    if (name.isEmpty())
-        return false;
-    for (const char c : name) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b <= 32 || b >= 127)
-            return false;
-    }
-    return true;
-}
-
 Entity ParseEntity(const QByteArrayList& lines, qsizetype begin, qsizetype end)
 {
     Entity entity;
@@ -74,7 +64,7 @@ Entity ParseEntity(const QByteArrayList& lines, qsizetype begin, qsizetype end)
             continue;
         }
         const qsizetype colon = line.indexOf(':');
-        if (colon <= 0 || !IsFieldName(line.left(colon)))
+        if (colon <= 0 || !IsValidFieldName(line.left(colon)))
             break; // the body begins without its empty line; it gets one
         entity.fields.push_back({line.left(colon), {line}});
     }
@@ -122,17 +112,6 @@ bool AnyLineLongerThan(const QByteArrayList& lines, qsizetype length)
         if (line.size() > length)
             return true;
     return false;
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 // Quoted-printable units written into lines of at most 76 characters, soft breaks between them.

@@ -163,8 +163,6 @@ TEST(MessageMime, EveryStructureReadsBackExactlyAndWithoutDefectOnceStandard)
         const auto* plain = read.Find(U("text/plain"));
         ASSERT_NE(plain, nullptr);
         EXPECT_EQ(QString::fromUtf8(plain->content), QString::fromUtf8(CrLf(kText)));
-        if (getenv("DUMP"))
-            WriteBytes(QStringLiteral("/tmp/k6dump_%1.eml").arg(int(&shape - kShapes)), wire);
         EXPECT_EQ(plain->charset.toLower(), U("utf-8"));
         if (shape.html) {
             const auto* html = read.Find(U("text/html"));

@@ -33,6 +33,7 @@ TEST(KitHtmlToText, TurnsMarkupIntoReadableLines)
          "<body><script>alert('x')</script>Body <b>bold</b> text</body></html>",
          "Body bold text"},
         {"<pre>  keep\n    this</pre>", "keep\n    this"},
+        {"<pre></pre><p>User   unknown\n here</p>", "User unknown here"}, // an empty pre ends too
         {"<table><tr><td>User</td><td>unknown</td></tr><tr><td>2</td></tr></table>", "User unknown\n2"},
         {"<p>unclosed <b>tags <i>everywhere", "unclosed tags everywhere"},
         {"plain text, no tags", "plain text, no tags"},

@@ -19,15 +19,9 @@ const QString kProcessed = QStringLiteral("Inbox.Calvetta");
 const QString kDeleted = QStringLiteral("Deleted");
 const QString kPassword = QStringLiteral("imap-secret-4711");
 
-DovecotServer& Trusted(DovecotServer& server)
-{
-    qputenv("SSL_CERT_FILE", server.authorityFile().toLocal8Bit());
-    return server;
-}
-
 DovecotServer& Dovecot()
 {
-    return Trusted(DovecotServer::Shared());
+    return DovecotServer::Shared().Trusted();
 }
 
 QByteArray Message(int number)
@@ -165,7 +159,7 @@ TEST(ImapMailbox, RefusedLoginsAndInsecureConnectionsFailWithTheirMarkers)
     EXPECT_TRUE(byAddress.LastErrorText().contains(QStringLiteral("host name"), Qt::CaseInsensitive));
 
     // Without STARTTLS the session ends before the password could be sent.
-    DovecotServer& insecure = Trusted(DovecotServer::WithoutStartTls());
+    DovecotServer& insecure = DovecotServer::WithoutStartTls().Trusted();
     const TestAccount other = insecure.NewAccount();
     KitImap plain;
     plain.SetPort(insecure.imapPort());

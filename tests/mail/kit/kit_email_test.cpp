@@ -432,6 +432,13 @@ TEST(KitEmail, QuotesAndEncodesDisplayNames)
     email.SetFromAddress(QStringLiteral("new@example.org"));
     EXPECT_EQ(email.FromName(), QStringLiteral("Müller, Jürgen <Büro>"));
     EXPECT_EQ(email.FromAddress(), QStringLiteral("new@example.org"));
+
+    // An angle bracket inside the quotes of a received name is part of the name.
+    KitEmail received = Parse("From: \"Sales <Team>\" <x@example.org>\n\nbody\n");
+    received.SetFromAddress(QStringLiteral("new@example.org"));
+    EXPECT_TRUE(received.GetMime().startsWith("From: \"Sales <Team>\" <new@example.org>\n"))
+        << received.GetMime().toStdString();
+    EXPECT_EQ(received.FromName(), QStringLiteral("Sales <Team>"));
 }
 
 TEST(KitEmail, FoldsLongValuesIntoStandardLines)

@@ -27,5 +27,21 @@ TEST(KitSocket, GivesNothingForNamesThatDoNotResolve)
     EXPECT_EQ(KitSocket::dnsLookup(QStringLiteral("late-host.invalid"), 0), QString());
 }
 
+// The look-up behind every connection: all addresses, IPv4 first, and a wait that ends on time.
+TEST(LookUpHost, GivesEveryAddressOrSaysWhyNot)
+{
+    using namespace std::chrono_literals;
+    const HostLookup local = LookUpHost(QStringLiteral("localhost"), 3s);
+    EXPECT_FALSE(local.timedOut);
+    ASSERT_FALSE(local.addresses.isEmpty());
+    EXPECT_EQ(local.addresses.front(), QStringLiteral("127.0.0.1"));
+
+    const HostLookup unknown = LookUpHost(QStringLiteral("no-such-host.invalid"), 3s);
+    EXPECT_FALSE(unknown.timedOut);
+    EXPECT_TRUE(unknown.addresses.isEmpty());
+
+    EXPECT_TRUE(LookUpHost(QStringLiteral("late-host.invalid"), 0ms).timedOut);
+}
+
 } // namespace
 } // namespace calvetta::mail

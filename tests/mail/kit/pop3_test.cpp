@@ -19,16 +19,9 @@ constexpr int kHeaderBodyLines = 2;
 constexpr auto kShortTimeout = 1s;
 const QString kPassword = QStringLiteral("pop-secret-4711");
 
-DovecotServer& Trusted(DovecotServer& server)
-{
-    // MailSocket reads the variable at each connection; the test authority signs the server's certificate.
-    qputenv("SSL_CERT_FILE", server.authorityFile().toLocal8Bit());
-    return server;
-}
-
 DovecotServer& Dovecot()
 {
-    return Trusted(DovecotServer::Shared());
+    return DovecotServer::Shared().Trusted();
 }
 
 // A message whose body holds lines that POP3 must dot-stuff, so that unstuffing shows in every answer.
@@ -227,7 +220,7 @@ TEST(Pop3Mailbox, RefusedLoginsAndInsecureConnectionsFailWithTheirMarkers)
     EXPECT_TRUE(mailer.LastErrorText().contains(QStringLiteral("host name"), Qt::CaseInsensitive));
 
     // A server that cannot secure the connection never sees the password.
-    DovecotServer& insecure = Trusted(DovecotServer::WithoutStartTls());
+    DovecotServer& insecure = DovecotServer::WithoutStartTls().Trusted();
     const TestAccount other = insecure.NewAccount();
     KitLog log;
     Pop3Client client(log);

@@ -155,7 +155,7 @@ QByteArrayList Capabilities(RawClient& client, const Protocol& protocol)
 class DovecotTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { qputenv("SSL_CERT_FILE", server.authorityFile().toLocal8Bit()); }
+    void SetUp() override { server.Trusted(); }
 
     DovecotServer& server = DovecotServer::Shared();
 };

@@ -143,6 +143,12 @@ const Row kRows[] = {
      marker::Timeout},
     {"a cut at the greeting", {Cut()}, Failure::Temporary, "", "closed"},
     {"a cut after EHLO", kGreeting + Script{Expect("EHLO.*"), Cut()}, Failure::Temporary, "", "closed"},
+    {"a cut after AUTH",
+     kGreeting + kEhlo + Script{Expect("AUTH PLAIN.*"), Cut()},
+     Failure::Temporary,
+     "",
+     "closed",
+     {kUser, kPassword}},
     {"a cut inside the pipelined group", kGreeting + kEhlo + kGroup + Script{Send("250 2.1.0 Ok"), Cut()},
      Failure::Temporary, "", "closed"},
     {"a cut after DATA", kGreeting + kEhlo + kGroupAccepted + Script{Cut()}, Failure::Temporary, "",
@@ -459,10 +465,7 @@ TEST(SmtpSinkDelivery, AMessageGoesFromItsFromAddressToItsFirstToAddressOnly)
 class SmtpSubmission : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        qputenv("SSL_CERT_FILE", testing::DovecotServer::Shared().authorityFile().toLocal8Bit());
-    }
+    static void SetUpTestSuite() { testing::DovecotServer::Shared().Trusted(); }
 
     struct Mode
     {

@@ -1,0 +1,142 @@
+// The message of a mailing for each of its recipients. The mailing's file send/<TASKID>.eml is read
+// and prepared once: its MIME fields and body are kept, the text parts that hold placeholders are
+// brought to UTF-8 quoted-printable, and the placeholders are located. Each recipient then costs only
+// what depends on the recipient: a header block of its own and the few places around the placeholders.
+// A large attachment is neither searched nor parsed again for each member, and the bytes are the same
+// as if the whole message had been filled in anew.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace calvetta::db {
+class Connection;
+}
+namespace calvetta::storage {
+struct CListRecord;
+}
+namespace calvetta::mail {
+class CMailSession;
+}
+
+namespace calvetta::service {
+
+// The mailing's message as the run keeps it in its task record.
+struct MailingMessage
+{
+    // The file's header held a List-Unsubscribe field: every recipient gets one of its own.
+    bool unsubscribe = false;
+    // Exactly the MIME-Version and Content-* fields of the file's header, each whole with its folded
+    // lines; every line ends in CR LF. Subject, sender and whatever else the header held stay behind.
+    QByteArray mimeHeader;
+    // Everything after the empty line that ends the header, byte for byte, every line ending in CR LF.
+    QByteArray body;
+};
+
+// Reads send/<TASKID>.eml. Line ends become CR LF; no other byte is dropped or changed. A file without
+// an empty line is header throughout. nullopt when the file cannot be read.
+std::optional<MailingMessage> ReadMailingFile(const QString& path);
+MailingMessage ParseMailingFile(const QByteArray& bytes);
+
+// The task's own texts that every message carries (the task row's SUBJECT and RECIPIENT).
+struct JobTask
+{
+    QString subject;
+    QString toForm; // the display-name pattern before "<[EMAIL]>", such as "\"[First] [Last]\" <[EMAIL]>"
+};
+
+// What the messages take from the service. The Date field comes from the program's clock.
+struct JobEnvironment
+{
+    QString messageIdSetting = QStringLiteral("none"); // MESSAGEID of config9.brenik
+    std::function<QString()> makeUniqueId;             // ##RID##; empty: MakeUniqueId
+};
+
+struct JobRecipient
+{
+    QString address;
+    // The custom-field values in the order of the list's field names: the member's TAVO_F0 onward, or
+    // a linked list's values from FetchLinkedValues. Too few (or, linked, not as many as there are
+    // names) and the custom-field placeholders stay as written.
+    QStringList values;
+};
+
+enum class PersonalizeMode
+{
+    Header, // values go in as they are; the caller encodes the finished header text
+    Body,   // values go in as UTF-8 quoted-printable, addresses included
+};
+
+// How a message leaves: the run's mailer setting for the stamp, and the data folder of the pickup
+// scratch file send/temp_svcpickup.eml.
+struct JobDelivery
+{
+    QString mailerSetting; // XMAILER of config9.brenik
+    QString dataFolder;    // DATADIR, with or without its trailing slash
+};
+
+struct JobSendResult
+{
+    bool sent = false;
+    // When not empty, the line for the service log and the last event ("Error: Could not send message
+    // to: ..."). A pickup file that cannot be written fails without one.
+    QString error;
+};
+
+class JobMessage
+{
+public:
+    // `list` is the task's list as the run holds it (a linked list without the address column among
+    // its field names) and must outlive the object, as in the run.
+    JobMessage(MailingMessage message, JobTask task, const storage::CListRecord& list,
+               JobEnvironment environment);
+    ~JobMessage();
+    JobMessage(JobMessage&&) noexcept;
+    JobMessage& operator=(JobMessage&&) noexcept;
+
+    // The recipient's whole message: From, To, Subject, Date, List-Unsubscribe (when the mailing had
+    // one), X-Mailer, Message-ID (unless the setting is "none"), the mailing's MIME fields, an empty
+    // line and the personalised body. Lines end in CR LF.
+    QByteArray Build(const JobRecipient& recipient) const;
+
+    // Builds the message, stamps its Message-ID and mailer name through the session and sends it over
+    // the session's SMTP connection (opening one when none is open, leaving it open), or, for a list in
+    // pickup mode, writes it into the pickup folder.
+    JobSendResult Send(const JobRecipient& recipient, mail::CMailSession& session,
+                       const JobDelivery& delivery) const;
+
+    // One text filled in for a recipient with every placeholder, in the fixed order, each replaced in
+    // all its occurrences. Each call makes its own ##RID##.
+    QString Personalize(const QString& text, const JobRecipient& recipient, PersonalizeMode mode) const;
+    // The body filled in the straightforward way: every placeholder sought through the whole body.
+    // Build gives the same bytes by working only around the placeholders found on loading.
+    QByteArray PersonalizeWholeBody(const JobRecipient& recipient) const;
+
+    // The mailing's body after preparation (text parts holding placeholders in UTF-8 quoted-printable).
+    const QByteArray& PreparedBody() const;
+    const QByteArray& PreparedMimeHeader() const;
+    // The bytes that one recipient's body personalisation looks at: a few hundred around each
+    // placeholder, whatever the size of the attachments.
+    qsizetype SearchedBytesPerRecipient() const;
+
+private:
+    struct Prepared;
+    // The recipient's header block through the empty line that ends it.
+    QByteArray HeaderBlock(const JobRecipient& recipient) const;
+    std::unique_ptr<Prepared> m_prepared;
+};
+
+// A linked list's recipient values: the row of the list's outside table whose address column equals
+// the address, its custom fields in the order of the list's names, each read as text and trimmed (a
+// number such as 42.0 loses its ".0" when it is filled in). The address is bound, so one with an apostrophe
+// is found like any other. Empty when the list has no custom fields or the table cannot be read; all empty
+// texts when no row matches.
+QStringList FetchLinkedValues(db::Connection& outside, const storage::CListRecord& list,
+                              const QString& address);
+
+} // namespace calvetta::service
