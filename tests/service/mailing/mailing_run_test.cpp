@@ -281,6 +281,20 @@ TEST_P(MailingRunTest, AStopEndsTheMailingWithTheReportThatTheClientAskedFor)
     EXPECT_EQ(stored.STATUS, static_cast<int>(TaskStatus::Finished));
     EXPECT_EQ(stored.RECIPS, 3);
     EXPECT_EQ(stored.SENT, 1);
+
+    // A client that asks for no report, or whose account is off, gets none, and the log says nothing of one.
+    for (const char* column : {"SENDREP", "USTATUS"}) {
+        SCOPED_TRACE(column);
+        connection().Execute(QStringLiteral("UPDATE \"TAVO9_USERS\" SET \"SENDREP\" = 1, \"USTATUS\" = 1"));
+        connection().Execute(QStringLiteral("UPDATE \"TAVO9_USERS\" SET \"%1\" = 0").arg(U(column)));
+        connection().Execute(QStringLiteral("UPDATE \"TAVO9_TASKS\" SET \"STATUS\" = 0"));
+        RecordingHost again;
+        EXPECT_TRUE(Run(again));
+        EXPECT_EQ(StoredTask().STATUS, static_cast<int>(TaskStatus::Finished));
+        EXPECT_TRUE(again.LinesStartingWith(U("Report Message")).isEmpty());
+        EXPECT_TRUE(again.LinesStartingWith(U("Error: Could not send Report")).isEmpty());
+    }
+    EXPECT_EQ(server.Delivered().size(), 4); // the rest of the mailing, and one report
 }
 
 // Through the service's own channel: the main program's cancel, written into the command file while the
