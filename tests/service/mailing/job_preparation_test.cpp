@@ -138,11 +138,11 @@ TEST_P(PreparationTest, NarrowsByTheConditionAndRefusesAnyOther)
 
 TEST_P(PreparationTest, LinkedListSkipsRemovedMembersAndUnusableAddressesAndMeetsTheBlacklistInLowerCase)
 {
-    TempFolder outsideFolder;
-    const QString outsideFile = outsideFolder.Path(QStringLiteral("people.db"));
+    // The outside table is someone else's database of the same kind, with names in their own letters.
+    const TestDatabase outsideDatabase = MakeTestDatabase(GetParam());
     {
-        const auto outside = db::Connection::CreateEmbedded(outsideFile);
-        outside->Execute(QStringLiteral("CREATE TABLE people (mail TEXT, First TEXT, City TEXT)"));
+        db::Connection* outside = outsideDatabase.connection.get();
+        outside->Execute(QStringLiteral("CREATE TABLE people (mail TEXT, \"First\" TEXT, \"City\" TEXT)"));
         const QVariant none;
         const std::vector<std::pair<QVariant, const char*>> rows = {
             {U("Ann@Example.org"), "Paris"},
@@ -166,7 +166,7 @@ TEST_P(PreparationTest, LinkedListSkipsRemovedMembersAndUnusableAddressesAndMeet
     AddMembers(connection(), {{U("removed@example.org"), MemberStatus::Removed}, {U("active@example.org")}});
     data.WriteBlacklist({U("blocked.example")});
     list.ext.kind = 1;
-    list.ext.connectString = db::EmbeddedConnectString(outsideFile);
+    list.ext.connectString = outsideDatabase.connectString;
     list.ext.table = QStringLiteral("people");
     list.ext.emailColumn = QStringLiteral("mail");
 
