@@ -2,10 +2,12 @@
 // decides; without a switch the program runs as the service when the service manager started it.
 #include "platform/paths.h"
 #include "service/host/console.h"
+#include "service/host/due_tasks.h"
 #include "service/host/run_modes.h"
 #include "service/host/service_control.h"
 #include "service/host/service_host.h"
 #include "service/host/stop_signals.h"
+#include "service/mailing/host_mailing.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -74,12 +76,27 @@ void PrintNotStartedAsService()
 
 // The service's jobs. The synchronisation pass and the mailing run are not built yet: until they are,
 // the service ticks, takes commands and publishes its status, and does nothing for either.
+// What the worker's tick sets going: the due mailings. The lists' mailboxes are not worked yet, so a
+// synchronisation pass has nothing to do.
 class ProgramJobs final : public ServiceJobs
 {
 public:
+    explicit ProgramJobs(ServiceHost& host) : m_host(host) {}
+
     void Synchronize() override {}
-    QString TakeDueTask() override { return {}; }
-    void RunTask(const QString&) override {}
+
+    QString TakeDueTask() override
+    {
+        return DueTasks(m_host.settings().databaseLink, m_host.log()).TakeDueTask();
+    }
+
+    void RunTask(const QString& taskId) override
+    {
+        RunMailingTask(taskId, m_host.settings(), m_host.commands(), m_host.commandFile(), m_host.log());
+    }
+
+private:
+    ServiceHost& m_host;
 };
 
 int RunService(Action action, int argc, char** argv)
@@ -90,7 +107,7 @@ int RunService(Action action, int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication application(argc, argv);
     ServiceHost host(LocalSettingsPath());
-    ProgramJobs jobs;
+    ProgramJobs jobs(host);
     if (action == Action::Console)
         return RunInConsole(host, jobs, signals);
     return RunAsService(host, jobs, signals);
