@@ -1,6 +1,7 @@
 // How long the blacklist takes to test a large mailing's addresses: 1,000,000 addresses against 5,000
 // entries must take no more than 2 s. The plain loop over the entries is timed on a sample and scaled,
 // so that the bench itself stays quick.
+#include "bench_support.h"
 #include "storage/string_array_file.h"
 
 #include <chrono>
@@ -11,27 +12,16 @@
 
 namespace {
 
+using calvetta::bench::Clock;
+using calvetta::bench::SecondsSince;
+using calvetta::bench::Word;
 using calvetta::storage::CStringArrayFile;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kEntries = 5'000;
 constexpr int kAddresses = 1'000'000;
 constexpr int kNaiveSampleEvery = 500; // the plain loop sees 2,000 addresses
 constexpr int kBlockedShare = 100;     // one address in a hundred holds an entry
 constexpr double kRequiredSeconds = 2.0;
-
-double SecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-QString Word(std::mt19937& random, int length)
-{
-    QString word;
-    for (int i = 0; i < length; ++i)
-        word += QLatin1Char(char('a' + random() % 26));
-    return word;
-}
 
 // Entries as a blacklist holds them: whole addresses, domains, and parts of names.
 QStringList MakeEntries(std::mt19937& random)

@@ -5,6 +5,7 @@
 // ratios of the limits, measured in one run.
 #include "service/mailing/mailing_run.h"
 
+#include "bench_support.h"
 #include "platform/database/connect_string.h"
 #include "platform/profile.h"
 #include "service/mailing/mailing_host.h"
@@ -27,7 +28,9 @@
 namespace {
 
 using namespace calvetta;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::SecondsSince;
+using bench::Word;
 
 constexpr int kMembers = 1'000'000;
 constexpr int kBlacklistEntries = 5'000;
@@ -39,19 +42,6 @@ constexpr double kMemoryLimitMegabytes = 50.0;
 
 const QString kTask = QStringLiteral("BE0C11");
 const QString kMemberTable = QStringLiteral("TAVO_BENCH");
-
-double SecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-QString Word(std::mt19937& random, int length)
-{
-    QString word;
-    for (int i = 0; i < length; ++i)
-        word += QLatin1Char(char('a' + random() % 26));
-    return word;
-}
 
 void BuildDataFolder(const QString& folder, const QString& localSettings)
 {
