@@ -2,6 +2,7 @@
 // condition can only narrow the query around it.
 #include "platform/database/condition.h"
 #include "platform/database/connection.h"
+#include "support/temp_folder.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 namespace calvetta::db {
 namespace {
 
-QString Translated(const QString& condition, const Dialect& dialect = SqliteDialect())
+QString Translated(const QString& condition, const Dialect& dialect = PostgresDialect())
 {
     const auto result = TranslateCondition(condition, dialect);
     if (const auto* error = std::get_if<ConditionError>(&result))
@@ -46,6 +47,20 @@ TEST(Condition, BracketedNamesTakeTheQuotesOfTheDialect)
     EXPECT_EQ(Translated(QStringLiteral("[Name] = 'x'"),
                          GenericDialect(QStringLiteral("Plain"), QStringLiteral(" "))),
               QStringLiteral("(Name = 'x')"));
+    EXPECT_EQ(Translated(QStringLiteral("[Na`me] = 'x'"), SqliteDialect()),
+              QStringLiteral("(`Na``me` = 'x')"));
+}
+
+// On SQLite a double-quoted name that names no column is taken for a text; a backquoted one is an error.
+TEST(Condition, AMistypedNameOnTheEmbeddedDatabaseIsAnErrorNotAText)
+{
+    const testing::TempFolder folder;
+    auto database = Connection::CreateEmbedded(folder.Path(QStringLiteral("t.db")));
+    database->Execute(QStringLiteral("CREATE TABLE M (EMAIL TEXT)"));
+    database->Execute(QStringLiteral("INSERT INTO M VALUES ('a@example.org')"));
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM M WHERE ") +
+                        Translated(QStringLiteral("[EMIAL] <> ''"), database->dialect());
+    EXPECT_THROW(database->QueryValue(sql), DatabaseError);
 }
 
 TEST(Condition, RefusedConditionsSayWhy)

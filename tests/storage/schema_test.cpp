@@ -153,7 +153,7 @@ TEST(Schema, TextFormRunsOnlyWhenNVarCharIsRefused)
         ASSERT_EQ(connection.statements.size(), refuse ? 2 : 1);
         EXPECT_TRUE(connection.statements.front().contains(QLatin1String("LONG NVARCHAR")));
         if (refuse) {
-            EXPECT_TRUE(connection.statements.back().contains(QLatin1String("\"EXTDBSTR\" LONGTEXT")));
+            EXPECT_TRUE(connection.statements.back().contains(QLatin1String("`EXTDBSTR` LONGTEXT")));
         }
         EXPECT_TRUE(database.connection->TableExists(QStringLiteral("TAVO9_LISTS")));
     }

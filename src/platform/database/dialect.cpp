@@ -20,6 +20,11 @@ QString Dialect::QuoteIdentifier(const QString& identifier) const
     return QuoteWith(identifier, QStringLiteral("\""));
 }
 
+QString SqliteDialect::QuoteIdentifier(const QString& identifier) const
+{
+    return QuoteWith(identifier, QStringLiteral("`"));
+}
+
 QString GenericDialect::QuoteIdentifier(const QString& identifier) const
 {
     const QString quote = m_quote.trimmed();

@@ -57,6 +57,9 @@ class SqliteDialect final : public Dialect
 {
 public:
     QString name() const override { return QStringLiteral("SQLite"); }
+    // Backquotes: SQLite takes a double-quoted name that names no column for a text, so a mistyped
+    // field in a condition would compare two texts and could match every member.
+    QString QuoteIdentifier(const QString& identifier) const override;
     QString TypeName(ColumnType type, int width, TypeForm form) const override;
 };
 

@@ -106,7 +106,7 @@ private:
         const QString condition =
             m_linked ? filter.condition : RewriteForMemberTable(filter.condition, m_c.list.ext.fieldNames);
         const db::Connection& target = m_linked ? *m_outside : m_c.database;
-        const auto translated = db::TranslateCondition(condition, NamingDialect(target));
+        const auto translated = db::TranslateCondition(condition, target.dialect());
         if (const auto* refused = std::get_if<db::ConditionError>(&translated)) {
             Log(QStringLiteral("Error: Recipient filter refused: %1 (Job sent to nobody)")
                     .arg(refused->reason));

@@ -14,21 +14,9 @@ namespace {
 constexpr int kActive = static_cast<int>(storage::MemberStatus::Active);
 constexpr std::int32_t kOutsideTable = 1; // EXTTYPE
 
-class SqliteNames final : public db::Dialect
-{
-public:
-    QString name() const override { return QStringLiteral("SQLite"); }
-    QString QuoteIdentifier(const QString& identifier) const override
-    {
-        QString quoted = identifier;
-        quoted.replace(QLatin1Char('`'), QStringLiteral("``"));
-        return QLatin1Char('`') + quoted + QLatin1Char('`');
-    }
-};
-
 QString Name(const db::Connection& connection, const QString& name)
 {
-    return NamingDialect(connection).QuoteIdentifier(name);
+    return connection.Quote(name);
 }
 
 // "AND <condition>" for a condition that is there.
@@ -62,13 +50,6 @@ QVariant FirstTextKey()
 
 } // namespace
 
-const db::Dialect& NamingDialect(const db::Connection& connection)
-{
-    static const SqliteNames sqlite;
-    const db::Dialect& dialect = connection.dialect();
-    return dialect.name() == sqlite.name() ? sqlite : dialect;
-}
-
 bool IsLinkedList(const storage::CListRecord& list)
 {
     return list.ext.kind == kOutsideTable;
@@ -90,7 +71,7 @@ MemberTableSource::MemberTableSource(db::Connection& database, QString memberTab
     // An embedded member table is read in the order in which it is stored: in the order of the
     // addresses, every row would cost a seek of its own, and a million of them most of the preparation.
     // The job table puts the addresses in order, whatever order they come in.
-    const bool stored = NamingDialect(database).name() == QStringLiteral("SQLite");
+    const bool stored = database.dialect().name() == QStringLiteral("SQLite");
     const QString email = Name(database, QStringLiteral("TAVO_EMAIL"));
     const QString key = stored ? QStringLiteral("rowid") : email;
     m_sql = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?%5 AND %1 > ? ORDER BY %1 LIMIT ?")

@@ -23,11 +23,6 @@ namespace calvetta::service {
 // True for a list whose members live in an outside table (EXTTYPE 1).
 bool IsLinkedList(const storage::CListRecord& list);
 
-// The dialect in which conditions and the names of the recipient queries are written for the database.
-// SQLite takes a double-quoted name that names no column for a text, so a mistyped field name would
-// compare two texts and could take every member; there names go in backquotes, which are always names.
-const db::Dialect& NamingDialect(const db::Connection& connection);
-
 // The addresses read in one page.
 inline constexpr int kRecipientPage = 1000;
 
