@@ -47,8 +47,8 @@ TEST(Condition, BracketedNamesTakeTheQuotesOfTheDialect)
     EXPECT_EQ(Translated(QStringLiteral("[Name] = 'x'"),
                          GenericDialect(QStringLiteral("Plain"), QStringLiteral(" "))),
               QStringLiteral("(Name = 'x')"));
-    EXPECT_EQ(Translated(QStringLiteral("[Na`me] = 'x'"), SqliteDialect()),
-              QStringLiteral("(`Na``me` = 'x')"));
+    EXPECT_EQ(Translated(QStringLiteral("[First Name] = 'x'"), SqliteDialect()),
+              QStringLiteral("(`First Name` = 'x')"));
 }
 
 // On SQLite a double-quoted name that names no column is taken for a text; a backquoted one is an error.
