@@ -8,7 +8,8 @@
 
 namespace calvetta::db {
 
-DatabaseError::DatabaseError(const QString& message) : std::runtime_error(message.toStdString())
+DatabaseError::DatabaseError(const QString& message, Cause cause)
+    : std::runtime_error(message.toStdString()), m_cause(cause)
 {}
 
 std::unique_ptr<Connection> Connection::Open(const QString& connectString)

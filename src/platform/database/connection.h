@@ -21,8 +21,20 @@ namespace calvetta::db {
 class DatabaseError : public std::runtime_error
 {
 public:
-    explicit DatabaseError(const QString& message);
+    enum class Cause
+    {
+        Unknown,
+        // The database refused the statement itself: its syntax, a name that it does not know, a value
+        // of the wrong kind. Running it again gives the same answer, where any other error may pass.
+        StatementRefused,
+    };
+
+    explicit DatabaseError(const QString& message, Cause cause = Cause::Unknown);
     QString message() const { return QString::fromUtf8(what()); }
+    bool StatementRefused() const { return m_cause == Cause::StatementRefused; }
+
+private:
+    Cause m_cause;
 };
 
 using Values = std::vector<QVariant>;

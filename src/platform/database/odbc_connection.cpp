@@ -48,8 +48,9 @@ private:
     SQLHANDLE m_handle = SQL_NULL_HANDLE;
 };
 
-// The driver's own words for what went wrong, one "[state] text" per record.
-QString Diagnostics(const Handle& handle)
+// The driver's own words for what went wrong, one "[state] text" per record; the first record's state
+// goes to `firstState`.
+QString Diagnostics(const Handle& handle, QString* firstState = nullptr)
 {
     QStringList records;
     for (SQLSMALLINT record = 1;; ++record) {
@@ -67,6 +68,8 @@ QString Diagnostics(const Handle& handle)
         if (!SQL_SUCCEEDED(result))
             break;
         text.truncate(std::min<qsizetype>(length, text.size() - 1));
+        if (firstState && records.isEmpty())
+            *firstState = QString::fromUtf8(reinterpret_cast<const char*>(state));
         records << QStringLiteral("[%1] %2").arg(QString::fromUtf8(reinterpret_cast<const char*>(state)),
                                                  QString::fromUtf8(text).simplified());
     }
@@ -77,8 +80,14 @@ QString Diagnostics(const Handle& handle)
 // Throws with the driver's diagnostics when an ODBC call failed; a warning is no failure.
 void Check(SQLRETURN result, const Handle& handle, const QString& what)
 {
-    if (!SQL_SUCCEEDED(result))
-        throw DatabaseError(QStringLiteral("%1: %2").arg(what, Diagnostics(handle)));
+    if (SQL_SUCCEEDED(result))
+        return;
+    QString state;
+    const QString reasons = Diagnostics(handle, &state);
+    // Class 42 is a syntax error or an unknown name, class 22 a value of the wrong kind.
+    const bool refused = state.startsWith(QLatin1String("42")) || state.startsWith(QLatin1String("22"));
+    throw DatabaseError(QStringLiteral("%1: %2").arg(what, reasons),
+                        refused ? DatabaseError::Cause::StatementRefused : DatabaseError::Cause::Unknown);
 }
 
 // A value to bind, with the buffer that the driver reads when the statement runs.

@@ -30,6 +30,15 @@ QString NextConnectionName()
     return QStringLiteral("calvetta-sqlite-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
+// SQLITE_ERROR is what SQLite answers for a statement that it cannot run as written (syntax, an unknown
+// name); being busy, locked, full or unreadable is another code.
+DatabaseError StatementError(const QSqlError& error, const QString& sql)
+{
+    const bool refused = error.nativeErrorCode() == QLatin1String("1");
+    return DatabaseError(QStringLiteral("%1 (%2)").arg(error.text(), sql),
+                         refused ? DatabaseError::Cause::StatementRefused : DatabaseError::Cause::Unknown);
+}
+
 // SQLite keeps a date as local time in text.
 QVariant ForSqlite(const QVariant& value)
 {
@@ -181,7 +190,7 @@ private:
         // Qt keeps every row of a scrollable query in memory; these are read once, front to back.
         query.setForwardOnly(true);
         if (!query.prepare(sql))
-            throw DatabaseError(QStringLiteral("%1 (%2)").arg(query.lastError().text(), sql));
+            throw StatementError(query.lastError(), sql);
         return query;
     }
 
@@ -217,9 +226,9 @@ private:
         for (std::size_t i = 0; i < values.size(); ++i)
             query.bindValue(static_cast<int>(i), ForSqlite(values[i]));
         if (!query.exec()) {
-            const QString reason = query.lastError().text();
+            const QSqlError error = query.lastError();
             query.finish();
-            throw DatabaseError(QStringLiteral("%1 (%2)").arg(reason, sql));
+            throw StatementError(error, sql);
         }
     }
 

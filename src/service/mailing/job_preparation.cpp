@@ -159,6 +159,11 @@ private:
                 } catch (const db::DatabaseError& error) {
                     if (attempt < attempts)
                         continue;
+                    // Only a query that the database refused as written sends to nobody. Any other
+                    // error may pass: the mailing is left being sent and its copy starts again on the
+                    // next run, so that a moment's trouble never ends a mailing unsent.
+                    if (!error.StatementRefused())
+                        throw;
                     Log(error.message());
                     LogCopyFailure();
                     return false;

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/database/connect_string.h"
 #include "platform/profile.h"
+#include "service/host/service_settings.h"
 #include "service/mailing/job_message.h"
 #include "service/mailing/job_preparation.h"
 #include "service/mailing/recipient_data.h"
@@ -105,8 +106,7 @@ bool MailingRun::RunTask(const QString& taskId)
 
 bool MailingRun::OpenDatabase()
 {
-    const QString link = Profile(m_env.localSettingsPath)
-                             .ReadString(kSection, QStringLiteral("DBLINK"), QString(), kSettingChars);
+    const QString link = ServiceSettings::ReadDatabaseLink(m_env.localSettingsPath);
     try {
         m_database = db::Connection::Open(link);
         return true;
