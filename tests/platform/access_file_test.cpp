@@ -128,8 +128,10 @@ TEST_F(AccessFileTest, WhatCannotBeReadIsSaidWithoutThePassword)
         {U("DRIVER={MDBTools};DBQ=%1;PWD=s3cret").arg(notAccess), U("is not an Access file")},
         {U("DRIVER={MDBTools};DSN='';PWD=s3cret"), U("names no Access file")},
     };
-    for (const auto& [connectString, expected] : cases)
-        EXPECT_EQ(OpenFailure(connectString, U("People")).contains(expected), true) << expected.toStdString();
+    for (const auto& [connectString, expected] : cases) {
+        const QString failure = OpenFailure(connectString, U("People"));
+        EXPECT_TRUE(failure.contains(expected)) << failure.toStdString();
+    }
     const QString noTable = OpenFailure(U("DRIVER={SQLite3};DBQ=%1;PWD=s3cret").arg(People()), U("Members"));
     EXPECT_TRUE(noTable.contains(
         U("Cannot read the table Members of the Access file %1: There is no table Members").arg(People())))
