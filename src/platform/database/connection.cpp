@@ -26,6 +26,14 @@ std::unique_ptr<Connection> Connection::Open(const QString& connectString)
     return OpenOdbc(connectString);
 }
 
+std::unique_ptr<Connection> Connection::OpenLinked(const QString& connectString, const QString& table)
+{
+    const ConnectString parsed = ConnectString::Parse(connectString);
+    if (IsAccessSource(parsed))
+        return CopyAccessTable(parsed, table);
+    return Open(connectString);
+}
+
 std::unique_ptr<Connection> Connection::CreateEmbedded(const QString& file)
 {
     if (QFileInfo::exists(file))

@@ -53,6 +53,12 @@ public:
     // creates one. Throws DatabaseError, whose text never holds the password.
     static std::unique_ptr<Connection> Open(const QString& connectString);
 
+    // Opens a linked list's outside database, from which `table` is read. An Access file (known by its
+    // first bytes, whatever driver the connect string names) is not queried itself: its table is copied
+    // into a private embedded database that is removed with the connection, and the connection is to
+    // that copy, under the same table and column names. Throws DatabaseError.
+    static std::unique_ptr<Connection> OpenLinked(const QString& connectString, const QString& table);
+
     // Creates a new, empty embedded database file (private to its owner) and opens it.
     static std::unique_ptr<Connection> CreateEmbedded(const QString& file);
 

@@ -8,6 +8,7 @@
 #include <sqlext.h>
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace calvetta::db {
@@ -236,21 +237,32 @@ public:
         return count;
     }
 
-    void ReadRows(const QString& sql, const std::function<bool(const Row&)>& onRow)
+    // The rows of the statement run; `onColumns`, when given, has the column names before the first row.
+    void ReadRows(const QString& sql, const std::function<bool(const Row&)>& onRow,
+                  const std::function<void(const QStringList&)>& onColumns = {})
     {
         SQLSMALLINT columns = 0;
         Check(SQLNumResultCols(m_handle.get(), &columns), m_handle, Failed(sql));
         if (columns == 0)
             return;
         std::vector<SQLSMALLINT> types(static_cast<std::size_t>(columns));
+        QStringList names;
         for (SQLSMALLINT i = 0; i < columns; ++i) {
+            QByteArray name(onColumns ? kInfoBytes : 0, '\0');
+            SQLSMALLINT nameLength = 0;
             SQLULEN size = 0;
             SQLSMALLINT digits = 0;
             SQLSMALLINT nullable = 0;
-            Check(SQLDescribeColA(m_handle.get(), static_cast<SQLUSMALLINT>(i + 1), nullptr, 0, nullptr,
-                                  &types[static_cast<std::size_t>(i)], &size, &digits, &nullable),
+            Check(SQLDescribeColA(m_handle.get(), static_cast<SQLUSMALLINT>(i + 1),
+                                  onColumns ? Narrow(name) : nullptr, static_cast<SQLSMALLINT>(name.size()),
+                                  &nameLength, &types[static_cast<std::size_t>(i)], &size, &digits,
+                                  &nullable),
                   m_handle, Failed(sql));
+            if (onColumns)
+                names << QString::fromUtf8(name.left(std::min<qsizetype>(nameLength, name.size() - 1)));
         }
+        if (onColumns)
+            onColumns(names);
         Row row(types.size());
         for (;;) {
             const SQLRETURN result = SQLFetch(m_handle.get());
@@ -381,6 +393,14 @@ QString WithoutPassword(QString text, const QString& connectString)
     return text;
 }
 
+Handle& Versioned(Handle& environment)
+{
+    Check(SQLSetEnvAttr(environment.get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3),
+                        0),
+          environment, QStringLiteral("The ODBC driver manager refuses version 3"));
+    return environment;
+}
+
 class OdbcConnection final : public Connection
 {
 public:
@@ -458,15 +478,23 @@ public:
         return found;
     }
 
-private:
-    static Handle& Versioned(Handle& environment)
+    // Every row of the table, for a driver that takes nothing more than this one statement.
+    void ReadWhole(const QString& table, const std::function<void(const QStringList&)>& onColumns,
+                   const std::function<void(const Row&)>& onRow)
     {
-        Check(SQLSetEnvAttr(environment.get(), SQL_ATTR_ODBC_VERSION,
-                            reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
-              environment, QStringLiteral("The ODBC driver manager refuses version 3"));
-        return environment;
+        const QString sql = QStringLiteral("SELECT * FROM %1").arg(Quote(table));
+        Statement statement(m_connection);
+        statement.Run(sql, {});
+        statement.ReadRows(
+            sql,
+            [&](const Row& row) {
+                onRow(row);
+                return true;
+            },
+            onColumns);
     }
 
+private:
     static Handle NewConnection(Handle& environment)
     {
         return Handle(SQL_HANDLE_DBC, Versioned(environment).get());
@@ -513,6 +541,39 @@ private:
 std::unique_ptr<Connection> OpenOdbc(const QString& connectString)
 {
     return std::make_unique<OdbcConnection>(connectString);
+}
+
+void ReadWholeTable(const QString& connectString, const QString& table,
+                    const std::function<void(const QStringList&)>& onColumns,
+                    const std::function<void(const Row&)>& onRow)
+{
+    OdbcConnection connection(connectString);
+    if (!connection.TableExists(table))
+        throw DatabaseError(QStringLiteral("There is no table %1.").arg(table));
+    connection.ReadWhole(table, onColumns, onRow);
+}
+
+QString OdbcDriverWithLibrary(const QString& library)
+{
+    Handle environment(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
+    Versioned(environment);
+    QByteArray name(kInfoBytes, '\0');
+    QByteArray attributes(kChunkBytes, '\0');
+    for (SQLUSMALLINT direction = SQL_FETCH_FIRST;; direction = SQL_FETCH_NEXT) {
+        SQLSMALLINT nameLength = 0;
+        SQLSMALLINT attributesLength = 0;
+        if (!SQL_SUCCEEDED(SQLDriversA(environment.get(), direction, Narrow(name),
+                                       static_cast<SQLSMALLINT>(name.size()), &nameLength, Narrow(attributes),
+                                       static_cast<SQLSMALLINT>(attributes.size()), &attributesLength)))
+            return {};
+        // The attributes are "key=value" texts, each ended by a NUL.
+        for (const QByteArray& attribute : attributes.left(attributesLength).split('\0')) {
+            if (!attribute.startsWith("Driver="))
+                continue;
+            if (QFileInfo(QString::fromUtf8(attribute.mid(7))).fileName().startsWith(library))
+                return QString::fromUtf8(name.left(nameLength));
+        }
+    }
 }
 
 } // namespace calvetta::db

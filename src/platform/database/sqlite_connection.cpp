@@ -50,10 +50,12 @@ QVariant ForSqlite(const QVariant& value)
 class SqliteConnection final : public Connection
 {
 public:
-    SqliteConnection(const QString& file, OpenMode mode) : m_name(NextConnectionName())
+    SqliteConnection(const QString& file, OpenMode mode)
+        : m_name(NextConnectionName()), m_temporaryFile(mode == OpenMode::Temporary ? file : QString())
     {
         if (const QString reason = OpenFile(file, mode); !reason.isEmpty()) {
             QSqlDatabase::removeDatabase(m_name);
+            RemoveTemporaryFile();
             throw DatabaseError(QStringLiteral("Cannot open the database %1: %2").arg(file, reason));
         }
         if (mode == OpenMode::Create)
@@ -64,11 +66,16 @@ public:
             Execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
         } catch (const DatabaseError& error) {
             Close();
+            RemoveTemporaryFile();
             throw DatabaseError(QStringLiteral("Cannot open the database %1: %2").arg(file, error.message()));
         }
     }
 
-    ~SqliteConnection() override { Close(); }
+    ~SqliteConnection() override
+    {
+        Close();
+        RemoveTemporaryFile();
+    }
 
     const Dialect& dialect() const override { return m_dialect; }
 
@@ -123,7 +130,7 @@ private:
         QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         const QString uri =
             QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) +
-            (mode == OpenMode::Existing ? QLatin1String("?mode=rw") : QLatin1String("?mode=rwc"));
+            (mode == OpenMode::Create ? QLatin1String("?mode=rwc") : QLatin1String("?mode=rw"));
         database.setDatabaseName(uri);
         database.setConnectOptions(
             QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
@@ -136,6 +143,15 @@ private:
         m_order.clear();
         QSqlDatabase::database(m_name, false).close();
         QSqlDatabase::removeDatabase(m_name);
+    }
+
+    // With its log, which the last connection to close usually removes already.
+    void RemoveTemporaryFile()
+    {
+        if (m_temporaryFile.isEmpty())
+            return;
+        for (const char* ending : {"", "-wal", "-shm"})
+            QFile::remove(m_temporaryFile + QLatin1String(ending));
     }
 
     void EndTransaction(const QString& statement)
@@ -233,6 +249,7 @@ private:
     }
 
     QString m_name;
+    QString m_temporaryFile;
     SqliteDialect m_dialect;
     bool m_readOnly = false;
     std::list<QString> m_order;

@@ -19,7 +19,7 @@ namespace calvetta::service {
 
 namespace {
 
-constexpr int kOpenAttempts = 2; // of the outside database, and of the copy from it
+constexpr int kCopyAttempts = 2; // from an outside database
 constexpr int kRuleLength = 79;
 constexpr int kFilterChars = 9998;
 
@@ -79,16 +79,9 @@ private:
 
     bool OpenOutside()
     {
-        for (int attempt = 1; attempt <= kOpenAttempts; ++attempt) {
-            try {
-                m_outside = db::Connection::Open(m_c.list.ext.connectString);
-                return true;
-            } catch (const db::DatabaseError& error) {
-                if (attempt == kOpenAttempts)
-                    Log(error.message());
-            }
-        }
-        Log(QStringLiteral("Error: Could not open ODBC DB=%1").arg(OutsideText()));
+        m_outside = m_c.outside.Get();
+        if (m_outside)
+            return true;
         Log(QStringLiteral(
             "The mailservice cannot access the external database (NO PERMISSION / NOT FOUND)."));
         return false;
@@ -147,7 +140,7 @@ private:
     {
         int blacklisted = 0;
         if (!job.HasJobTable()) {
-            const int attempts = m_linked ? kOpenAttempts : 1;
+            const int attempts = m_linked ? kCopyAttempts : 1;
             for (int attempt = 1; attempt <= attempts; ++attempt) {
                 blacklisted = 0;
                 try {
@@ -219,7 +212,7 @@ private:
     const PreparationContext& m_c;
     const bool m_linked;
     storage::CStringArrayFile m_blacklist;
-    std::unique_ptr<db::Connection> m_outside;
+    db::Connection* m_outside = nullptr;
 };
 
 } // namespace

@@ -40,7 +40,8 @@ protected:
 
     std::unique_ptr<JobDatabase> Prepare(TaskRunState& task, RecordingHost& host)
     {
-        return service::PrepareJob({task, list, connection(), data.Path(), host, host});
+        service::OutsideDatabase outside(list, host);
+        return service::PrepareJob({task, list, connection(), data.Path(), host, host, outside});
     }
     std::unique_ptr<JobDatabase> Prepare(TaskRunState& task) { return Prepare(task, host); }
 

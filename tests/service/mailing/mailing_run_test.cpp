@@ -11,6 +11,7 @@
 #include "service/mailing/host_mailing.h"
 #include "service/mailing/mailing_run.h"
 #include "storage/recordsets.h"
+#include "support/access_file_writer.h"
 #include "support/mail_servers.h"
 #include "support/test_database.h"
 
@@ -41,6 +42,13 @@ const QByteArray kMailing = "From: editor@example.org\r\n"
                             "Content-Transfer-Encoding: quoted-printable\r\n"
                             "\r\n"
                             "Hello [First] in [City]!\r\n";
+
+// Where a linked list's outside table lies.
+enum class Outside
+{
+    Embedded,
+    Access,
+};
 
 class MailingRunTest : public ::testing::TestWithParam<Backend>
 {
@@ -125,6 +133,8 @@ protected:
             {address})));
     }
 
+    void MailLinkedList(Outside kind);
+
     TestDatabase m_database;
     DataFolder data;
     storage::ListRow list;
@@ -181,14 +191,25 @@ TEST_P(MailingRunTest, EveryActiveMemberGetsThePersonalMailingOnce)
 
 // A linked list in pickup mode: the outside table gives the addresses and the personal values, and each
 // message becomes a file for the local mail server; nothing goes over the network.
-TEST_P(MailingRunTest, ALinkedListMailsIntoThePickupFolder)
+void MailingRunTest::MailLinkedList(Outside kind)
 {
-    const QString outsideFile = data.Path(QStringLiteral("people.db"));
-    {
-        const auto outside = db::Connection::CreateEmbedded(outsideFile);
+    const QStringList columns{U("mail"), U("First"), U("City")};
+    const std::vector<QStringList> people{{U("ann@example.org"), U("Ann"), U("Paris")},
+                                          {U("o'brien@example.org"), U("Pat"), U("Cork")},
+                                          {U("zoe@example.org"), U("Zoë"), U("Zürich")},
+                                          {QString(), U("Nobody"), U("Oslo")}};
+    if (kind == Outside::Access) {
+        const QString file = data.Path(QStringLiteral("people.mdb"));
+        WriteAccessFile(file, QStringLiteral("people"), columns, people);
+        list.EXTDBSTR = QStringLiteral("DRIVER={Microsoft Access Driver (*.mdb, *.accdb)};DBQ=") + file;
+    } else {
+        const QString file = data.Path(QStringLiteral("people.db"));
+        const auto outside = db::Connection::CreateEmbedded(file);
         outside->Execute(QStringLiteral("CREATE TABLE people (mail TEXT, First TEXT, City TEXT)"));
-        outside->Execute(QStringLiteral("INSERT INTO people VALUES ('ann@example.org', 'Ann', 'Paris'), "
-                                        "('o''brien@example.org', 'Pat', 'Cork')"));
+        for (const QStringList& person : people)
+            outside->Execute(QStringLiteral("INSERT INTO people VALUES (?, ?, ?)"),
+                             {person[0], person[1], person[2]});
+        list.EXTDBSTR = db::EmbeddedConnectString(file);
     }
     AddMembers(connection(), {});
     const QString pickup = data.Path(QStringLiteral("pickup"));
@@ -196,7 +217,6 @@ TEST_P(MailingRunTest, ALinkedListMailsIntoThePickupFolder)
     list.SMTPAUTH = static_cast<int>(storage::SmtpMode::PickupFolder);
     list.SMTPSERVER = pickup;
     list.EXTTYPE = 1;
-    list.EXTDBSTR = db::EmbeddedConnectString(outsideFile);
     list.EXTDBTABLE = QStringLiteral("people");
     list.EXTEMAILFIELD = QStringLiteral("mail");
     list.EXTNUMOFIELDS = 3;
@@ -213,10 +233,21 @@ TEST_P(MailingRunTest, ALinkedListMailsIntoThePickupFolder)
         const QByteArray receiver = file.split('\n').value(1).trimmed();
         files[QString::fromUtf8(receiver)] = file;
     }
-    ASSERT_EQ(files.size(), 2u) << Dump(host.lines);
+    ASSERT_EQ(files.size(), 3u) << Dump(host.lines);
     EXPECT_TRUE(files[U("x-receiver: ann@example.org")].contains("Hello Ann in Paris!"));
     EXPECT_TRUE(files[U("x-receiver: o'brien@example.org")].contains("Hello Pat in Cork!"));
+    EXPECT_TRUE(files[U("x-receiver: zoe@example.org")].contains("Hello Zo=C3=AB in Z=C3=BCrich!"));
     EXPECT_EQ(StoredTask().STATUS, static_cast<int>(TaskStatus::Finished));
+}
+
+TEST_P(MailingRunTest, ALinkedListMailsIntoThePickupFolder)
+{
+    MailLinkedList(Outside::Embedded);
+}
+
+TEST_P(MailingRunTest, ALinkedListOnAnAccessFileMailsIntoThePickupFolder)
+{
+    MailLinkedList(Outside::Access);
 }
 
 TEST_P(MailingRunTest, RetryPassesReachTheRecipientsThatTheServerRefusedAtFirst)
