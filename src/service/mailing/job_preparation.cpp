@@ -36,11 +36,15 @@ public:
         LogStart(preparedAt);
         m_blacklist = storage::LoadBlacklist(m_c.dataFolder);
 
+        // Every run opens a linked list's outside database, so that one it cannot reach is told before
+        // the send loop; a member-table list shows its condition on every run.
         const bool firstRun = m_c.task.RECIPS == 0;
-        if (firstRun && m_linked && !OpenOutside())
+        if (m_linked && !OpenOutside())
             return nullptr;
         std::optional<QString> condition;
-        if (firstRun && !(condition = Condition()))
+        if (firstRun || !m_linked)
+            condition = Condition();
+        if (firstRun && !condition)
             return nullptr;
 
         std::unique_ptr<JobDatabase> job = OpenJob(firstRun);

@@ -181,6 +181,14 @@ TEST_P(PreparationTest, LinkedListSkipsRemovedMembersAndUnusableAddressesAndMeet
     for (const char* taken : {"active@example.org", "new@example.org", "o'brien@example.org"})
         EXPECT_TRUE(recipients.contains(U(taken))) << taken;
     EXPECT_TRUE(host.Logged(U("Blacklisted: 1")));
+
+    // A later run that cannot reach the outside database says so and sends nothing.
+    list.ext.connectString = QStringLiteral("DRIVER={SQLite3};DSN='';DBQ=") + data.Path(U("gone.db"));
+    RecordingHost later;
+    EXPECT_FALSE(Prepare(task, later));
+    EXPECT_TRUE(
+        later.Logged(U("The mailservice cannot access the external database (NO PERMISSION / NOT FOUND).")))
+        << Dump(later.lines);
 }
 
 // A preparation cut short leaves no job table, so the next run prepares the whole mailing again; a table
