@@ -140,6 +140,7 @@ int main(int argc, char** argv)
             stderr);
         return kUsageError;
     }
+    CatchInterruptions();
     QString claimed;
     QString reason;
     try {

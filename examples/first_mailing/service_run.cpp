@@ -4,6 +4,8 @@
 
 #include "failure.h"
 
+#include <csignal>
+
 #include <QProcess>
 
 namespace calvetta::example {
@@ -14,7 +16,20 @@ constexpr int kLookMs = 200;
 // The service ends after the recipient it is sending, which is a moment in pickup mode.
 constexpr int kStopPatienceMs = 60'000;
 
+volatile std::sig_atomic_t g_interrupted = 0;
+
+extern "C" void NoteInterruption(int)
+{
+    g_interrupted = 1;
+}
+
 } // namespace
+
+void CatchInterruptions()
+{
+    std::signal(SIGINT, NoteInterruption);
+    std::signal(SIGTERM, NoteInterruption);
+}
 
 ServiceRun::ServiceRun(const QString& program) : m_program(program), m_service(std::make_unique<QProcess>())
 {
@@ -47,6 +62,8 @@ void ServiceRun::WaitUntil(const std::function<bool()>& done, std::chrono::secon
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
+        if (g_interrupted)
+            throw Failure(QStringLiteral("Interrupted before %1.").arg(what));
         if (m_service->waitForFinished(kLookMs))
             throw Failure(QStringLiteral("The service ended before %1. It said:\n%2").arg(what, Console()));
         if (std::chrono::steady_clock::now() > deadline)

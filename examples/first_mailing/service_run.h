@@ -12,6 +12,10 @@ class QProcess;
 
 namespace calvetta::example {
 
+// From here on Ctrl-C and SIGTERM end the example through its failure path, so that it removes what it
+// made: the waits below notice them within a fraction of a second.
+void CatchInterruptions();
+
 class ServiceRun
 {
 public:
@@ -24,8 +28,8 @@ public:
     ServiceRun& operator=(const ServiceRun&) = delete;
 
     // Waits until `done` says so, looking every fraction of a second. Throws Failure, with what the
-    // service said, when it ends first or `limit` passes; `what` names the awaited event in those words
-    // ("the end of the mailing").
+    // service said, when it ends first, `limit` passes or the example is interrupted; `what` names the
+    // awaited event in those words ("the end of the mailing").
     void WaitUntil(const std::function<bool()>& done, std::chrono::seconds limit, const QString& what);
 
     // Sends the stop control and waits for the service to end. Throws Failure when it does not end.

@@ -7,6 +7,7 @@
 #include "storage/recordsets.h"
 #include "support/temp_folder.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -110,8 +111,9 @@ TEST(FirstMailing, ARunThatCannotFinishSaysWhyAndLeavesNothingBehind)
     ASSERT_TRUE(QFile::copy(kExample, example));
     WriteBytes(programs + QStringLiteral("/tavosvc"),
                "#!/bin/sh\necho 'The data directory is gone.'\nexit 1\n");
-    ASSERT_TRUE(QFile::setPermissions(programs + QStringLiteral("/tavosvc"),
-                                      QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    ASSERT_TRUE(QFile::setPermissions(programs + QStringLiteral("/tavosvc"), QFileDevice::ReadOwner |
+                                                                                 QFileDevice::WriteOwner |
+                                                                                 QFileDevice::ExeOwner));
     const QString empty = folder.Path(QStringLiteral("empty"));
     ASSERT_TRUE(QDir().mkpath(empty));
     outcome = RunExample(example, {empty});
@@ -125,6 +127,24 @@ TEST(FirstMailing, ARunThatCannotFinishSaysWhyAndLeavesNothingBehind)
     const QString made = folder.Path(QStringLiteral("made"));
     EXPECT_EQ(RunExample(example, {made}).exitCode, 1);
     EXPECT_FALSE(QFileInfo::exists(made));
+
+    // Interrupted while the service works: the example ends the service and cleans up all the same.
+    const QString pidFile = programs + QStringLiteral("/service.pid");
+    WriteBytes(programs + QStringLiteral("/tavosvc"),
+               "#!/bin/sh\necho $$ > '" + pidFile.toUtf8() + "'\nexec sleep 600\n");
+    QProcess interrupted;
+    interrupted.start(example, {empty});
+    ASSERT_TRUE(interrupted.waitForStarted());
+    while (ReadBytes(pidFile).isEmpty())
+        ASSERT_TRUE(interrupted.state() == QProcess::Running && !interrupted.waitForFinished(20));
+    ::kill(static_cast<pid_t>(interrupted.processId()), SIGTERM);
+    ASSERT_TRUE(interrupted.waitForFinished(kPatienceMs));
+    EXPECT_EQ(interrupted.exitCode(), 1);
+    EXPECT_TRUE(interrupted.readAllStandardError().contains("Interrupted"));
+    EXPECT_TRUE(IsEmptyFolder(empty));
+    EXPECT_FALSE(
+        QFileInfo::exists(QStringLiteral("/proc/") + QString::fromUtf8(ReadBytes(pidFile).trimmed())))
+        << "the service still runs";
 }
 
 } // namespace
