@@ -5,7 +5,7 @@
 // says where the members' messages are. On a failure it says why and removes what it made.
 //
 // It is built into build/bin beside tavosvc, because it runs the service program that stands beside it,
-// as the desktop programs do; the service finds the installation through $CALVETTA_DOCUMENTS.
+// as the main program will; the service finds the installation through $CALVETTA_DOCUMENTS.
 #include "failure.h"
 #include "platform/database/connection.h"
 #include "platform/paths.h"
