@@ -35,14 +35,6 @@ using storage::TaskStatus;
 const QString kTask = QStringLiteral("1F2E3D");
 const QDateTime kPickedUp(QDate(2026, 5, 4), QTime(10, 0));
 
-const QByteArray kMailing = "From: editor@example.org\r\n"
-                            "Subject: draft\r\n"
-                            "MIME-Version: 1.0\r\n"
-                            "Content-Type: text/plain; charset=\"utf-8\"\r\n"
-                            "Content-Transfer-Encoding: quoted-printable\r\n"
-                            "\r\n"
-                            "Hello [First] in [City]!\r\n";
-
 // Where a linked list's outside table lies.
 enum class Outside
 {
@@ -63,16 +55,7 @@ protected:
         Shared(QStringLiteral("RETRY"), QStringLiteral("3"));
         WriteBytes(data.Path(QStringLiteral("send/%1.eml").arg(kTask)), kMailing);
 
-        list.LISTID = QStringLiteral("L1");
-        list.LISTNAME = QStringLiteral("Jazz");
-        list.LISTEMAIL = QStringLiteral("jazz@example.org");
-        list.LISTFNAME = QStringLiteral("Jazz Club");
-        list.DBTABLE = kMemberTable;
-        list.SMTPSERVER = QStringLiteral("127.0.0.1");
-        list.SMTPTIMEOUT = 10;
-        list.EXTNUMOFIELDS = 2;
-        list.F1 = QStringLiteral("First");
-        list.F2 = QStringLiteral("City");
+        list = MemberListRow();
 
         task.TASKID = kTask;
         task.LISTID = list.LISTID;
@@ -92,11 +75,7 @@ protected:
     // Stores the list and the task as the editor leaves them.
     void Store()
     {
-        storage::ALISTDB lists(connection());
-        ASSERT_TRUE(lists.OpenTable());
-        lists.AddNew();
-        static_cast<storage::ListRow&>(lists) = list;
-        ASSERT_TRUE(lists.Update());
+        StoreList(connection(), list);
         storage::ATASKS tasks(connection());
         ASSERT_TRUE(tasks.Open());
         tasks.AddNew();
@@ -126,12 +105,7 @@ protected:
         return tasks;
     }
 
-    int Received(const QString& address)
-    {
-        return static_cast<int>(db::ToNumber(connection().QueryValue(
-            QStringLiteral("SELECT \"TAVO_RCVD\" FROM \"%1\" WHERE \"TAVO_EMAIL\" = ?").arg(kMemberTable),
-            {address})));
-    }
+    int Received(const QString& address) { return testing::Received(connection(), address); }
 
     void MailLinkedList(Outside kind);
 
