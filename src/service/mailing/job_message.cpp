@@ -11,6 +11,7 @@
 #include "platform/database/connection.h"
 #include "platform/text_file.h"
 #include "service/host/placeholder_values.h"
+#include "service/mailing/message_file_delivery.h"
 #include "service/mailing/placeholder_windows.h"
 #include "service/mailing/text_parts.h"
 #include "storage/list_record.h"
@@ -23,7 +24,6 @@ namespace {
 
 const QString kEmailInToForm = QStringLiteral("<[EMAIL]>");
 const QString kNoMessageId = QStringLiteral("none");
-constexpr char kPickupScratchFile[] = "send/temp_svcpickup.eml";
 // The custom fields that the member table has columns for.
 constexpr int kMaxCustomFields = 15;
 // The mailer line is a place holder of its own: the session's stamp replaces it where it stands.
@@ -89,17 +89,12 @@ QList<Placeholder> JobPlaceholders(const storage::CListRecord& list, const JobRe
 
 // In a body every value goes in as UTF-8 quoted-printable, the addresses too: an "=" in an address
 // would otherwise start an escape. Tokens are sought in the same form.
-QByteArray BodyForm(const QString& text)
-{
-    return mail::QuotedPrintableEncode(mail::HtmlToUtf8Text(text)).toLatin1();
-}
-
 BodyReplacements BodyReplacementsOf(const QList<Placeholder>& placeholders)
 {
     BodyReplacements replacements;
     replacements.reserve(placeholders.size());
     for (const Placeholder& placeholder : placeholders)
-        replacements.push_back({BodyForm(placeholder.token), BodyForm(placeholder.value)});
+        replacements.push_back({BodyModeText(placeholder.token), BodyModeText(placeholder.value)});
     return replacements;
 }
 
@@ -110,6 +105,17 @@ QString Escaped(QString text)
 }
 
 } // namespace
+
+QByteArray BodyModeText(const QString& text)
+{
+    return mail::QuotedPrintableEncode(mail::HtmlToUtf8Text(text)).toLatin1();
+}
+
+QString ListFromValue(const storage::CListRecord& list, const mail::CSMTPMessage& encoder)
+{
+    return QLatin1Char('"') + Escaped(encoder.EncodeHeaderText(list.main.friendlyName)) +
+           QLatin1String("\" <") + mail::OneLine(list.main.address) + QLatin1Char('>');
+}
 
 struct JobMessage::Prepared
 {
@@ -145,7 +151,7 @@ JobMessage::JobMessage(MailingMessage message, JobTask task, const storage::CLis
     QByteArrayList tokens;
     for (const Placeholder& placeholder : JobPlaceholders(list, nullptr, {})) {
         placeholders << placeholder.token;
-        tokens << BodyForm(placeholder.token);
+        tokens << BodyModeText(placeholder.token);
     }
     PrepareTextParts(message, placeholders);
     p.mimeHeader = std::move(message.mimeHeader);
@@ -210,11 +216,8 @@ QByteArray JobMessage::HeaderBlock(const JobRecipient& recipient) const
                                               address + QLatin1Char('>');
     const QString subject =
         p.encoder.EncodeHeaderText(Personalize(p.task.subject, recipient, PersonalizeMode::Header));
-    const QString from = QLatin1Char('"') + Escaped(p.encoder.EncodeHeaderText(list.main.friendlyName)) +
-                         QLatin1String("\" <") + mail::OneLine(list.main.address) + QLatin1Char('>');
-
     QStringList lines{
-        QStringLiteral("From: ") + from,
+        QStringLiteral("From: ") + ListFromValue(list, p.encoder),
         QStringLiteral("To: ") + to,
         QStringLiteral("Subject: ") + subject,
         QStringLiteral("Date: ") + mail::DateText(Clock::Now()),
@@ -239,30 +242,43 @@ JobSendResult JobMessage::Send(const JobRecipient& recipient, mail::CMailSession
                                const JobDelivery& delivery) const
 {
     const Prepared& p = *m_prepared;
-    const QString address = mail::OneLine(recipient.address).trimmed();
-    const auto failed = [&](const QString& reason) {
-        return JobSendResult{false,
-                             QStringLiteral("Error: Could not send message to: %1; %2").arg(address, reason)};
-    };
-
     // Only the header is handed to the kit to be stamped: the body, attachments and all, is the same
     // for every member and is not parsed again for each one.
+    return DeliverJobMessage(
+        HeaderBlock(recipient),
+        [&](QByteArray stampedHeader) {
+            return p.body.Fill(BodyReplacementsOf(JobPlaceholders(*p.list, &recipient, p.UniqueId())),
+                               std::move(stampedHeader));
+        },
+        recipient.address, *p.list, session, delivery);
+}
+
+JobSendResult DeliverJobMessage(const QByteArray& headerBlock,
+                                const std::function<QByteArray(QByteArray stampedHeader)>& withBody,
+                                const QString& address, const storage::CListRecord& list,
+                                mail::CMailSession& session, const JobDelivery& delivery)
+{
+    const QString receiver = mail::OneLine(address).trimmed();
+    const auto failed = [&](const QString& reason) {
+        return JobSendResult{
+            false, QStringLiteral("Error: Could not send message to: %1; %2").arg(receiver, reason)};
+    };
+
     mail::KitEmail stamped;
-    if (!stamped.SetFromMimeText(HeaderBlock(recipient)))
+    if (!stamped.SetFromMimeText(headerBlock))
         return failed(QStringLiteral("The message header cannot be read"));
     session.SetMailerSetting(delivery.mailerSetting);
     session.PrepareEmail(stamped);
-    const QByteArray message = p.body.Fill(
-        BodyReplacementsOf(JobPlaceholders(*p.list, &recipient, p.UniqueId())), stamped.GetMime());
+    const QByteArray message = withBody(stamped.GetMime());
 
-    if (p.list->smtp.mode == static_cast<std::int32_t>(storage::SmtpMode::PickupFolder)) {
+    if (InPickupMode(list)) {
         const QString scratch = QDir(delivery.dataFolder).filePath(QLatin1String(kPickupScratchFile));
         if (!WriteFileAtomically(scratch, message))
             return {};
-        const QString pickupFile = mail::CMailSession::MakePickupFileName(p.list->smtp.server);
-        return {session.WritePickupFile(scratch, pickupFile, address), {}};
+        const QString pickupFile = mail::CMailSession::MakePickupFileName(list.smtp.server);
+        return {session.WritePickupFile(scratch, pickupFile, receiver), {}};
     }
-    if (session.SendMime(mail::OneLine(p.list->main.address).trimmed(), address, message))
+    if (session.SendMime(mail::OneLine(list.main.address).trimmed(), receiver, message))
         return {true, {}};
     return failed(session.GetSmtpErrorText());
 }
