@@ -29,22 +29,16 @@ constexpr int kMaxCustomFields = 15;
 // The mailer line is a place holder of its own: the session's stamp replaces it where it stands.
 constexpr char kMailerLine[] = "X-Mailer: TAVO";
 
-struct Placeholder
-{
-    QString token;
-    QString value;
-};
-
 bool IsLinked(const storage::CListRecord& list)
 {
     return list.ext.kind == 1;
 }
 
 // The custom fields whose placeholders are filled in: none when the values do not fit the names.
-QList<Placeholder> CustomFields(const storage::CListRecord& list, const JobRecipient* recipient)
+TextPlaceholders CustomFields(const storage::CListRecord& list, const JobRecipient* recipient)
 {
     const QStringList& names = list.ext.fieldNames;
-    QList<Placeholder> fields;
+    TextPlaceholders fields;
     if (IsLinked(list)) {
         if (recipient && recipient->values.size() != names.size())
             return {};
@@ -64,11 +58,11 @@ QList<Placeholder> CustomFields(const storage::CListRecord& list, const JobRecip
 
 // The placeholders of a job text in the order in which they are filled in. Without a recipient: every
 // placeholder that a text of the mailing may hold, for locating them.
-QList<Placeholder> JobPlaceholders(const storage::CListRecord& list, const JobRecipient* recipient,
-                                   const QString& uniqueId)
+TextPlaceholders JobPlaceholders(const storage::CListRecord& list, const JobRecipient* recipient,
+                                 const QString& uniqueId)
 {
     const QString address = recipient ? recipient->address : QString();
-    QList<Placeholder> placeholders;
+    TextPlaceholders placeholders;
     if (IsLinked(list))
         placeholders.append({QLatin1Char('[') + list.ext.emailColumn + QLatin1Char(']'), address});
     placeholders.append({
@@ -87,17 +81,6 @@ QList<Placeholder> JobPlaceholders(const storage::CListRecord& list, const JobRe
     return placeholders;
 }
 
-// In a body every value goes in as UTF-8 quoted-printable, the addresses too: an "=" in an address
-// would otherwise start an escape. Tokens are sought in the same form.
-BodyReplacements BodyReplacementsOf(const QList<Placeholder>& placeholders)
-{
-    BodyReplacements replacements;
-    replacements.reserve(placeholders.size());
-    for (const Placeholder& placeholder : placeholders)
-        replacements.push_back({BodyModeText(placeholder.token), BodyModeText(placeholder.value)});
-    return replacements;
-}
-
 QString Escaped(QString text)
 {
     text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
@@ -109,6 +92,31 @@ QString Escaped(QString text)
 QByteArray BodyModeText(const QString& text)
 {
     return mail::QuotedPrintableEncode(mail::HtmlToUtf8Text(text)).toLatin1();
+}
+
+// In a body every value goes in as UTF-8 quoted-printable, the addresses too: an "=" in an address
+// would otherwise start an escape. Tokens are sought in the same form.
+BodyReplacements BodyModeReplacements(const TextPlaceholders& placeholders)
+{
+    BodyReplacements replacements;
+    replacements.reserve(placeholders.size());
+    for (const TextPlaceholder& placeholder : placeholders)
+        replacements.push_back({BodyModeText(placeholder.token), BodyModeText(placeholder.value)});
+    return replacements;
+}
+
+QString FillIn(const QString& text, const TextPlaceholders& placeholders, PersonalizeMode mode)
+{
+    if (mode == PersonalizeMode::Body) {
+        QByteArray bytes = text.toUtf8();
+        ApplyReplacements(bytes, BodyModeReplacements(placeholders));
+        return QString::fromUtf8(bytes);
+    }
+    QString filled = text;
+    for (const TextPlaceholder& placeholder : placeholders)
+        if (!placeholder.token.isEmpty())
+            filled.replace(placeholder.token, placeholder.value);
+    return filled;
 }
 
 QString ListFromValue(const storage::CListRecord& list, const mail::CSMTPMessage& encoder)
@@ -149,7 +157,7 @@ JobMessage::JobMessage(MailingMessage message, JobTask task, const storage::CLis
 
     QStringList placeholders;
     QByteArrayList tokens;
-    for (const Placeholder& placeholder : JobPlaceholders(list, nullptr, {})) {
+    for (const TextPlaceholder& placeholder : JobPlaceholders(list, nullptr, {})) {
         placeholders << placeholder.token;
         tokens << BodyModeText(placeholder.token);
     }
@@ -165,25 +173,16 @@ JobMessage& JobMessage::operator=(JobMessage&&) noexcept = default;
 QString JobMessage::Personalize(const QString& text, const JobRecipient& recipient,
                                 PersonalizeMode mode) const
 {
-    const QList<Placeholder> placeholders =
+    const TextPlaceholders placeholders =
         JobPlaceholders(*m_prepared->list, &recipient, m_prepared->UniqueId());
-    if (mode == PersonalizeMode::Body) {
-        QByteArray bytes = text.toUtf8();
-        ApplyReplacements(bytes, BodyReplacementsOf(placeholders));
-        return QString::fromUtf8(bytes);
-    }
-    QString filled = text;
-    for (const Placeholder& placeholder : placeholders)
-        if (!placeholder.token.isEmpty())
-            filled.replace(placeholder.token, placeholder.value);
-    return filled;
+    return FillIn(text, placeholders, mode);
 }
 
 QByteArray JobMessage::PersonalizeWholeBody(const JobRecipient& recipient) const
 {
     QByteArray body = m_prepared->body.Body();
     ApplyReplacements(
-        body, BodyReplacementsOf(JobPlaceholders(*m_prepared->list, &recipient, m_prepared->UniqueId())));
+        body, BodyModeReplacements(JobPlaceholders(*m_prepared->list, &recipient, m_prepared->UniqueId())));
     return body;
 }
 
@@ -234,7 +233,7 @@ QByteArray JobMessage::HeaderBlock(const JobRecipient& recipient) const
 QByteArray JobMessage::Build(const JobRecipient& recipient) const
 {
     const Prepared& p = *m_prepared;
-    return p.body.Fill(BodyReplacementsOf(JobPlaceholders(*p.list, &recipient, p.UniqueId())),
+    return p.body.Fill(BodyModeReplacements(JobPlaceholders(*p.list, &recipient, p.UniqueId())),
                        HeaderBlock(recipient));
 }
 
@@ -247,7 +246,7 @@ JobSendResult JobMessage::Send(const JobRecipient& recipient, mail::CMailSession
     return DeliverJobMessage(
         HeaderBlock(recipient),
         [&](QByteArray stampedHeader) {
-            return p.body.Fill(BodyReplacementsOf(JobPlaceholders(*p.list, &recipient, p.UniqueId())),
+            return p.body.Fill(BodyModeReplacements(JobPlaceholders(*p.list, &recipient, p.UniqueId())),
                                std::move(stampedHeader));
         },
         recipient.address, *p.list, session, delivery);

@@ -6,6 +6,8 @@
 // as if the whole message had been filled in anew.
 #pragma once
 
+#include "service/mailing/placeholder_windows.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -134,6 +136,21 @@ private:
 
 // The pieces of a job message that other messages built the same way share (a client's test message).
 //
+// One placeholder and its value, as a kind of message fills them in: each in turn, every occurrence,
+// in the text that the ones before left.
+struct TextPlaceholder
+{
+    QString token;
+    QString value;
+};
+using TextPlaceholders = QList<TextPlaceholder>;
+
+// The placeholders for a body: token and value both in their BodyModeText form.
+BodyReplacements BodyModeReplacements(const TextPlaceholders& placeholders);
+// A text filled in: in header mode with the values as they are, in body mode with the body forms (the
+// text taken as UTF-8).
+QString FillIn(const QString& text, const TextPlaceholders& placeholders, PersonalizeMode mode);
+
 // A text in the form that values take in a body: the quoted-printable of its UTF-8 bytes, without soft
 // line breaks (mail_text.h), so "=" becomes "=3D" and "Café" "Caf=C3=A9".
 QByteArray BodyModeText(const QString& text);
