@@ -44,16 +44,7 @@ TextPlaceholders TestPlaceholders(const storage::CListRecord& list, const QStrin
     }
     for (const char* address : {"[EMAIL]", "[Email]"})
         placeholders.append({QLatin1String(address), Marked(QLatin1String(address))});
-    placeholders.append({
-        {QStringLiteral("##SUPPORTEMAIL##"), list.main.adminAddress},
-        {QStringLiteral("##LISTEMAIL##"), list.main.address},
-        {QStringLiteral("##LISTNAME##"), list.main.name},
-        {QStringLiteral("##LIST##"), list.main.name},
-        {QStringLiteral("##ADDTAG##"), list.subscribeKeyword},
-        {QStringLiteral("##SUBSCRIBETAG##"), list.subscribeKeyword},
-        {QStringLiteral("##REMOVETAG##"), list.removeKeyword},
-        {QStringLiteral("##RID##"), uniqueId},
-    });
+    placeholders.append(ListPlaceholders(list, uniqueId));
     return placeholders;
 }
 

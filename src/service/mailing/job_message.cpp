@@ -65,18 +65,9 @@ TextPlaceholders JobPlaceholders(const storage::CListRecord& list, const JobReci
     TextPlaceholders placeholders;
     if (IsLinked(list))
         placeholders.append({QLatin1Char('[') + list.ext.emailColumn + QLatin1Char(']'), address});
-    placeholders.append({
-        {QStringLiteral("[EMAIL]"), address},
-        {QStringLiteral("[Email]"), address},
-        {QStringLiteral("##SUPPORTEMAIL##"), list.main.adminAddress},
-        {QStringLiteral("##LISTEMAIL##"), list.main.address},
-        {QStringLiteral("##LISTNAME##"), list.main.name},
-        {QStringLiteral("##LIST##"), list.main.name},
-        {QStringLiteral("##ADDTAG##"), list.subscribeKeyword},
-        {QStringLiteral("##SUBSCRIBETAG##"), list.subscribeKeyword},
-        {QStringLiteral("##REMOVETAG##"), list.removeKeyword},
-        {QStringLiteral("##RID##"), uniqueId},
-    });
+    placeholders.append({QStringLiteral("[EMAIL]"), address});
+    placeholders.append({QStringLiteral("[Email]"), address});
+    placeholders.append(ListPlaceholders(list, uniqueId));
     placeholders.append(CustomFields(list, recipient));
     return placeholders;
 }
@@ -92,6 +83,20 @@ QString Escaped(QString text)
 QByteArray BodyModeText(const QString& text)
 {
     return mail::QuotedPrintableEncode(mail::HtmlToUtf8Text(text)).toLatin1();
+}
+
+TextPlaceholders ListPlaceholders(const storage::CListRecord& list, const QString& uniqueId)
+{
+    return {
+        {QStringLiteral("##SUPPORTEMAIL##"), list.main.adminAddress},
+        {QStringLiteral("##LISTEMAIL##"), list.main.address},
+        {QStringLiteral("##LISTNAME##"), list.main.name},
+        {QStringLiteral("##LIST##"), list.main.name},
+        {QStringLiteral("##ADDTAG##"), list.subscribeKeyword},
+        {QStringLiteral("##SUBSCRIBETAG##"), list.subscribeKeyword},
+        {QStringLiteral("##REMOVETAG##"), list.removeKeyword},
+        {QStringLiteral("##RID##"), uniqueId},
+    };
 }
 
 // In a body every value goes in as UTF-8 quoted-printable, the addresses too: an "=" in an address

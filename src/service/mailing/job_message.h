@@ -145,6 +145,10 @@ struct TextPlaceholder
 };
 using TextPlaceholders = QList<TextPlaceholder>;
 
+// The placeholders of the list's own values, in their order: ##SUPPORTEMAIL##, ##LISTEMAIL##,
+// ##LISTNAME##, ##LIST##, ##ADDTAG##, ##SUBSCRIBETAG##, ##REMOVETAG## and ##RID## (the identifier given).
+TextPlaceholders ListPlaceholders(const storage::CListRecord& list, const QString& uniqueId);
+
 // The placeholders for a body: token and value both in their BodyModeText form.
 BodyReplacements BodyModeReplacements(const TextPlaceholders& placeholders);
 // A text filled in: in header mode with the values as they are, in body mode with the body forms (the

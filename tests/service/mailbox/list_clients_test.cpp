@@ -65,21 +65,8 @@ QStringList Table(const std::vector<ListClient>& clients)
     return lines;
 }
 
-class ListClientsTest : public ::testing::TestWithParam<Backend>
-{
-protected:
-    void SetUp() override
-    {
-        m_database = MakeTestDatabase(GetParam());
-        ASSERT_TRUE(storage::CreateFixedTables(database()));
-    }
-    db::Connection& database() { return *m_database.connection; }
-
-    MailboxDataFolder data;
-
-private:
-    TestDatabase m_database;
-};
+class ListClientsTest : public MailboxBackendTest
+{};
 
 TEST_P(ListClientsTest, TheTableHoldsTheActiveClientsAndANewOneGetsItsInstructionOnce)
 {

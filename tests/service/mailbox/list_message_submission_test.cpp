@@ -84,21 +84,8 @@ QString AlreadyScheduled(const QString& taskId)
     return kScheduled + U(" is already scheduled (%1)").arg(taskId);
 }
 
-class SubmissionTest : public ::testing::TestWithParam<Backend>
-{
-protected:
-    void SetUp() override
-    {
-        m_database = MakeTestDatabase(GetParam());
-        ASSERT_TRUE(storage::CreateFixedTables(database()));
-    }
-    db::Connection& database() { return *m_database.connection; }
-
-    MailboxDataFolder data;
-
-private:
-    TestDatabase m_database;
-};
+class SubmissionTest : public MailboxBackendTest
+{};
 
 TEST_P(SubmissionTest, AClientMessageBecomesOneMailingDueAtOnceAndIsConfirmed)
 {
@@ -246,9 +233,8 @@ INSTANTIATE_TEST_SUITE_P(Backends, SubmissionTest, kAllBackends, BackendName);
 TEST(Submission, ARowTheDatabaseRefusesKeepsTheMessageUntilItCanBeStored)
 {
     MailboxDataFolder data;
-    TestDatabase database = MakeTestDatabase(Backend::Embedded);
+    TestDatabase database = DatabaseWithTables(Backend::Embedded);
     db::Connection& connection = *database.connection;
-    ASSERT_TRUE(storage::CreateFixedTables(connection));
     AddAnn(connection, 0);
     connection.Execute(U("CREATE TRIGGER refuse_tasks BEFORE INSERT ON \"TAVO9_TASKS\" "
                          "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
@@ -287,8 +273,7 @@ TEST(Submission, NothingIsTouchedWhenTheTasksCannotBeReadOrTheMessageNotFetched)
     EXPECT_FALSE(service::SubmitListMessage(down.work(), kAnn, kSubject, 0));
     EXPECT_EQ(untouched.fetches, 0);
 
-    TestDatabase database = MakeTestDatabase(Backend::Embedded);
-    ASSERT_TRUE(storage::CreateFixedTables(*database.connection));
+    TestDatabase database = DatabaseWithTables(Backend::Embedded);
     ListWorkFixture pass(*database.connection, data, MailboxList(data, 0));
     FakeMailbox& mailbox = pass.Mailbox(Transport::Imap, {ClientMessage()});
     mailbox.unfetchable = {0};
@@ -336,8 +321,7 @@ TEST(Submission, ThroughARealPop3MailboxAMessageLeftOnTheServerByACrashIsKnownAg
     const TestAccount account = dovecot.NewAccount();
     dovecot.Deliver(account, ClientMessage());
     MailboxDataFolder data;
-    TestDatabase database = MakeTestDatabase(Backend::Embedded);
-    ASSERT_TRUE(storage::CreateFixedTables(*database.connection));
+    TestDatabase database = DatabaseWithTables(Backend::Embedded);
     AddAnn(*database.connection, 0);
     storage::CListRecord list = MailboxList(data, 0);
     list.pop.server = U(kMailHost);

@@ -7,7 +7,9 @@
 #include "mail/kit/kit_email.h"
 #include "service/mailbox/pass_context.h"
 #include "storage/list_record.h"
+#include "storage/recordsets.h"
 #include "support/temp_folder.h"
+#include "support/test_database.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -204,6 +206,27 @@ private:
     service::MailboxPass m_pass;
     std::unique_ptr<service::ListWork> m_work;
     std::unique_ptr<FakeMailbox> m_mailbox;
+};
+
+// A new database of the back end with the system's fixed tables.
+inline TestDatabase DatabaseWithTables(Backend backend)
+{
+    TestDatabase database = MakeTestDatabase(backend);
+    EXPECT_TRUE(storage::CreateFixedTables(*database.connection));
+    return database;
+}
+
+// A test on each database back end, with the fixed tables and a data folder.
+class MailboxBackendTest : public ::testing::TestWithParam<Backend>
+{
+protected:
+    void SetUp() override { m_database = DatabaseWithTables(GetParam()); }
+    db::Connection& database() { return *m_database.connection; }
+
+    MailboxDataFolder data;
+
+private:
+    TestDatabase m_database;
 };
 
 } // namespace calvetta::testing

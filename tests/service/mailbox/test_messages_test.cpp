@@ -125,8 +125,7 @@ TEST(TestPlaceholders, MarkTheMemberFieldsAndFillTheListValuesInEachMode)
 TEST(TestMessage, IsAnsweredAsTheMembersWouldReadItWithMarkersInPlaceOfTheirData)
 {
     MailboxDataFolder data;
-    TestDatabase database = MakeTestDatabase(Backend::Embedded);
-    ASSERT_TRUE(storage::CreateFixedTables(*database.connection));
+    TestDatabase database = DatabaseWithTables(Backend::Embedded);
     SmtpSink sink;
     ListWorkFixture pass(*database.connection, data, TestList(data, sink.port()), Settings("example.org"));
     FakeMailbox& mailbox = pass.Mailbox(Transport::Pop3, {kTest});
@@ -170,8 +169,7 @@ TEST(TestMessage, IsAnsweredAsTheMembersWouldReadItWithMarkersInPlaceOfTheirData
 TEST(TestMessage, GoesIntoThePickupFolderOncePerMessageWithoutAMessageIdWhenSwitchedOff)
 {
     MailboxDataFolder data;
-    TestDatabase database = MakeTestDatabase(Backend::Embedded);
-    ASSERT_TRUE(storage::CreateFixedTables(*database.connection));
+    TestDatabase database = DatabaseWithTables(Backend::Embedded);
     ListWorkFixture pass(*database.connection, data, TestList(data, 0), Settings("none"));
     FakeMailbox& mailbox = pass.Mailbox(Transport::Imap, {kTest, kTest});
 
@@ -199,8 +197,7 @@ TEST(TestMessage, IsNeitherSentNorTakenWhenTheDatabaseTheMailboxOrTheMoveFails)
     MailboxDataFolder data;
     SmtpSink sink;
     TestDatabase noTables = MakeTestDatabase(Backend::Embedded);
-    TestDatabase database = MakeTestDatabase(Backend::Embedded);
-    ASSERT_TRUE(storage::CreateFixedTables(*database.connection));
+    TestDatabase database = DatabaseWithTables(Backend::Embedded);
     struct Case
     {
         const char* what;
@@ -231,8 +228,7 @@ TEST(TestMessage, IsNeitherSentNorTakenWhenTheDatabaseTheMailboxOrTheMoveFails)
 TEST(TestMessage, RefusedByTheServerIsReportedAndTakenFromTheMailboxAllTheSame)
 {
     MailboxDataFolder data;
-    TestDatabase database = MakeTestDatabase(Backend::Embedded);
-    ASSERT_TRUE(storage::CreateFixedTables(*database.connection));
+    TestDatabase database = DatabaseWithTables(Backend::Embedded);
     ScriptedServer refusing({ScriptedServer::Send("554 5.3.2 Not now")});
     ListWorkFixture pass(*database.connection, data, TestList(data, refusing.port()));
     FakeMailbox& mailbox = pass.Mailbox(Transport::Pop3, {kTest});
