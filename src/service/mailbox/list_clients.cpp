@@ -3,8 +3,10 @@
 #include "service/mailbox/list_clients.h"
 
 #include "mail/compose/mail_session.h"
+#include "platform/clock.h"
 #include "service/host/placeholder_values.h"
 #include "service/mailbox/pass_context.h"
+#include "service/mailbox/submission_notes.h"
 #include "service/mailing/message_file_delivery.h"
 #include "storage/list_record.h"
 #include "storage/message_file.h"
@@ -126,6 +128,9 @@ void SendDueInstruction(ListWork& work, storage::AUSERDB& row, const storage::Us
 bool LoadListClients(ListWork& work)
 {
     work.clients.clear();
+    // Before the mailbox is read: a note of a message that is still there was renewed at the last pass.
+    SubmissionNotes(work.pass.dataFolder, work.list.main.identifier)
+        .ForgetWrittenBefore(Clock::NowSeconds() - SubmissionNotes::kKeptSeconds);
     storage::AUSERDB rows(work.pass.database);
     rows.m_filter = storage::Filter::Equals(QStringLiteral("LISTID"), work.list.main.identifier);
     if (!rows.OpenTable())

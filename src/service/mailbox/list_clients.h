@@ -16,7 +16,8 @@ struct ListWork;
 
 // Fills work.clients with the active clients of the list (USTATUS 1 or 9) and sends due instruction
 // messages: a client with USTATUS 9 gets one, and 1 once it went out. False when the client rows cannot
-// be read; the table is then empty.
+// be read; the table is then empty. It also forgets the list's notes of submitted messages that have not
+// been seen for 30 days (submission_notes.h).
 bool LoadListClients(ListWork& work);
 
 // The instruction message default/initclient.msg9 for the client row, whose scrambled columns are

@@ -228,7 +228,59 @@ TEST_P(SubmissionTest, TwoMessagesWithinOneTickOfTheClockBecomeTwoMailings)
     EXPECT_TRUE(ReadBytes(data.Path(U("send/%1.eml").arg(ids[1]))).contains("<b@example.com>"));
 }
 
+TEST_P(SubmissionTest, ASubjectLongerThanItsColumnIsShortenedRatherThanLost)
+{
+    AddAnn(database(), 0);
+    ListWorkFixture pass(database(), data, MailboxList(data, 0));
+    pass.Mailbox(Transport::Pop3, {ClientMessage()});
+    // The character at the column's end takes two UTF-16 units and is not cut in half.
+    const QString subject = QString(249, QLatin1Char('x')) + U("😀") + QString(50, QLatin1Char('y'));
+
+    ASSERT_TRUE(service::SubmitListMessage(pass.work(), kAnn, subject, 0));
+    const std::vector<TaskRow> rows = Tasks(database());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].SUBJECT, QString(249, QLatin1Char('x')));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SubmissionTest, kAllBackends, BackendName);
+
+TEST(Submission, ANoteIsKeptWhileItsMessageIsSeenAndForgottenThirtyDaysAfter)
+{
+    MailboxDataFolder data;
+    TestDatabase database = DatabaseWithTables(Backend::Embedded);
+    AddAnn(*database.connection, 0);
+    const auto pass = [&] {
+        auto work = std::make_unique<ListWorkFixture>(*database.connection, data, MailboxList(data, 0));
+        EXPECT_TRUE(service::LoadListClients(work->work()));
+        work->Mailbox(Transport::Pop3, {ClientMessage()});
+        return work;
+    };
+    const QDir notes(data.Path(U("received")));
+    const auto age = [&](const QString& note, int days) {
+        QFile file(notes.filePath(note));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            file.setFileTime(QDateTime::currentDateTime().addDays(-days), QFileDevice::FileModificationTime));
+    };
+
+    ASSERT_TRUE(service::SubmitListMessage(pass()->work(), kAnn, kSubject, 0));
+    const QStringList written = notes.entryList(QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    WriteBytes(notes.filePath(U("L2-") + written[0].mid(3)), "5A6B");
+    age(U("L2-") + written[0].mid(3), 40);
+
+    // Seen again within the 30 days: known, and its note renewed.
+    age(written[0], 29);
+    const auto again = pass();
+    ASSERT_TRUE(service::SubmitListMessage(again->work(), kAnn, kSubject, 0));
+    EXPECT_EQ(again->reporter.lines.size(), 1);
+    EXPECT_GT(QFileInfo(notes.filePath(written[0])).lastModified(), QDateTime::currentDateTime().addDays(-1));
+
+    // Not seen for longer: forgotten when the list's clients are loaded; another list's note stays.
+    age(written[0], 31);
+    pass();
+    EXPECT_EQ(notes.entryList(QDir::Files), QStringList{U("L2-") + written[0].mid(3)});
+}
 
 TEST(Submission, ARowTheDatabaseRefusesKeepsTheMessageUntilItCanBeStored)
 {
