@@ -1,0 +1,232 @@
+// What the mailbox tests share: a data folder with the shipped client messages, a mailbox of given
+// messages that behaves as either transport does (and fails where a test says), a reporter that records
+// the log, the command file and the sync logs, and one list's work of a pass over a database under test.
+#pragma once
+
+#include "mail/compose/mail_session.h"
+#include "mail/kit/kit_email.h"
+#include "service/mailbox/pass_context.h"
+#include "storage/list_record.h"
+#include "storage/recordsets.h"
+#include "support/temp_folder.h"
+#include "support/test_database.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+
+namespace calvetta::testing {
+
+inline QString U(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// The data folder as the setup leaves it, with the shipped messages in default/.
+class MailboxDataFolder
+{
+public:
+    MailboxDataFolder()
+    {
+        for (const char* sub : {"default", "temp", "send", "spool", "pickup"})
+            EXPECT_TRUE(QDir().mkpath(m_folder.Path(U(sub))));
+        for (const char* name : {"initclient.msg9", "confirmation.msg9", "subscribe.msg9",
+                                 "subscribedopt.msg9", "remove.msg9", "error.msg9"})
+            QFile::copy(U(CALVETTA_PROGRAM_FOLDER "/default/") + U(name),
+                        m_folder.Path(U("default/") + U(name)));
+    }
+    // The folder itself ends with a slash, as DATADIR does.
+    QString Path(const QString& name = {}) const { return m_folder.Path(name); }
+
+private:
+    TempFolder m_folder;
+};
+
+// A mailbox holding the messages given, as either transport hands them out. POP3 gives each message its
+// UIDL ("uid-1" for the first) and queues it for deletion in the session; IMAP gives each its UID and
+// moves it at once, unless the test makes the move fail.
+class FakeMailbox final : public service::Mailbox
+{
+public:
+    FakeMailbox(service::Transport transport, mail::CMailSession& session, std::vector<QByteArray> messages)
+        : m_transport(transport), m_session(session), m_messages(std::move(messages))
+    {}
+
+    bool moveFails = false;
+    std::set<int> unfetchable; // positions whose whole message cannot be fetched
+
+    service::Transport transport() const override { return m_transport; }
+
+    std::unique_ptr<mail::KitEmail> Header(int position) const override { return Email(position); }
+
+    std::unique_ptr<mail::KitEmail> FetchWhole(int position) override
+    {
+        ++fetches;
+        return unfetchable.count(position) ? nullptr : Email(position);
+    }
+
+    bool Finish(int position) override
+    {
+        if (position < 0 || position >= static_cast<int>(m_messages.size()))
+            return false;
+        if (m_transport == service::Transport::Pop3) {
+            m_session.DeletionQueue() << Uidl(position);
+        } else {
+            if (moveFails)
+                return false;
+            moved.push_back(position);
+        }
+        finished.push_back(position);
+        return true;
+    }
+
+    static QString Uidl(int position) { return QStringLiteral("uid-%1").arg(position + 1); }
+
+    std::vector<int> finished; // positions, in the order they left (POP3: queued)
+    std::vector<int> moved;
+    int fetches = 0;
+
+private:
+    std::unique_ptr<mail::KitEmail> Email(int position) const
+    {
+        if (position < 0 || position >= static_cast<int>(m_messages.size()))
+            return nullptr;
+        auto email = std::make_unique<mail::KitEmail>();
+        if (!email->SetFromMimeText(m_messages[position]))
+            return nullptr;
+        if (m_transport == service::Transport::Pop3)
+            email->SetUidl(Uidl(position));
+        else
+            email->SetImapUid(static_cast<quint32>(position + 1));
+        return email;
+    }
+
+    service::Transport m_transport;
+    mail::CMailSession& m_session;
+    std::vector<QByteArray> m_messages;
+};
+
+class RecordingReporter final : public service::PassReporter, public service::StopSignal
+{
+public:
+    void Log(const QString& text) override { lines << text; }
+    void WriteLastError(const QString& text) override { lastError = text; }
+    void WriteCurrentJob(const QString& list, const QString& subject) override
+    {
+        jobs << list + QLatin1Char('/') + subject;
+    }
+    void SyncLog(const QString& listId, const QString& action, const QString& address,
+                 const QString& detail) override
+    {
+        syncLines << QStringList{listId, action, address, detail}.join(QLatin1Char('|'));
+    }
+    bool StopRequested() override { return stop; }
+    bool MachineGoingDown() override { return false; }
+
+    bool stop = false;
+    QStringList lines;
+    QString lastError;
+    QStringList jobs;
+    QStringList syncLines;
+};
+
+class NoReturnedMail final : public service::ReturnedMailClassifier
+{
+public:
+    bool ExamineEmail(const mail::KitEmail&) override { return false; }
+    int BounceType() const override { return 0; }
+    QString BounceAddress() const override { return {}; }
+};
+
+// A list whose responses go to the SMTP server on the port, or into pickup/ of the data folder when the
+// port is 0. Its custom fields are First and City.
+inline storage::CListRecord MailboxList(const MailboxDataFolder& data, quint16 smtpPort)
+{
+    storage::CListRecord list;
+    list.main.identifier = U("L1");
+    list.main.name = U("Jazz News");
+    list.main.address = U("jazz@example.org");
+    list.main.adminAddress = U("help@example.org");
+    list.main.friendlyName = U("Jazz Club");
+    list.main.active = 1;
+    list.memberTable = U("TAVO_L1");
+    list.subscribeKeyword = U("subscribe");
+    list.removeKeyword = U("unsubscribe");
+    list.ext.fieldCount = 2;
+    list.ext.fieldNames = QStringList{U("First"), U("City")};
+    list.smtp.charset = U("utf-8");
+    list.smtp.timeout = 5;
+    list.pop.timeout = 10; // a pass's session waits as long as the mailbox's time-out says
+    if (smtpPort != 0) {
+        list.smtp.server = U("127.0.0.1");
+        list.smtp.port = smtpPort;
+        list.smtp.mode = static_cast<std::int32_t>(storage::SmtpMode::Login);
+    } else {
+        list.smtp.server = data.Path(U("pickup"));
+        list.smtp.mode = static_cast<std::int32_t>(storage::SmtpMode::PickupFolder);
+    }
+    return list;
+}
+
+// One list's work of a pass, with the session set up as the pass sets it up.
+class ListWorkFixture
+{
+public:
+    ListWorkFixture(db::Connection& database, const MailboxDataFolder& data, storage::CListRecord list,
+                    service::MailboxSettings settings = {})
+        : m_list(std::move(list)), m_pass{data.Path(), std::move(settings), database, {}, reporter, reporter}
+    {
+        m_session.Init(&m_list, U("client.example"), m_pass.settings.mailing.messageId, false);
+        m_work = std::make_unique<service::ListWork>(
+            service::ListWork{m_pass, m_list, m_session, m_classifier, {}, {}, nullptr});
+    }
+
+    // A mailbox of the messages for the work; it replaces one given before.
+    FakeMailbox& Mailbox(service::Transport transport, std::vector<QByteArray> messages)
+    {
+        m_mailbox = std::make_unique<FakeMailbox>(transport, m_session, std::move(messages));
+        m_work->mailbox = m_mailbox.get();
+        return *m_mailbox;
+    }
+
+    service::ListWork& work() { return *m_work; }
+    storage::CListRecord& list() { return m_list; }
+    mail::CMailSession& session() { return m_session; }
+
+    RecordingReporter reporter;
+
+private:
+    storage::CListRecord m_list;
+    NoReturnedMail m_classifier;
+    mail::CMailSession m_session;
+    service::MailboxPass m_pass;
+    std::unique_ptr<service::ListWork> m_work;
+    std::unique_ptr<FakeMailbox> m_mailbox;
+};
+
+// A new database of the back end with the system's fixed tables.
+inline TestDatabase DatabaseWithTables(Backend backend)
+{
+    TestDatabase database = MakeTestDatabase(backend);
+    EXPECT_TRUE(storage::CreateFixedTables(*database.connection));
+    return database;
+}
+
+// A test on each database back end, with the fixed tables and a data folder.
+class MailboxBackendTest : public ::testing::TestWithParam<Backend>
+{
+protected:
+    void SetUp() override { m_database = DatabaseWithTables(GetParam()); }
+    db::Connection& database() { return *m_database.connection; }
+
+    MailboxDataFolder data;
+
+private:
+    TestDatabase m_database;
+};
+
+} // namespace calvetta::testing
