@@ -1,7 +1,7 @@
 // How fast the returned-mail classifier reads returned mail. A mix of typical returned messages (the
 // test messages of every server shape), parsed and classified, must reach 5,000 messages a second.
-// Hostile bodies full of phrases that the checks seek, or nearly seek, must take time in step with
-// their size: the time per byte at 5 MB is printed as a ratio of that at 1 MB.
+// Hostile messages full of phrases and patterns that the checks seek, or nearly seek, must take time
+// in step with their size: the time per byte at 5 MB is printed as a ratio of that at 1 MB.
 #include "bench_support.h"
 #include "mail/kit/kit_email.h"
 #include "service/bounce/bounce_examiner.h"
@@ -116,6 +116,17 @@ QByteArray ReportOfManyRecipients(qsizetype size)
            Repeated(group, size) + "\n--b--\n";
 }
 
+// A subject and a sender's name that nearly match pattern after pattern, over the whole size.
+QByteArray NearPatternHeaders(qsizetype size)
+{
+    const QByteArray subject = Repeated("Re: Auto Repl Out of Offic Returned mai Undeliverabl auto-respons "
+                                        "Warning: message x delaye ",
+                                        size / 2);
+    const QByteArray name = Repeated("Autorespond Challenge Respons Auto-repl ", size / 2);
+    return "From: \"" + name + "\" <someone@example.org>\nTo: news@list.example.com\nSubject: " + subject +
+           "\nContent-Type: text/plain\n\nHello.\n";
+}
+
 } // namespace
 
 int main()
@@ -141,6 +152,7 @@ int main()
         {"near-phrases", NearPhrases},
         {"markers on one line", MarkersOnOneLine},
         {"report of many groups", ReportOfManyRecipients},
+        {"near-pattern headers", NearPatternHeaders},
     };
     bool inStep = true;
     for (const auto& body : hostile) {
@@ -166,7 +178,7 @@ int main()
     }
     const bool fastEnough = perSecond >= kRequiredPerSecond;
     std::printf("%s; %s\n", fastEnough ? "typical mail fast enough" : "typical mail too slow",
-                inStep ? "hostile bodies in step with their size"
-                       : "a hostile body grows faster than its size");
+                inStep ? "hostile messages in step with their size"
+                       : "a hostile message grows faster than its size");
     return fastEnough && inStep ? 0 : 1;
 }
