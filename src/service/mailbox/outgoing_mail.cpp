@@ -32,8 +32,10 @@ Delivery DeliverMessage(ListWork& work, mail::KitEmail& email, const QString& re
     if (work.list.smtp.mode == static_cast<std::int32_t>(storage::SmtpMode::PickupFolder))
         return WriteIntoPickupFolder(work, email, recipient);
 
-    // A limit of 0 or less renews the connection before every message.
-    if (session.ConnectionMessageCount() >= work.pass.settings.mailing.messagesPerConnection) {
+    // A limit of 0 or less renews the connection before every message. The kit drops a connection on
+    // which a message was refused, and the count starts again with the next one.
+    if (!session.IsSmtpConnected() ||
+        session.ConnectionMessageCount() >= work.pass.settings.mailing.messagesPerConnection) {
         session.CloseSmtpConnection();
         session.ResetConnectionMessageCount();
     }
@@ -44,7 +46,12 @@ Delivery DeliverMessage(ListWork& work, mail::KitEmail& email, const QString& re
     }
     Delivery failed{refusedText.arg(session.GetSmtpErrorText())};
     failed.refused = session.LastFailure() == mail::Failure::Permanent;
-    failed.serverDown = !failed.refused && !session.IsSmtpConnected();
+    // A temporary failure is this message's alone (a 4xx reply for its recipient) or the server's. A new
+    // connection tells which, and the next message goes over it.
+    if (!failed.refused && !session.IsSmtpConnected()) {
+        failed.serverDown = !session.OpenSmtpConnection();
+        session.ResetConnectionMessageCount();
+    }
     return failed;
 }
 

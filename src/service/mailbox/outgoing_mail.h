@@ -26,8 +26,9 @@ struct Delivery
     // The server refused it for good (a 5xx reply), or it cannot be sent as it stands: sending it again
     // would only be refused again.
     bool refused = false;
-    // No connection could be had or kept (down, unreachable, or it said 421): what else the list has to
-    // send waits for a later pass rather than each message waiting out the time-out.
+    // The server cannot be reached (down, unreachable, or it says 421): no new connection opened after
+    // the failure. What else the list has to send waits for a later pass rather than each message
+    // waiting out the time-out.
     bool serverDown = false;
 };
 

@@ -184,6 +184,8 @@ public:
         list.smtp.port = port;
         list.smtp.mode = static_cast<std::int32_t>(storage::SmtpMode::Login);
         list.smtp.timeout = 10;
+        // The pass's session is a mailbox session: its time-outs are the mailbox's, for SMTP too.
+        list.pop.timeout = 10;
         InitSession();
     }
     // Writes the list's mail into the data folder's pickup/ instead.
