@@ -6,11 +6,9 @@
 #include "service/host/placeholder_values.h"
 #include "service/mailbox/address_tags.h"
 #include "service/mailbox/pass_context.h"
+#include "service/mailing/message_file_delivery.h"
 #include "storage/list_record.h"
 #include "storage/message_file.h"
-
-#include <QDir>
-#include <QFile>
 
 namespace calvetta::service {
 namespace {
@@ -62,16 +60,14 @@ Delivery DeliverResponse(ListWork& work, const QString& templatePath, const QStr
     for (QString* text : {&response.m_strSubject, &response.m_strHtml, &response.m_strText})
         *text = ExpandResponsePlaceholders(work.list, *text, kind, recipient);
 
-    const QString composed = work.pass.dataFolder + QLatin1String(kComposedResponse);
-    QDir().mkpath(QFileInfo(composed).path());
-    if (!work.session.TMSG2MIME(response, recipient, composed))
-        return {QStringLiteral("Cannot create temp file: ") + composed};
+    const MessageFileDelivery delivery{work.pass.dataFolder, QLatin1String(kComposedResponse),
+                                       work.pass.settings.mailing.mailer,
+                                       QStringLiteral("Failed to send message: %1")};
     mail::KitEmail email;
-    if (!email.LoadEml(composed))
-        return {QStringLiteral("Cannot read temp file: ") + composed};
-    QFile::remove(composed);
-    return DeliverMessage(work, email, recipient, ConnectionShare::Counted,
-                          QStringLiteral("Failed to send message: %1"));
+    if (QString failure = ComposeMessageFile(response, recipient, work.session, delivery, email);
+        !failure.isEmpty())
+        return {failure};
+    return DeliverMessage(work, email, recipient, ConnectionShare::Counted, delivery.sendFailure);
 }
 
 QString SendResponseMessage(ListWork& work, const QString& templatePath, const QString& recipient,

@@ -1,13 +1,17 @@
 // What the mailbox tests share: a data folder with the shipped client messages, a mailbox of given
 // messages that behaves as either transport does (and fails where a test says), a reporter that records
-// the log, the command file and the sync logs, and one list's work of a pass over a database under test.
+// the log, the command file and the sync logs, a classifier that says what the test tells it, one list's
+// work of a pass over a database under test, and the list's member table and spool files.
 #pragma once
 
 #include "mail/compose/mail_session.h"
 #include "mail/kit/kit_email.h"
 #include "service/mailbox/pass_context.h"
+#include "service/mailbox/spool_files.h"
 #include "storage/list_record.h"
+#include "storage/member_table.h"
 #include "storage/recordsets.h"
+#include "storage/string_array_file.h"
 #include "support/temp_folder.h"
 #include "support/test_database.h"
 
@@ -26,13 +30,24 @@ inline QString U(const char* text)
     return QString::fromUtf8(text);
 }
 
+// A plain message to the list as a sender's mail program writes it.
+inline QByteArray PlainMessage(const QString& from, const QString& subject, const QString& body = {})
+{
+    return U("From: %1\r\nTo: jazz@example.org\r\nSubject: %2\r\nDate: Tue, 5 Mar 2024 09:30:00 +0100\r\n"
+             "Message-ID: <%3@example.net>\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; "
+             "charset=utf-8\r\n\r\n"
+             "%4\r\n")
+        .arg(from, subject, QString::number(qHash(from + subject)), body)
+        .toUtf8();
+}
+
 // The data folder as the setup leaves it, with the shipped messages in default/.
 class MailboxDataFolder
 {
 public:
     MailboxDataFolder()
     {
-        for (const char* sub : {"default", "temp", "send", "spool", "pickup"})
+        for (const char* sub : {"default", "temp", "send", "spool", "pickup", "response", "archive"})
             EXPECT_TRUE(QDir().mkpath(m_folder.Path(U(sub))));
         for (const char* name : {"initclient.msg9", "confirmation.msg9", "subscribe.msg9",
                                  "subscribedopt.msg9", "remove.msg9", "error.msg9"})
@@ -124,22 +139,39 @@ public:
     {
         syncLines << QStringList{listId, action, address, detail}.join(QLatin1Char('|'));
     }
-    bool StopRequested() override { return stop; }
+    bool StopRequested() override
+    {
+        ++stopChecks;
+        stop = stop || stopChecks == stopAtCheck;
+        return stop;
+    }
     bool MachineGoingDown() override { return false; }
 
     bool stop = false;
+    int stopAtCheck = 0; // the check (from 1) from which on a stop is requested; 0 for none
+    int stopChecks = 0;
     QStringList lines;
     QString lastError;
     QStringList jobs;
     QStringList syncLines;
 };
 
-class NoReturnedMail final : public service::ReturnedMailClassifier
+// Examines nothing unless the test says so, and then gives the type and address it was given.
+class FakeClassifier final : public service::ReturnedMailClassifier
 {
 public:
-    bool ExamineEmail(const mail::KitEmail&) override { return false; }
-    int BounceType() const override { return 0; }
-    QString BounceAddress() const override { return {}; }
+    bool ExamineEmail(const mail::KitEmail&) override
+    {
+        ++examined;
+        return examines;
+    }
+    int BounceType() const override { return type; }
+    QString BounceAddress() const override { return address; }
+
+    bool examines = false;
+    int type = 0;
+    QString address;
+    int examined = 0;
 };
 
 // A list whose responses go to the SMTP server on the port, or into pickup/ of the data folder when the
@@ -182,7 +214,7 @@ public:
     {
         m_session.Init(&m_list, U("client.example"), m_pass.settings.mailing.messageId, false);
         m_work = std::make_unique<service::ListWork>(
-            service::ListWork{m_pass, m_list, m_session, m_classifier, {}, {}, nullptr});
+            service::ListWork{m_pass, m_list, m_session, classifier, {}, {}, nullptr});
     }
 
     // A mailbox of the messages for the work; it replaces one given before.
@@ -194,19 +226,82 @@ public:
     }
 
     service::ListWork& work() { return *m_work; }
+    // Sends the list's mail to another port on loopback, as a later pass would after a change.
+    void UseSmtpPort(quint16 port)
+    {
+        m_list.smtp.server = U("127.0.0.1");
+        m_list.smtp.port = port;
+        m_list.smtp.mode = static_cast<std::int32_t>(storage::SmtpMode::Login);
+        m_session.Init(&m_list, U("client.example"), m_pass.settings.mailing.messageId, false);
+    }
     storage::CListRecord& list() { return m_list; }
     mail::CMailSession& session() { return m_session; }
 
     RecordingReporter reporter;
+    FakeClassifier classifier;
 
 private:
     storage::CListRecord m_list;
-    NoReturnedMail m_classifier;
     mail::CMailSession m_session;
     service::MailboxPass m_pass;
     std::unique_ptr<service::ListWork> m_work;
     std::unique_ptr<FakeMailbox> m_mailbox;
 };
+
+inline const QString kMemberTable = QStringLiteral("TAVO_L1"); // MailboxList's
+
+struct Member
+{
+    Member(QString address, storage::MemberStatus status = storage::MemberStatus::Active,
+           QStringList fields = {})
+        : address(std::move(address)), status(status), fields(std::move(fields))
+    {}
+    QString address;
+    storage::MemberStatus status;
+    QStringList fields; // TAVO_F0 onward
+};
+
+// MailboxList's member table, with the members given.
+inline void CreateMemberTable(db::Connection& database, const std::vector<Member>& members = {})
+{
+    EXPECT_TRUE(storage::Database::CreateTable(database, kMemberTable));
+    storage::Database row(database);
+    EXPECT_TRUE(row.OpenTable(kMemberTable));
+    for (const Member& member : members) {
+        row.AddNew();
+        row.TAVO_EMAIL = member.address;
+        row.TAVO_STATUS = static_cast<std::int32_t>(member.status);
+        for (qsizetype i = 0; i < member.fields.size(); ++i)
+            row.CustomField(static_cast<int>(i)) = member.fields[i];
+        row.Update();
+    }
+}
+
+// The member's status, or -1 when the address has no row.
+inline int MemberStatusOf(db::Connection& database, const QString& address)
+{
+    storage::Database members(database);
+    int status = -1;
+    return members.GetMemberStatus(kMemberTable, address, status) ? status : -1;
+}
+
+// MailboxList's spool files.
+inline QString SpoolFile(const MailboxDataFolder& data, service::SpoolKind kind)
+{
+    return service::SpoolPath(data.Path(), U("L1"), kind);
+}
+inline QStringList SpoolEntries(const MailboxDataFolder& data, service::SpoolKind kind)
+{
+    storage::CStringArrayFile file;
+    file.Load(SpoolFile(data, kind), storage::CStringArrayFile::AfterLoad::Keep);
+    return file.entries();
+}
+inline void WriteSpool(const MailboxDataFolder& data, service::SpoolKind kind, const QStringList& entries)
+{
+    storage::CStringArrayFile file;
+    file.SetEntries(entries);
+    EXPECT_TRUE(file.Save(SpoolFile(data, kind)));
+}
 
 // A new database of the back end with the system's fixed tables.
 inline TestDatabase DatabaseWithTables(Backend backend)
@@ -215,6 +310,27 @@ inline TestDatabase DatabaseWithTables(Backend backend)
     EXPECT_TRUE(storage::CreateFixedTables(*database.connection));
     return database;
 }
+
+struct MailboxWorldParts
+{
+    explicit MailboxWorldParts(Backend backend) : database(DatabaseWithTables(backend)) {}
+    db::Connection& connection() { return *database.connection; }
+
+    TestDatabase database;
+    MailboxDataFolder data;
+};
+
+// One list's work with a database and a data folder of its own: MailboxList sending to the SMTP port
+// (0: into the pickup folder).
+class MailboxWorld : public MailboxWorldParts, public ListWorkFixture
+{
+public:
+    explicit MailboxWorld(quint16 smtpPort = 0, Backend backend = Backend::Embedded,
+                          service::MailboxSettings settings = {})
+        : MailboxWorldParts(backend),
+          ListWorkFixture(*database.connection, data, MailboxList(data, smtpPort), std::move(settings))
+    {}
+};
 
 // A test on each database back end, with the fixed tables and a data folder.
 class MailboxBackendTest : public ::testing::TestWithParam<Backend>

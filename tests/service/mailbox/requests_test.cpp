@@ -14,12 +14,16 @@ namespace {
 
 using storage::MemberStatus;
 using testing::Backend;
-using testing::ListWorkFixture;
-using testing::SimpleMessage;
-using testing::SyncEntry;
+using testing::MailboxWorld;
+using testing::MemberStatusOf;
 using testing::U;
 
 const QString kSender = U("sender@example.net");
+
+QByteArray Request(const QString& subject, const QString& body = {})
+{
+    return testing::PlainMessage(kSender, subject, body);
+}
 
 QByteArray HtmlForm(const QString& rows)
 {
@@ -50,116 +54,119 @@ INSTANTIATE_TEST_SUITE_P(Backends, Subscription, testing::kAllBackends, testing:
 
 TEST_P(Subscription, AFormAddsItsSubscriberWithTheFieldsItFilledIn)
 {
-    ListWorkFixture f(GetParam());
-    const int position = f.mailbox.Add(HtmlForm(Row("EMAIL:", U("Ann.Lee@Example.COM")) +
-                                                Row("first :", U("  Ann  ")) + Row("CITY=", U("Bern"))));
-    f.list.recipients = 7;
+    MailboxWorld w(0, GetParam());
+    testing::CreateMemberTable(w.connection());
+    w.Mailbox(Transport::Pop3, {HtmlForm(Row("EMAIL:", U("Ann.Lee@Example.COM")) +
+                                         Row("first :", U("  Ann  ")) + Row("CITY=", U("Bern")))});
+    w.list().recipients = 7;
     QString address = kSender;
 
-    ASSERT_TRUE(ProcessFormSubscription(f.work, position, address, MemberStatus::Active));
+    ASSERT_TRUE(ProcessFormSubscription(w.work(), 0, address, MemberStatus::Active));
     EXPECT_EQ(address, U("ann.lee@example.com"));
-    const storage::MemberRow member = ReadMember(f.connection(), address);
+    const storage::MemberRow member = ReadMember(w.connection(), address);
     EXPECT_EQ(member.TAVO_STATUS, 0);
     EXPECT_EQ(member.TAVO_RCVD, 0);
     EXPECT_EQ(member.TAVO_F0, U("Ann"));
     EXPECT_EQ(member.TAVO_F1, U("Bern"));
-    EXPECT_EQ(f.list.recipients, 8);
-    EXPECT_EQ(f.reporter.sync, (std::vector<SyncEntry>{{U("L1"), U("Subscribe"), address, U(" ")}}));
-    EXPECT_EQ(f.reporter.lines, QStringList{U("\"Jazz\" 1 [Subscribe] USER=ann.lee@example.com")});
+    EXPECT_EQ(w.list().recipients, 8);
+    EXPECT_EQ(w.reporter.syncLines, QStringList{U("L1|Subscribe|ann.lee@example.com| ")});
+    EXPECT_EQ(w.reporter.lines, QStringList{U("\"Jazz News\" 1 [Subscribe] USER=ann.lee@example.com")});
 }
 
 TEST_P(Subscription, AnExistingMemberOfAnyStatusTakesTheNewStatusAndOnlyTheNewFields)
 {
-    ListWorkFixture f(GetParam());
-    testing::AddMembers(f.connection(), {{U("bob@example.com"), MemberStatus::Removed, U("Bob"), U("Rome")}});
-    f.list.recipients = 1;
-    const int position =
-        f.mailbox.Add(SimpleMessage(U("Bob <bob@example.com>"), U("subscribe"), U("City: Oslo")));
+    MailboxWorld w(0, GetParam());
+    testing::CreateMemberTable(w.connection(),
+                               {{U("bob@example.com"), MemberStatus::Removed, {U("Bob"), U("Rome")}}});
+    w.list().recipients = 1;
+    w.Mailbox(Transport::Pop3, {Request(U("subscribe"), U("City: Oslo"))});
     QString address = U("bob@example.com");
 
-    ASSERT_TRUE(ProcessFormSubscription(f.work, position, address, MemberStatus::AwaitingConfirmation));
-    const storage::MemberRow member = ReadMember(f.connection(), address);
+    ASSERT_TRUE(ProcessFormSubscription(w.work(), 0, address, MemberStatus::AwaitingConfirmation));
+    const storage::MemberRow member = ReadMember(w.connection(), address);
     EXPECT_EQ(member.TAVO_STATUS, 3);
     EXPECT_EQ(member.TAVO_F0, QString()) << "a field that the new form leaves out is cleared";
     EXPECT_EQ(member.TAVO_F1, U("Oslo"));
-    EXPECT_EQ(f.list.recipients, 1);
-    EXPECT_EQ(f.reporter.sync, (std::vector<SyncEntry>{{U("L1"), U("UpdSubPending"), address, U(" ")}}));
-    EXPECT_EQ(f.reporter.lines,
-              QStringList{U("\"Jazz\" 1 Subscribe (Update) 1st (double opt-in) USER=bob@example.com")});
+    EXPECT_EQ(w.list().recipients, 1);
+    EXPECT_EQ(w.reporter.syncLines, QStringList{U("L1|UpdSubPending|bob@example.com| ")});
+    EXPECT_EQ(w.reporter.lines,
+              QStringList{U("\"Jazz News\" 1 Subscribe (Update) 1st (double opt-in) USER=bob@example.com")});
 }
 
 TEST(Subscription, WithoutAnAddressLineTheSenderSubscribes)
 {
     for (const char* body : {"Please add me.", "EMAIL: nobody at all\r\nEMAIL = not-an-address@"}) {
-        ListWorkFixture f;
-        const int position = f.mailbox.Add(SimpleMessage(kSender, U("subscribe"), U(body)));
+        MailboxWorld w;
+        testing::CreateMemberTable(w.connection());
+        w.Mailbox(Transport::Pop3, {Request(U("subscribe"), U(body))});
         QString address = U("\"Sender\" <Sender@Example.NET>");
-        EXPECT_TRUE(ProcessFormSubscription(f.work, position, address, MemberStatus::Active)) << body;
+        EXPECT_TRUE(ProcessFormSubscription(w.work(), 0, address, MemberStatus::Active)) << body;
         EXPECT_EQ(address, kSender);
-        EXPECT_EQ(f.MemberStatusOf(kSender), 0);
+        EXPECT_EQ(MemberStatusOf(w.connection(), kSender), 0);
     }
 }
 
 TEST(Subscription, TheFirstAddressLineThatHoldsAnAddressWinsAndKeysMayVary)
 {
-    ListWorkFixture f;
+    MailboxWorld w;
+    testing::CreateMemberTable(w.connection());
     const QString body =
         U("email: no address here\r\n  \tEMAIL =\t<o'brien@example.ie>\r\nEMAIL: other@example.com\r\n"
           "My EMAIL: third@example.com\r\nFIRST=") +
         QString(300, QLatin1Char('x'));
-    const int position = f.mailbox.Add(SimpleMessage(kSender, U("subscribe"), body));
+    w.Mailbox(Transport::Pop3, {Request(U("subscribe"), body)});
     QString address = kSender;
 
-    ASSERT_TRUE(ProcessFormSubscription(f.work, position, address, MemberStatus::Active));
+    ASSERT_TRUE(ProcessFormSubscription(w.work(), 0, address, MemberStatus::Active));
     EXPECT_EQ(address, U("o'brien@example.ie"));
-    EXPECT_EQ(ReadMember(f.connection(), address).TAVO_F0, QString(250, QLatin1Char('x')));
-    EXPECT_EQ(f.MemberStatusOf(U("brien@example.ie")), -1);
+    EXPECT_EQ(ReadMember(w.connection(), address).TAVO_F0, QString(250, QLatin1Char('x')));
+    EXPECT_EQ(MemberStatusOf(w.connection(), U("brien@example.ie")), -1);
 }
 
 TEST(Subscription, ABlacklistedSubscriberIsRefusedWithoutTouchingTheTable)
 {
-    ListWorkFixture f;
-    f.pass.blacklist.SetEntries({U("spam.example")});
-    const int position =
-        f.mailbox.Add(SimpleMessage(kSender, U("subscribe"), U("EMAIL: eve@spam.example.org")));
+    MailboxWorld w;
+    testing::CreateMemberTable(w.connection());
+    w.work().pass.blacklist.SetEntries({U("spam.example")});
+    w.Mailbox(Transport::Pop3, {Request(U("subscribe"), U("EMAIL: eve@spam.example.org"))});
     QString address = kSender;
 
-    EXPECT_FALSE(ProcessFormSubscription(f.work, position, address, MemberStatus::Active));
+    EXPECT_FALSE(ProcessFormSubscription(w.work(), 0, address, MemberStatus::Active));
     EXPECT_EQ(address, U("eve@spam.example.org"));
-    EXPECT_EQ(f.MemberStatusOf(address), -1);
-    EXPECT_EQ(f.reporter.lines, QStringList{U("\"Jazz\" [Blacklisted] Blocked: eve@spam.example.org")});
+    EXPECT_EQ(MemberStatusOf(w.connection(), address), -1);
+    EXPECT_EQ(w.reporter.lines, QStringList{U("\"Jazz News\" [Blacklisted] Blocked: eve@spam.example.org")});
 }
 
 TEST(Subscription, AMemberThatCannotBeStoredGetsAnErrorResponse)
 {
-    ListWorkFixture f;
-    f.list.memberTable = U("TAVO_MISSING");
-    const int position = f.mailbox.Add(SimpleMessage(kSender, U("subscribe")));
+    MailboxWorld w; // no member table
+    w.Mailbox(Transport::Pop3, {Request(U("subscribe"))});
     QString address = kSender;
 
-    EXPECT_FALSE(ProcessFormSubscription(f.work, position, address, MemberStatus::Active));
-    EXPECT_EQ(f.Spool("error"), QStringList{kSender});
-    EXPECT_EQ(f.reporter.lines, QStringList{U("\"Jazz\" Error: Update database USER=sender@example.net")});
-    EXPECT_TRUE(f.reporter.sync.empty());
+    EXPECT_FALSE(ProcessFormSubscription(w.work(), 0, address, MemberStatus::Active));
+    EXPECT_EQ(testing::SpoolEntries(w.data, SpoolKind::Error), QStringList{kSender});
+    EXPECT_EQ(w.reporter.lines,
+              QStringList{U("\"Jazz News\" Error: Update database USER=sender@example.net")});
+    EXPECT_TRUE(w.reporter.syncLines.isEmpty());
 }
 
 TEST(Subscription, ImapTakesTheMessageOutOfTheInboxBeforeReadingIt)
 {
-    ListWorkFixture moved(Backend::Embedded, Transport::Imap);
-    const int position =
-        moved.mailbox.Add(SimpleMessage(kSender, U("subscribe"), U("EMAIL: ann@example.com")));
+    MailboxWorld moved;
+    testing::CreateMemberTable(moved.connection());
+    moved.Mailbox(Transport::Imap, {Request(U("subscribe"), U("EMAIL: ann@example.com"))});
     QString address = kSender;
-    EXPECT_TRUE(ProcessFormSubscription(moved.work, position, address, MemberStatus::Active));
-    EXPECT_EQ(moved.mailbox.finished, std::vector<int>{position});
+    EXPECT_TRUE(ProcessFormSubscription(moved.work(), 0, address, MemberStatus::Active));
+    EXPECT_EQ(MemberStatusOf(moved.connection(), U("ann@example.com")), 0);
 
     // A move that fails leaves the request in the inbox for the next pass, and changes nothing.
-    ListWorkFixture stuck(Backend::Embedded, Transport::Imap);
-    stuck.mailbox.Add(SimpleMessage(kSender, U("subscribe"), U("EMAIL: ann@example.com")));
-    stuck.mailbox.unfinishable = {0};
+    MailboxWorld stuck;
+    testing::CreateMemberTable(stuck.connection());
+    stuck.Mailbox(Transport::Imap, {Request(U("subscribe"), U("EMAIL: ann@example.com"))}).moveFails = true;
     address = kSender;
-    EXPECT_FALSE(ProcessFormSubscription(stuck.work, 0, address, MemberStatus::Active));
+    EXPECT_FALSE(ProcessFormSubscription(stuck.work(), 0, address, MemberStatus::Active));
     EXPECT_EQ(address, kSender);
-    EXPECT_EQ(stuck.MemberStatusOf(U("ann@example.com")), -1);
+    EXPECT_EQ(MemberStatusOf(stuck.connection(), U("ann@example.com")), -1);
     EXPECT_TRUE(stuck.reporter.lines.isEmpty());
 }
 
@@ -178,35 +185,35 @@ TEST(RemoveRequest, TheBodyMayNameAnotherAddressThanTheSender)
     };
     for (const Transport transport : {Transport::Pop3, Transport::Imap}) {
         for (const Case& c : cases) {
-            ListWorkFixture f(Backend::Embedded, transport);
-            const int position = f.mailbox.Add(SimpleMessage(kSender, U("unsubscribe"), U(c.body)));
+            MailboxWorld w;
+            testing::FakeMailbox& mailbox = w.Mailbox(transport, {Request(U("unsubscribe"), U(c.body))});
             QString address = kSender;
-            EXPECT_TRUE(ReadFormAddress(f.work, position, address)) << c.body;
+            EXPECT_TRUE(ReadFormAddress(w.work(), 0, address)) << c.body;
             EXPECT_EQ(address, U(c.address)) << c.body;
-            EXPECT_EQ(f.mailbox.Finished(position), transport == Transport::Imap);
+            EXPECT_EQ(mailbox.moved.size(), transport == Transport::Imap ? 1u : 0u);
         }
     }
 }
 
 TEST(RemoveRequest, AMessageThatCannotBeFetchedLeavesTheAddressAlone)
 {
-    ListWorkFixture f;
-    f.mailbox.Add(SimpleMessage(kSender, U("unsubscribe"), U("EMAIL: member@example.com")));
-    f.mailbox.unfetchable = {0};
+    MailboxWorld w;
+    testing::CreateMemberTable(w.connection());
+    w.Mailbox(Transport::Pop3, {Request(U("unsubscribe"), U("EMAIL: member@example.com"))}).unfetchable = {0};
     QString address = kSender;
-    EXPECT_FALSE(ReadFormAddress(f.work, 0, address));
+    EXPECT_FALSE(ReadFormAddress(w.work(), 0, address));
     EXPECT_EQ(address, kSender);
     QString subscriber = kSender;
-    EXPECT_FALSE(ProcessFormSubscription(f.work, 0, subscriber, MemberStatus::Active));
-    EXPECT_TRUE(f.reporter.lines.isEmpty());
+    EXPECT_FALSE(ProcessFormSubscription(w.work(), 0, subscriber, MemberStatus::Active));
+    EXPECT_TRUE(w.reporter.lines.isEmpty());
 }
 
 // The archive's files, relative to the data folder.
-QStringList ArchiveFiles(const ListWorkFixture& f)
+QStringList ArchiveFiles(const MailboxWorld& w)
 {
     QStringList files;
-    const QDir data(f.data.Path());
-    for (QDirIterator it(f.data.Path(U("archive")), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+    const QDir data(w.data.Path());
+    for (QDirIterator it(w.data.Path(U("archive")), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
         files << data.relativeFilePath(it.next());
     files.sort();
     return files;
@@ -214,30 +221,32 @@ QStringList ArchiveFiles(const ListWorkFixture& f)
 
 TEST(Archive, EverySubscribeMessageKeepsAFileOfItsOwnThatTheAddressCannotSteer)
 {
-    ListWorkFixture f;
-    f.pass.settings.archive = 1;
+    service::MailboxSettings settings;
+    settings.archive = 1;
+    MailboxWorld w(0, Backend::Embedded, settings);
+    testing::CreateMemberTable(w.connection());
     const Clock::Override at(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 1)));
-    const QByteArray source = SimpleMessage(kSender, U("subscribe"), U("EMAIL: ann@example.com"));
-    const int first = f.mailbox.Add(source);
+    const QByteArray source = Request(U("subscribe"), U("EMAIL: ann@example.com"));
+    w.Mailbox(Transport::Pop3, {source});
     for (int i = 0; i < 2; ++i) {
         QString address = kSender;
-        ProcessFormSubscription(f.work, first, address, MemberStatus::Active);
+        ProcessFormSubscription(w.work(), 0, address, MemberStatus::Active);
     }
     const auto archive = [&](const QString& address) {
         mail::KitEmail email;
         email.SetFromMimeText(source);
-        EXPECT_TRUE(ArchiveMessageSource(f.work, email, address)) << address.toStdString();
+        EXPECT_TRUE(ArchiveMessageSource(w.work(), email, address)) << address.toStdString();
     };
     archive(U("../../../../x/evil@example.com"));
     archive(U("a\r\nb/..\\c@example.com"));
 
     // Nothing but the characters of an ordinary address, and never two dots in a row.
-    EXPECT_EQ(ArchiveFiles(f),
+    EXPECT_EQ(ArchiveFiles(w),
               (QStringList{U("archive/2024/03/L1/05-090701-.__.__.__.__x_evil@example.com.eml"),
                            U("archive/2024/03/L1/05-090701-a__b_.__c@example.com.eml"),
                            U("archive/2024/03/L1/05-090701-sender@example.net-2.eml"),
                            U("archive/2024/03/L1/05-090701-sender@example.net.eml")}));
-    EXPECT_EQ(testing::ReadBytes(f.data.Path(U("archive/2024/03/L1/05-090701-a__b_.__c@example.com.eml"))),
+    EXPECT_EQ(testing::ReadBytes(w.data.Path(U("archive/2024/03/L1/05-090701-a__b_.__c@example.com.eml"))),
               source);
 }
 

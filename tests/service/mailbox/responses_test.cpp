@@ -4,6 +4,7 @@
 #include "service/mailbox/address_tags.h"
 #include "service/mailbox/responses.h"
 #include "service/mailing/refusing_smtp_server.h"
+#include "support/mail_servers.h"
 #include "support/python_mail_reader.h"
 
 #include <gtest/gtest.h>
@@ -13,15 +14,16 @@
 namespace calvetta::service {
 namespace {
 
-using testing::ListWorkFixture;
+using testing::MailboxWorld;
 using testing::U;
 
 const QString kRecipient = U("ann@example.com");
 
 storage::CListRecord PlaceholderList()
 {
-    storage::CListRecord list = testing::MemberList();
-    list.main.adminAddress = U("help@example.org");
+    const testing::MailboxDataFolder data;
+    storage::CListRecord list = testing::MailboxList(data, 0);
+    list.main.name = U("Jazz");
     list.subscribeKeyword = U("join jazz");
     list.removeKeyword = U("leave jazz");
     return list;
@@ -64,18 +66,13 @@ TEST(ResponsePlaceholders, EachTextGetsAUniqueIdOfItsOwn)
     EXPECT_NE(first, second);
 }
 
-// A list that sends the shipped responses over SMTP on loopback.
-struct Responding : ListWorkFixture
+// A list that sends the shipped responses over SMTP on loopback, or into the pickup folder for port 0.
+struct Responding : MailboxWorld
 {
-    explicit Responding(quint16 port)
-    {
-        list.main.adminAddress = U("help@example.org");
-        CopyDefaultMessages();
-        UseSmtp(port);
-    }
+    explicit Responding(quint16 port) : MailboxWorld(port) {}
     QString Send(const char* templateName, const QString& recipient, ResponseKind kind)
     {
-        return SendResponseMessage(work, data.Path(U("default/") + U(templateName)), recipient, kind);
+        return SendResponseMessage(work(), data.Path(U("default/") + U(templateName)), recipient, kind);
     }
 };
 
@@ -84,7 +81,7 @@ TEST(ResponseMessage, TheShippedConfirmationRequestReachesTheServerFilledIn)
     testing::SmtpSink sink;
     Responding f(sink.port());
     EXPECT_EQ(f.Send("subscribedopt.msg9", kRecipient, ResponseKind::ConfirmationRequest), QString());
-    f.session.CloseSmtpConnection();
+    f.session().CloseSmtpConnection();
 
     const auto received = sink.ParsedMessages();
     ASSERT_EQ(received.size(), 1u);
@@ -93,26 +90,22 @@ TEST(ResponseMessage, TheShippedConfirmationRequestReachesTheServerFilledIn)
     const testing::ReadMessage read =
         testing::ReadWithPython(QByteArray(received[0].message).replace("\n", "\r\n"));
     EXPECT_EQ(read.defects, QStringList());
-    const QString tag = MakeAddressTags(f.list, kRecipient).confirm;
+    const QString tag = MakeAddressTags(f.list(), kRecipient).confirm;
     EXPECT_EQ(read.headers[U("subject")].toString(),
-              U("Please confirm your subscription to Jazz [%1]").arg(tag));
+              U("Please confirm your subscription to Jazz News [%1]").arg(tag));
     ASSERT_NE(read.Find(U("text/plain")), nullptr);
     const QString text = QString::fromUtf8(read.Find(U("text/plain"))->content);
-    EXPECT_TRUE(text.contains(U("the address ann@example.com to Jazz"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(U("the address ann@example.com to Jazz News"))) << text.toStdString();
     EXPECT_TRUE(text.contains(tag));
     EXPECT_FALSE(text.contains(U("##")));
     EXPECT_TRUE(read.headers[U("message-id")].toString().isEmpty()) << "the setting is none";
-    EXPECT_EQ(read.headers[U("x-mailer")].toString(), U("Jazz"));
+    EXPECT_EQ(read.headers[U("x-mailer")].toString(), U("Jazz News"));
 }
 
 TEST(ResponseMessage, PickupModeWritesTheResponseIntoTheFolder)
 {
-    ListWorkFixture f;
-    f.CopyDefaultMessages();
-    f.UsePickupFolder();
-    EXPECT_EQ(
-        SendResponseMessage(f.work, f.data.Path(U("default/remove.msg9")), kRecipient, ResponseKind::Goodbye),
-        QString());
+    Responding f(0);
+    EXPECT_EQ(f.Send("remove.msg9", kRecipient, ResponseKind::Goodbye), QString());
     const QStringList files = QDir(f.data.Path(U("pickup"))).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
     const QByteArray file = testing::ReadBytes(f.data.Path(U("pickup/") + files[0]));
@@ -123,10 +116,9 @@ TEST(ResponseMessage, PickupModeWritesTheResponseIntoTheFolder)
 
 TEST(ResponseMessage, FailuresSayWhatWentWrong)
 {
-    ListWorkFixture f;
-    f.UseSmtp(1);
+    MailboxWorld f(1);
     const QString missing = f.data.Path(U("response/L1.subscribe.msg9"));
-    EXPECT_EQ(SendResponseMessage(f.work, missing, kRecipient, ResponseKind::Welcome),
+    EXPECT_EQ(SendResponseMessage(f.work(), missing, kRecipient, ResponseKind::Welcome),
               U("Could not open file: ") + missing);
 
     testing::RefusingSmtpServer server;
@@ -147,11 +139,11 @@ TEST(ResponseMessage, ResponsesShareConnectionsUpToTheLimit)
     for (const Case c : {Case{2, 3}, Case{20, 1}, Case{0, 5}}) {
         testing::RefusingSmtpServer server;
         Responding f(server.port());
-        f.pass.settings.mailing.messagesPerConnection = c.limit;
+        f.work().pass.settings.mailing.messagesPerConnection = c.limit;
         for (const char* address :
              {"a@example.com", "b@example.com", "c@example.com", "d@example.com", "e@example.com"})
             EXPECT_EQ(f.Send("subscribe.msg9", U(address), ResponseKind::Welcome), QString());
-        f.session.CloseSmtpConnection();
+        f.session().CloseSmtpConnection();
         EXPECT_EQ(server.Delivered().size(), 5) << c.limit;
         EXPECT_EQ(server.Connections(), c.connections) << "limit " << c.limit;
     }
@@ -161,10 +153,10 @@ TEST(ResponseMessage, ResponsesShareConnectionsUpToTheLimit)
     testing::RefusingSmtpServer server;
     server.Refuse(U("gone@example.com"), -1);
     Responding f(server.port());
-    f.pass.settings.mailing.messagesPerConnection = 2;
+    f.work().pass.settings.mailing.messagesPerConnection = 2;
     for (const char* address : {"a@example.com", "gone@example.com", "b@example.com", "c@example.com"})
         f.Send("subscribe.msg9", U(address), ResponseKind::Welcome);
-    f.session.CloseSmtpConnection();
+    f.session().CloseSmtpConnection();
     EXPECT_EQ(server.Delivered(), (QStringList{U("a@example.com"), U("b@example.com"), U("c@example.com")}));
     EXPECT_EQ(server.Connections(), 2);
 }

@@ -15,9 +15,10 @@ namespace {
 
 using storage::MemberStatus;
 using testing::Backend;
-using testing::ListWorkFixture;
-using testing::SimpleMessage;
-using testing::SyncEntry;
+using testing::MailboxWorld;
+using testing::MemberStatusOf;
+using testing::PlainMessage;
+using testing::SpoolEntries;
 using testing::U;
 
 const QString kMember = U("gone@example.com");
@@ -31,10 +32,19 @@ void SetAllSwitches(ReturnedMailSettings& settings, const QString& value)
 }
 
 // The keyword detector switched on with the patterns that the service has when nobody changed them.
-void SwitchOnKeywordDetector(ListWorkFixture& f)
+void SwitchOnKeywordDetector(MailboxWorld& w)
 {
-    f.pass.settings.returned = MailboxSettings::Load(f.data.Path(U("no-config9.brenik"))).returned;
-    f.pass.settings.returned.filter = U("1");
+    ReturnedMailSettings& settings = w.work().pass.settings.returned;
+    settings = MailboxSettings::Load(w.data.Path(U("no-config9.brenik"))).returned;
+    settings.filter = U("1");
+}
+
+// The classifier's answer for every message.
+void Classify(MailboxWorld& w, int type, const QString& address)
+{
+    w.classifier.examines = true;
+    w.classifier.type = type;
+    w.classifier.address = address;
 }
 
 mail::KitEmail Email(const QByteArray& source)
@@ -58,77 +68,76 @@ TEST(BouncePolicy, EachKindActsOnTheMemberOrIsLoggedOrIsNoReturnedMail)
                           {8, nullptr, false},     {11, nullptr, false},    {13, nullptr, false},
                           {14, nullptr, false},    {15, nullptr, false}};
     for (const Kind& kind : kinds) {
-        ListWorkFixture f;
-        testing::AddMembers(f.connection(), {{kMember}});
-        SetAllSwitches(f.pass.settings.returned, U("1"));
-        f.classifier.type = kind.type;
-        f.classifier.address = kMember;
+        MailboxWorld w;
+        testing::CreateMemberTable(w.connection(), {{kMember}});
+        SetAllSwitches(w.work().pass.settings.returned, U("1"));
+        Classify(w, kind.type, kMember);
 
-        EXPECT_EQ(ApplyBouncePolicy(f.work, Email(SimpleMessage(U("x@example.net"), U("x")))),
+        EXPECT_EQ(ApplyBouncePolicy(w.work(), Email(PlainMessage(U("x@example.net"), U("x")))),
                   kind.text != nullptr)
             << kind.type;
-        EXPECT_EQ(f.MemberStatusOf(kMember), kind.memberAction ? 2 : 0) << kind.type;
-        EXPECT_EQ(f.work.counters.returned, kind.memberAction ? 1 : 0) << kind.type;
+        EXPECT_EQ(MemberStatusOf(w.connection(), kMember), kind.memberAction ? 2 : 0) << kind.type;
+        EXPECT_EQ(w.work().counters.returned, kind.memberAction ? 1 : 0) << kind.type;
         if (!kind.text) {
-            EXPECT_TRUE(f.reporter.lines.isEmpty()) << kind.type;
+            EXPECT_TRUE(w.reporter.lines.isEmpty()) << kind.type;
             continue;
         }
-        const QString line = kind.memberAction ? U("\"Jazz\" In: Returned:%1 message detected USER=%2")
-                                               : U("\"Jazz\" In: Returned:%1 message detected EMAIL=%2");
-        EXPECT_EQ(f.reporter.lines, QStringList{line.arg(U(kind.text), kMember)});
-        EXPECT_EQ(f.reporter.sync,
-                  (std::vector<SyncEntry>{{U("L1"), U("Returned:") + U(kind.text), kMember, U(" ")}}));
+        const QString line = kind.memberAction ? U("\"Jazz News\" In: Returned:%1 message detected USER=%2")
+                                               : U("\"Jazz News\" In: Returned:%1 message detected EMAIL=%2");
+        EXPECT_EQ(w.reporter.lines, QStringList{line.arg(U(kind.text), kMember)});
+        EXPECT_EQ(w.reporter.syncLines, QStringList{U("L1|Returned:%1|%2| ").arg(U(kind.text), kMember)});
     }
 }
 
 TEST(BouncePolicy, TheClassifierIsAskedOnlyWhenSomeSwitchIsSet)
 {
-    ListWorkFixture f;
-    testing::AddMembers(f.connection(), {{kMember}});
-    f.classifier.type = 1;
-    f.classifier.address = kMember;
-    const mail::KitEmail email = Email(SimpleMessage(U("x@example.net"), U("x")));
+    MailboxWorld w;
+    testing::CreateMemberTable(w.connection(), {{kMember}});
+    Classify(w, 1, kMember);
+    ReturnedMailSettings& settings = w.work().pass.settings.returned;
+    const mail::KitEmail email = Email(PlainMessage(U("x@example.net"), U("x")));
 
-    EXPECT_FALSE(ApplyBouncePolicy(f.work, email));
-    EXPECT_EQ(f.classifier.examined, 0);
+    EXPECT_FALSE(ApplyBouncePolicy(w.work(), email));
+    EXPECT_EQ(w.classifier.examined, 0);
 
     // A switch of "0" is set, so the classifier runs, but only "1" acts.
-    f.pass.settings.returned.transient = U("0");
-    f.pass.settings.returned.hardBounce = U("0");
-    EXPECT_FALSE(ApplyBouncePolicy(f.work, email));
-    EXPECT_EQ(f.classifier.examined, 1);
+    settings.transient = U("0");
+    settings.hardBounce = U("0");
+    EXPECT_FALSE(ApplyBouncePolicy(w.work(), email));
+    EXPECT_EQ(w.classifier.examined, 1);
 
     // A message that the classifier cannot examine is no returned mail.
-    f.pass.settings.returned.hardBounce = U("1");
-    f.classifier.examines = false;
-    EXPECT_FALSE(ApplyBouncePolicy(f.work, email));
-    EXPECT_EQ(f.MemberStatusOf(kMember), 0);
-    EXPECT_TRUE(f.reporter.lines.isEmpty());
+    settings.hardBounce = U("1");
+    w.classifier.examines = false;
+    EXPECT_FALSE(ApplyBouncePolicy(w.work(), email));
+    EXPECT_EQ(MemberStatusOf(w.connection(), kMember), 0);
+    EXPECT_TRUE(w.reporter.lines.isEmpty());
 }
 
 TEST(ReturnedMember, ARegularListMarksOrDeletesOnlyItsMembers)
 {
-    ListWorkFixture f;
-    testing::AddMembers(f.connection(), {{kMember}, {U("other@example.com")}});
-    f.list.recipients = 2;
+    MailboxWorld w;
+    testing::CreateMemberTable(w.connection(), {{kMember}, {U("other@example.com")}});
+    w.list().recipients = 2;
 
-    EXPECT_TRUE(HandleReturnedMember(f.work, U("  ") + kMember + U(" "), U("HARDBOUNCE")));
-    EXPECT_EQ(f.MemberStatusOf(kMember), 2);
-    EXPECT_EQ(f.list.recipients, 2);
-    EXPECT_FALSE(HandleReturnedMember(f.work, U("stranger@example.com"), U("HARDBOUNCE")));
-    EXPECT_EQ(f.MemberStatusOf(U("stranger@example.com")), -1) << "a regular list never adds one";
-    EXPECT_FALSE(HandleReturnedMember(f.work, U("   "), U("HARDBOUNCE")));
+    EXPECT_TRUE(HandleReturnedMember(w.work(), U("  ") + kMember + U(" "), U("HARDBOUNCE")));
+    EXPECT_EQ(MemberStatusOf(w.connection(), kMember), 2);
+    EXPECT_EQ(w.list().recipients, 2);
+    EXPECT_FALSE(HandleReturnedMember(w.work(), U("stranger@example.com"), U("HARDBOUNCE")));
+    EXPECT_EQ(MemberStatusOf(w.connection(), U("stranger@example.com")), -1)
+        << "a regular list never adds one";
+    EXPECT_FALSE(HandleReturnedMember(w.work(), U("   "), U("HARDBOUNCE")));
 
-    f.pass.settings.returned.remove = U("1");
-    EXPECT_TRUE(HandleReturnedMember(f.work, U("other@example.com"), kReturnedByFilter));
-    EXPECT_EQ(f.MemberStatusOf(U("other@example.com")), -1);
-    EXPECT_EQ(f.list.recipients, 1);
-    EXPECT_FALSE(HandleReturnedMember(f.work, U("other@example.com"), kReturnedByFilter));
+    w.work().pass.settings.returned.remove = U("1");
+    EXPECT_TRUE(HandleReturnedMember(w.work(), U("other@example.com"), kReturnedByFilter));
+    EXPECT_EQ(MemberStatusOf(w.connection(), U("other@example.com")), -1);
+    EXPECT_EQ(w.list().recipients, 1);
+    EXPECT_FALSE(HandleReturnedMember(w.work(), U("other@example.com"), kReturnedByFilter));
 
-    EXPECT_EQ(f.work.counters.returned, 2);
-    EXPECT_EQ(f.reporter.lines,
-              (QStringList{U("\"Jazz\" In: Returned:HARDBOUNCE message detected USER=gone@example.com"),
-                           U("\"Jazz\" In: Returned:Filter message detected USER=other@example.com")}));
+    EXPECT_EQ(w.work().counters.returned, 2);
+    EXPECT_EQ(w.reporter.lines,
+              (QStringList{U("\"Jazz News\" In: Returned:HARDBOUNCE message detected USER=gone@example.com"),
+                           U("\"Jazz News\" In: Returned:Filter message detected USER=other@example.com")}));
 }
 
 class LinkedList : public ::testing::TestWithParam<Backend>
@@ -137,17 +146,17 @@ INSTANTIATE_TEST_SUITE_P(Backends, LinkedList, testing::kAllBackends, testing::B
 
 TEST_P(LinkedList, RecordsEveryReturnedAddressWhetherOrNotItHadARow)
 {
-    ListWorkFixture f(GetParam());
-    f.list.ext.kind = 1;
-    f.pass.settings.returned.remove = U("1"); // deletes on regular lists only
-    testing::AddMembers(f.connection(), {{kMember}});
+    MailboxWorld w(0, GetParam());
+    w.list().ext.kind = 1;
+    w.work().pass.settings.returned.remove = U("1"); // deletes on regular lists only
+    testing::CreateMemberTable(w.connection(), {{kMember}});
 
-    EXPECT_TRUE(HandleReturnedMember(f.work, kMember, U("SOFTBOUNCE")));
-    EXPECT_TRUE(HandleReturnedMember(f.work, U("new@example.com"), U("SOFTBOUNCE")));
-    EXPECT_EQ(f.MemberStatusOf(kMember), 2);
-    EXPECT_EQ(f.MemberStatusOf(U("new@example.com")), 2);
-    EXPECT_EQ(f.work.counters.returned, 2);
-    EXPECT_EQ(f.reporter.lines.size(), 2);
+    EXPECT_TRUE(HandleReturnedMember(w.work(), kMember, U("SOFTBOUNCE")));
+    EXPECT_TRUE(HandleReturnedMember(w.work(), U("new@example.com"), U("SOFTBOUNCE")));
+    EXPECT_EQ(MemberStatusOf(w.connection(), kMember), 2);
+    EXPECT_EQ(MemberStatusOf(w.connection(), U("new@example.com")), 2);
+    EXPECT_EQ(w.work().counters.returned, 2);
+    EXPECT_EQ(w.reporter.lines.size(), 2);
 }
 
 TEST(ReturnedAddress, OneLineOfABounceGivesItsAddressOrNone)
@@ -196,158 +205,156 @@ const char kPostfixBounce[] = "This is the mail system at host mail.example.org.
 
 TEST(KeywordDetector, NeedsBothPatternsAndActsOnceOnEachMemberInTheBody)
 {
-    ListWorkFixture f;
-    f.list.main.adminAddress = U("help@example.org");
-    testing::AddMembers(f.connection(), {{kMember}, {U("o'brien@example.ie")}, {U("brien@example.ie")}});
+    MailboxWorld w;
+    testing::CreateMemberTable(w.connection(),
+                               {{kMember}, {U("o'brien@example.ie")}, {U("brien@example.ie")}});
     const QString body = U(kPostfixBounce);
     const QString from = U("MAILER-DAEMON@mail.example.org (Mail Delivery System)");
     const QString subject = U("Undelivered Mail Returned to Sender");
 
-    EXPECT_FALSE(FilterReturnedMail(f.work, body, subject, from)) << "the detector is off";
-    SwitchOnKeywordDetector(f);
-    EXPECT_FALSE(FilterReturnedMail(f.work, body, U("Your mail"), from));
-    EXPECT_FALSE(FilterReturnedMail(f.work, body, subject, U("friend@example.net")));
-    EXPECT_TRUE(f.reporter.lines.isEmpty());
+    EXPECT_FALSE(FilterReturnedMail(w.work(), body, subject, from)) << "the detector is off";
+    SwitchOnKeywordDetector(w);
+    EXPECT_FALSE(FilterReturnedMail(w.work(), body, U("Your mail"), from));
+    EXPECT_FALSE(FilterReturnedMail(w.work(), body, subject, U("friend@example.net")));
+    EXPECT_TRUE(w.reporter.lines.isEmpty());
 
-    ASSERT_TRUE(FilterReturnedMail(f.work, body, subject, from));
-    EXPECT_EQ(f.MemberStatusOf(kMember), 2);
-    EXPECT_EQ(f.MemberStatusOf(U("o'brien@example.ie")), 2);
-    EXPECT_EQ(f.MemberStatusOf(U("brien@example.ie")), 0);
-    EXPECT_EQ(f.reporter.lines,
-              (QStringList{U("\"Jazz\" In: Returned:Filter message detected USER=gone@example.com"),
-                           U("\"Jazz\" In: Returned:Filter message detected USER=o'brien@example.ie")}));
+    ASSERT_TRUE(FilterReturnedMail(w.work(), body, subject, from));
+    EXPECT_EQ(MemberStatusOf(w.connection(), kMember), 2);
+    EXPECT_EQ(MemberStatusOf(w.connection(), U("o'brien@example.ie")), 2);
+    EXPECT_EQ(MemberStatusOf(w.connection(), U("brien@example.ie")), 0);
+    EXPECT_EQ(w.reporter.lines,
+              (QStringList{U("\"Jazz News\" In: Returned:Filter message detected USER=gone@example.com"),
+                           U("\"Jazz News\" In: Returned:Filter message detected USER=o'brien@example.ie")}));
 
     // Patterns are trimmed and match anywhere, in any case; empty ones match nothing.
-    ListWorkFixture g;
-    testing::AddMembers(g.connection(), {{kMember}});
-    g.pass.settings.returned.filter = U("1");
-    g.pass.settings.returned.from = {U(""), U("  daemon ")};
-    g.pass.settings.returned.subject = {U(""), U("returned")};
-    EXPECT_TRUE(FilterReturnedMail(g.work, body, subject, from));
+    MailboxWorld v;
+    testing::CreateMemberTable(v.connection(), {{kMember}});
+    ReturnedMailSettings& settings = v.work().pass.settings.returned;
+    settings.filter = U("1");
+    settings.from = {U(""), U("  daemon ")};
+    settings.subject = {U(""), U("returned")};
+    EXPECT_TRUE(FilterReturnedMail(v.work(), body, subject, from));
 }
 
 TEST(KeywordDetector, NoMemberInTheBodyIsNoReturnedMail)
 {
-    ListWorkFixture f;
-    SwitchOnKeywordDetector(f);
-    EXPECT_FALSE(FilterReturnedMail(f.work, U(kPostfixBounce), U("Undelivered Mail"), U("MAILER-DAEMON")));
-    EXPECT_TRUE(f.reporter.lines.isEmpty());
+    MailboxWorld w;
+    testing::CreateMemberTable(w.connection());
+    SwitchOnKeywordDetector(w);
+    EXPECT_FALSE(FilterReturnedMail(w.work(), U(kPostfixBounce), U("Undelivered Mail"), U("MAILER-DAEMON")));
+    EXPECT_TRUE(w.reporter.lines.isEmpty());
 }
 
-// A list read over POP3 whose other mail is treated by `otherMail`, with a member whose mail bounces.
-struct Disposal : ListWorkFixture
+// A list read over POP3 whose other mail is treated by `otherMail`, with a member whose mail bounces
+// as a hard bounce when the classifier is asked.
+struct Disposal : MailboxWorld
 {
-    explicit Disposal(storage::OtherMail otherMail)
+    Disposal(storage::OtherMail otherMail, const QByteArray& message)
+        : mailbox(Mailbox(Transport::Pop3, {message}))
     {
-        list.pop.otherMail = static_cast<std::int32_t>(otherMail);
-        list.main.adminAddress = U("help@example.org");
-        testing::AddMembers(connection(), {{kMember}});
-        pass.settings.returned.hardBounce = U("1");
-        classifier.address = kMember;
+        list().pop.otherMail = static_cast<std::int32_t>(otherMail);
+        testing::CreateMemberTable(connection(), {{kMember}});
+        work().pass.settings.returned.hardBounce = U("1");
     }
-    bool Dispose(int position, const QString& subject = U("Hello"),
-                 const QString& from = U("Ann <ann@example.net>"))
+    bool Dispose(const QString& subject = U("Hello"), const QString& from = U("Ann <ann@example.net>"))
     {
-        return DisposeMessage(work, position, subject, from);
+        return DisposeMessage(work(), 0, subject, from);
     }
+
+    testing::FakeMailbox& mailbox;
 };
+
+const QByteArray kOrdinary = PlainMessage(U("Ann <ann@example.net>"), U("Hello"), U("A question."));
 
 TEST(OtherMail, WithDetectionOffEveryMessageIsDeletedUnread)
 {
-    Disposal f(storage::OtherMail::Delete);
-    f.pass.settings.returned.detect = U("0");
-    f.mailbox.Add(SimpleMessage(U("ann@example.net"), U("Hello")));
+    Disposal w(storage::OtherMail::Delete, kOrdinary);
+    w.work().pass.settings.returned.detect = U("0");
 
-    EXPECT_TRUE(f.Dispose(0));
-    EXPECT_EQ(f.mailbox.fetches, 0);
-    EXPECT_EQ(f.mailbox.finished, std::vector<int>{0});
-    EXPECT_EQ(f.reporter.lines, QStringList{U("\"Jazz\" 1 [Delete] Hello From: ann@example.net")});
-    EXPECT_EQ(f.reporter.sync,
-              (std::vector<SyncEntry>{{U("L1"), U("Delete"), U("ann@example.net"), U("Hello")}}));
+    EXPECT_TRUE(w.Dispose());
+    EXPECT_EQ(w.mailbox.fetches, 0);
+    EXPECT_EQ(w.mailbox.finished, std::vector<int>{0});
+    EXPECT_EQ(w.reporter.lines, QStringList{U("\"Jazz News\" 1 [Delete] Hello From: ann@example.net")});
+    EXPECT_EQ(w.reporter.syncLines, QStringList{U("L1|Delete|ann@example.net|Hello")});
 }
 
 TEST(OtherMail, LeftOnTheServerUnlessItIsReturnedMail)
 {
-    Disposal f(storage::OtherMail::Leave);
-    f.mailbox.Add(SimpleMessage(U("ann@example.net"), U("Hello")));
-    f.mailbox.Add(SimpleMessage(U("MAILER-DAEMON@example.com"), U("Undelivered Mail")));
+    Disposal ordinary(storage::OtherMail::Leave, kOrdinary);
+    EXPECT_TRUE(ordinary.Dispose());
+    EXPECT_TRUE(ordinary.mailbox.finished.empty());
+    EXPECT_EQ(ordinary.reporter.lines,
+              QStringList{U("\"Jazz News\" 1 [LMOS] Hello From: Ann <ann@example.net>")});
 
-    EXPECT_TRUE(f.Dispose(0));
-    f.classifier.type = 1;
-    EXPECT_TRUE(f.Dispose(1, U("Undelivered Mail"), U("MAILER-DAEMON@example.com")));
-    EXPECT_EQ(f.mailbox.finished, std::vector<int>{1});
-    EXPECT_EQ(f.MemberStatusOf(kMember), 2);
-    EXPECT_EQ(f.reporter.lines,
-              (QStringList{U("\"Jazz\" 1 [LMOS] Hello From: Ann <ann@example.net>"),
-                           U("\"Jazz\" In: Returned:HARDBOUNCE message detected USER=gone@example.com")}));
+    Disposal bounce(storage::OtherMail::Leave,
+                    PlainMessage(U("MAILER-DAEMON@example.com"), U("Undelivered Mail")));
+    Classify(bounce, 1, kMember);
+    EXPECT_TRUE(bounce.Dispose(U("Undelivered Mail"), U("MAILER-DAEMON@example.com")));
+    EXPECT_EQ(bounce.mailbox.finished, std::vector<int>{0});
+    EXPECT_EQ(MemberStatusOf(bounce.connection(), kMember), 2);
+    EXPECT_EQ(bounce.reporter.lines,
+              QStringList{U("\"Jazz News\" In: Returned:HARDBOUNCE message detected USER=gone@example.com")});
 }
 
 TEST(OtherMail, ForwardedMailIsKeptInTheSpoolBeforeItLeavesTheMailbox)
 {
-    Disposal f(storage::OtherMail::ForwardThenDelete);
-    const QByteArray source = SimpleMessage(U("ann@example.net"), U("Hello"), U("A question."));
-    f.mailbox.Add(source);
+    Disposal w(storage::OtherMail::ForwardThenDelete, kOrdinary);
 
-    EXPECT_TRUE(f.Dispose(0));
-    EXPECT_EQ(f.mailbox.finished, std::vector<int>{0});
-    const QStringList spool = f.Spool("forward");
+    EXPECT_TRUE(w.Dispose());
+    EXPECT_EQ(w.mailbox.finished, std::vector<int>{0});
+    const QStringList spool = SpoolEntries(w.data, SpoolKind::Forward);
     ASSERT_EQ(spool.size(), 1);
     EXPECT_TRUE(QRegularExpression(U("^[0-9A-F]+\\.eml$")).match(spool[0]).hasMatch())
         << spool[0].toStdString();
-    EXPECT_TRUE(testing::ReadBytes(f.data.Path(U("spool/") + spool[0])).contains("A question."));
-    EXPECT_EQ(f.reporter.lines, QStringList{U("\"Jazz\" 1 [Forward] Hello From: Ann <ann@example.net>")});
-    EXPECT_EQ(f.reporter.sync,
-              (std::vector<SyncEntry>{{U("L1"), U("Forward"), U("Ann <ann@example.net>"), U("Hello")}}));
+    EXPECT_TRUE(testing::ReadBytes(w.data.Path(U("spool/") + spool[0])).contains("A question."));
+    EXPECT_EQ(w.reporter.lines,
+              QStringList{U("\"Jazz News\" 1 [Forward] Hello From: Ann <ann@example.net>")});
+    EXPECT_EQ(w.reporter.syncLines, QStringList{U("L1|Forward|Ann <ann@example.net>|Hello")});
 }
 
 TEST(OtherMail, AMessageThatCannotBeForwardedStaysInTheMailbox)
 {
     // The forward address is the list's own: forwarding would loop.
-    Disposal loop(storage::OtherMail::ForwardThenDelete);
-    loop.list.main.adminAddress = loop.list.main.address;
-    loop.mailbox.Add(SimpleMessage(U("ann@example.net"), U("Hello")));
-    EXPECT_TRUE(loop.Dispose(0));
+    Disposal loop(storage::OtherMail::ForwardThenDelete, kOrdinary);
+    loop.list().main.adminAddress = loop.list().main.address;
+    EXPECT_TRUE(loop.Dispose());
     const QString warning =
-        U("\"Jazz\" Warning: Forward disabled to avoid Mail-Loop! Please change the Forward-Address.");
+        U("\"Jazz News\" Warning: Forward disabled to avoid Mail-Loop! Please change the Forward-Address.");
     EXPECT_EQ(loop.reporter.lines, QStringList{warning});
-    EXPECT_EQ(loop.reporter.LastError(), warning);
+    EXPECT_EQ(loop.reporter.lastError, warning);
 
     // Its copy cannot be kept: the spool folder is a file.
-    Disposal full(storage::OtherMail::ForwardThenDelete);
+    Disposal full(storage::OtherMail::ForwardThenDelete, kOrdinary);
     QDir(full.data.Path(U("spool"))).removeRecursively();
     testing::WriteBytes(full.data.Path(U("spool")), "not a folder");
-    full.mailbox.Add(SimpleMessage(U("ann@example.net"), U("Hello")));
-    EXPECT_TRUE(full.Dispose(0));
-    EXPECT_EQ(full.reporter.lines.size(), 1);
-    EXPECT_TRUE(full.reporter.lines.value(0).startsWith(U("\"Jazz\" 1 Error: ")))
-        << full.reporter.lines.join(U("|")).toStdString();
-    EXPECT_TRUE(full.reporter.sync.empty());
+    EXPECT_TRUE(full.Dispose());
+    ASSERT_EQ(full.reporter.lines.size(), 1);
+    EXPECT_TRUE(full.reporter.lines[0].startsWith(U("\"Jazz News\" 1 Error: ")))
+        << full.reporter.lines[0].toStdString();
+    EXPECT_TRUE(full.reporter.syncLines.isEmpty());
 
     // It cannot be fetched at all: the position is counted from 0 in this line.
-    Disposal lost(storage::OtherMail::ForwardThenDelete);
-    lost.mailbox.Add(SimpleMessage(U("ann@example.net"), U("Hello")));
+    Disposal lost(storage::OtherMail::ForwardThenDelete, kOrdinary);
     lost.mailbox.unfetchable = {0};
-    EXPECT_FALSE(lost.Dispose(0));
-    EXPECT_EQ(lost.reporter.lines, QStringList{U("\"Jazz\" Error: Could not retrieve message 0")});
-    EXPECT_EQ(lost.reporter.LastError(), lost.reporter.lines.value(0));
+    EXPECT_FALSE(lost.Dispose());
+    EXPECT_EQ(lost.reporter.lines, QStringList{U("\"Jazz News\" Error: Could not retrieve message 0")});
+    EXPECT_EQ(lost.reporter.lastError, lost.reporter.lines.value(0));
 
-    for (const Disposal* f : {&loop, &full, &lost})
-        EXPECT_TRUE(f->mailbox.finished.empty());
+    for (const Disposal* w : {&loop, &full, &lost})
+        EXPECT_TRUE(w->mailbox.finished.empty());
 }
 
 TEST(OtherMail, ReturnedMailIsDeletedWithOnlyItsReturnedLines)
 {
     for (const auto otherMail : {storage::OtherMail::ForwardThenDelete, storage::OtherMail::Delete}) {
-        Disposal f(otherMail);
-        SwitchOnKeywordDetector(f);
-        f.mailbox.Add(SimpleMessage(U("MAILER-DAEMON@mail.example.org"),
-                                    U("Undelivered Mail Returned to Sender"), U(kPostfixBounce)));
-        EXPECT_TRUE(
-            f.Dispose(0, U("Undelivered Mail Returned to Sender"), U("MAILER-DAEMON@mail.example.org")));
-        EXPECT_EQ(f.mailbox.finished, std::vector<int>{0});
-        EXPECT_EQ(f.reporter.lines,
-                  QStringList{U("\"Jazz\" In: Returned:Filter message detected USER=gone@example.com")});
-        EXPECT_TRUE(f.Spool("forward").isEmpty());
+        Disposal w(otherMail, PlainMessage(U("MAILER-DAEMON@mail.example.org"),
+                                           U("Undelivered Mail Returned to Sender"), U(kPostfixBounce)));
+        SwitchOnKeywordDetector(w);
+        EXPECT_TRUE(w.Dispose(U("Undelivered Mail Returned to Sender"), U("MAILER-DAEMON@mail.example.org")));
+        EXPECT_EQ(w.mailbox.finished, std::vector<int>{0});
+        EXPECT_EQ(w.reporter.lines,
+                  QStringList{U("\"Jazz News\" In: Returned:Filter message detected USER=gone@example.com")});
+        EXPECT_TRUE(SpoolEntries(w.data, SpoolKind::Forward).isEmpty());
     }
 }
 

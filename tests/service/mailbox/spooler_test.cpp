@@ -4,6 +4,7 @@
 #include "mailbox_fixture.h"
 #include "service/mailbox/spooler.h"
 #include "service/mailing/refusing_smtp_server.h"
+#include "support/mail_servers.h"
 #include "support/python_mail_reader.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,11 @@
 namespace calvetta::service {
 namespace {
 
-using testing::ListWorkFixture;
+using testing::MailboxWorld;
+using testing::SpoolEntries;
+using testing::SpoolFile;
 using testing::U;
+using testing::WriteSpool;
 
 // A port on loopback where nothing listens.
 quint16 DeadPort()
@@ -27,20 +31,17 @@ quint16 DeadPort()
 }
 
 // A list that answers its spools with the shipped responses over SMTP on loopback.
-struct Spooling : ListWorkFixture
+struct Spooling : MailboxWorld
 {
-    explicit Spooling(quint16 port)
+    explicit Spooling(quint16 port) : MailboxWorld(port)
     {
-        list.main.adminAddress = U("help@example.org");
-        list.doubleOptIn = 1;
-        list.welcome = list.goodbye = list.error = 1;
-        CopyDefaultMessages();
-        UseSmtp(port);
+        list().doubleOptIn = 1;
+        list().welcome = list().goodbye = list().error = 1;
     }
     bool Run()
     {
-        const bool result = RunSpooler(work);
-        session.CloseSmtpConnection();
+        const bool result = RunSpooler(work());
+        session().CloseSmtpConnection();
         return result;
     }
     QStringList Lines(const QString& start) const
@@ -57,17 +58,18 @@ TEST(Spooler, AnswersEverySpoolInItsOrderAndEmptiesTheFiles)
 {
     testing::SmtpSink sink;
     Spooling f(sink.port());
-    f.WriteSpool("send.rem", {U("bob@example.com")});
-    f.WriteSpool("error", {U("eve@example.com")});
-    f.WriteSpool("dopt.sub", {U("cy@example.com")});
-    f.WriteSpool("send.sub", {U("ann@example.com"), U("// a comment"), U("ann@example.com")});
+    WriteSpool(f.data, SpoolKind::Goodbye, {U("bob@example.com")});
+    WriteSpool(f.data, SpoolKind::Error, {U("eve@example.com")});
+    WriteSpool(f.data, SpoolKind::ConfirmationRequest, {U("cy@example.com")});
+    WriteSpool(f.data, SpoolKind::Welcome, {U("ann@example.com"), U("// a comment"), U("ann@example.com")});
 
     EXPECT_TRUE(f.Run());
-    EXPECT_EQ(f.reporter.lines, (QStringList{U("\"Jazz\" Out: Send Subscribe Conf-Message to cy@example.com"),
-                                             U("\"Jazz\" Out: Send Subscribe Message to ann@example.com"),
-                                             U("\"Jazz\" Out: Send Subscribe Message to ann@example.com"),
-                                             U("\"Jazz\" Out: Send Remove Message to bob@example.com"),
-                                             U("\"Jazz\" Out: Send Error Message to eve@example.com")}));
+    EXPECT_EQ(f.reporter.lines,
+              (QStringList{U("\"Jazz News\" Out: Send Subscribe Conf-Message to cy@example.com"),
+                           U("\"Jazz News\" Out: Send Subscribe Message to ann@example.com"),
+                           U("\"Jazz News\" Out: Send Subscribe Message to ann@example.com"),
+                           U("\"Jazz News\" Out: Send Remove Message to bob@example.com"),
+                           U("\"Jazz News\" Out: Send Error Message to eve@example.com")}));
     EXPECT_EQ(QDir(f.data.Path(U("spool"))).entryList(QDir::Files), QStringList());
     const auto received = sink.ParsedMessages();
     ASSERT_EQ(received.size(), 5u);
@@ -79,19 +81,19 @@ TEST(Spooler, TheListsSwitchesHoldSpoolsBackOrAnswerThemSilently)
 {
     testing::SmtpSink sink;
     Spooling f(sink.port());
-    f.list.doubleOptIn = 0;
-    f.list.ext.kind = 1;
-    f.list.welcome = 0;
-    f.WriteSpool("dopt.sub", {U("cy@example.com")});
-    f.WriteSpool("error", {U("eve@example.com")});
-    f.WriteSpool("send.sub", {U("ann@example.com")});
+    f.list().doubleOptIn = 0;
+    f.list().ext.kind = 1;
+    f.list().welcome = 0;
+    WriteSpool(f.data, SpoolKind::ConfirmationRequest, {U("cy@example.com")});
+    WriteSpool(f.data, SpoolKind::Error, {U("eve@example.com")});
+    WriteSpool(f.data, SpoolKind::Welcome, {U("ann@example.com")});
 
     EXPECT_TRUE(f.Run());
-    EXPECT_EQ(f.Spool("dopt.sub"), QStringList{U("cy@example.com")})
+    EXPECT_EQ(SpoolEntries(f.data, SpoolKind::ConfirmationRequest), QStringList{U("cy@example.com")})
         << "answered once double opt-in is on again";
-    EXPECT_EQ(f.Spool("error"), QStringList{U("eve@example.com")})
+    EXPECT_EQ(SpoolEntries(f.data, SpoolKind::Error), QStringList{U("eve@example.com")})
         << "a linked list sends no error responses";
-    EXPECT_FALSE(QFile::exists(f.SpoolPath("send.sub")));
+    EXPECT_FALSE(QFile::exists(SpoolFile(f.data, SpoolKind::Welcome)));
     EXPECT_TRUE(f.reporter.lines.isEmpty());
     EXPECT_TRUE(sink.Messages().empty());
 }
@@ -100,22 +102,23 @@ TEST(Spooler, TheListsOwnTemplatesAreTakenBySwitchAndNeverReplacedByTheDefault)
 {
     testing::SmtpSink sink;
     Spooling f(sink.port());
-    f.list.ownConfirmation = 1;
-    f.list.welcome = 2;
+    f.list().ownConfirmation = 1;
+    f.list().welcome = 2;
     QFile::copy(f.data.Path(U("default/subscribedopt.msg9")),
                 f.data.Path(U("response/L1.subscribedopt.msg9")));
     QFile::remove(f.data.Path(U("default/subscribedopt.msg9")));
-    f.WriteSpool("dopt.sub", {U("cy@example.com")});
-    f.WriteSpool("send.sub", {U("ann@example.com")});
+    WriteSpool(f.data, SpoolKind::ConfirmationRequest, {U("cy@example.com")});
+    WriteSpool(f.data, SpoolKind::Welcome, {U("ann@example.com")});
 
     EXPECT_TRUE(f.Run());
-    EXPECT_EQ(f.Lines(U("\"Jazz\" Out:")),
-              QStringList{U("\"Jazz\" Out: Send Subscribe Conf-Message to cy@example.com")});
+    EXPECT_EQ(f.Lines(U("\"Jazz News\" Out:")),
+              QStringList{U("\"Jazz News\" Out: Send Subscribe Conf-Message to cy@example.com")});
     // The list's own welcome is missing: the response fails, and the entry waits for the file.
-    EXPECT_EQ(f.Lines(U("\"Jazz\" Error:")),
-              QStringList{U("\"Jazz\" Error: Could not send Subscribe Message to ann@example.com")});
-    EXPECT_TRUE(f.reporter.Logged(U("Could not open file: ") + f.data.Path(U("response/L1.subscribe.msg9"))));
-    EXPECT_EQ(f.Spool("send.sub"), QStringList{U("ann@example.com")});
+    EXPECT_EQ(f.Lines(U("\"Jazz News\" Error:")),
+              QStringList{U("\"Jazz News\" Error: Could not send Subscribe Message to ann@example.com")});
+    EXPECT_TRUE(
+        f.reporter.lines.contains(U("Could not open file: ") + f.data.Path(U("response/L1.subscribe.msg9"))));
+    EXPECT_EQ(SpoolEntries(f.data, SpoolKind::Welcome), QStringList{U("ann@example.com")});
 }
 
 TEST(Spooler, AnEntryLeavesItsFileOnlyOnceItsMessageHasGone)
@@ -125,36 +128,37 @@ TEST(Spooler, AnEntryLeavesItsFileOnlyOnceItsMessageHasGone)
     testing::RefusingSmtpServer server;
     Spooling f(server.port());
     const QStringList entries{U("a@example.com"), U("b@example.com"), U("c@example.com")};
-    f.WriteSpool("send.sub", entries);
+    WriteSpool(f.data, SpoolKind::Welcome, entries);
     std::vector<QStringList> seen;
-    server.AfterEachMessage([&](int) { seen.push_back(f.Spool("send.sub")); });
+    server.AfterEachMessage([&](int) { seen.push_back(SpoolEntries(f.data, SpoolKind::Welcome)); });
 
     EXPECT_TRUE(f.Run());
     EXPECT_EQ(seen, (std::vector<QStringList>{entries, entries.mid(1), entries.mid(2)}));
-    EXPECT_FALSE(QFile::exists(f.SpoolPath("send.sub")));
+    EXPECT_FALSE(QFile::exists(SpoolFile(f.data, SpoolKind::Welcome)));
 }
 
 TEST(Spooler, WhenTheServerIsDownEveryEntryWaitsForTheNextPass)
 {
     Spooling down(DeadPort());
-    down.WriteSpool("dopt.sub", {U("cy@example.com")});
-    down.WriteSpool("send.sub", {U("ann@example.com"), U("bob@example.com")});
-    down.WriteSpool("forward", {U("1A2B.eml")});
+    WriteSpool(down.data, SpoolKind::ConfirmationRequest, {U("cy@example.com")});
+    WriteSpool(down.data, SpoolKind::Welcome, {U("ann@example.com"), U("bob@example.com")});
+    WriteSpool(down.data, SpoolKind::Forward, {U("1A2B.eml")});
     testing::WriteBytes(down.data.Path(U("spool/1A2B.eml")),
-                        testing::SimpleMessage(U("x@example.net"), U("Hi")));
+                        testing::PlainMessage(U("x@example.net"), U("Hi")));
 
     EXPECT_TRUE(down.Run());
-    EXPECT_EQ(down.Lines(U("\"Jazz\" Error:")).size(), 1) << "one attempt, not one time-out per entry";
-    EXPECT_EQ(down.Spool("dopt.sub"), QStringList{U("cy@example.com")});
-    EXPECT_EQ(down.Spool("send.sub"), (QStringList{U("ann@example.com"), U("bob@example.com")}));
-    EXPECT_EQ(down.Spool("forward"), QStringList{U("1A2B.eml")});
+    EXPECT_EQ(down.Lines(U("\"Jazz News\" Error:")).size(), 1) << "one attempt, not one time-out per entry";
+    EXPECT_EQ(SpoolEntries(down.data, SpoolKind::ConfirmationRequest), QStringList{U("cy@example.com")});
+    EXPECT_EQ(SpoolEntries(down.data, SpoolKind::Welcome),
+              (QStringList{U("ann@example.com"), U("bob@example.com")}));
+    EXPECT_EQ(SpoolEntries(down.data, SpoolKind::Forward), QStringList{U("1A2B.eml")});
 
     // The next pass finds the server up again.
     testing::SmtpSink sink;
-    down.UseSmtp(sink.port());
+    down.UseSmtpPort(sink.port());
     down.reporter.lines.clear();
     EXPECT_TRUE(down.Run());
-    EXPECT_EQ(down.Lines(U("\"Jazz\" Out:")).size(), 3);
+    EXPECT_EQ(down.Lines(U("\"Jazz News\" Out:")).size(), 3);
     EXPECT_EQ(sink.Messages().size(), 4u);
     EXPECT_EQ(QDir(down.data.Path(U("spool"))).entryList(QDir::Files), QStringList());
 }
@@ -165,30 +169,31 @@ TEST(Spooler, ARefusalForGoodDropsTheEntryAndOneForNowKeepsIt)
     server.Refuse(U("gone@example.com"), -1, testing::RefusingSmtpServer::Refusal::Permanent);
     server.Refuse(U("later@example.com"), 1, testing::RefusingSmtpServer::Refusal::Temporary);
     Spooling f(server.port());
-    f.WriteSpool("send.sub", {U("gone@example.com"), U("later@example.com"), U("ann@example.com")});
+    WriteSpool(f.data, SpoolKind::Welcome,
+               {U("gone@example.com"), U("later@example.com"), U("ann@example.com")});
 
     EXPECT_TRUE(f.Run());
-    EXPECT_EQ(f.Lines(U("\"Jazz\" Error:")),
-              (QStringList{U("\"Jazz\" Error: Could not send Subscribe Message to gone@example.com"),
-                           U("\"Jazz\" Error: Could not send Subscribe Message to later@example.com")}));
-    EXPECT_EQ(f.Spool("send.sub"), QStringList{U("later@example.com")});
+    EXPECT_EQ(f.Lines(U("\"Jazz News\" Error:")),
+              (QStringList{U("\"Jazz News\" Error: Could not send Subscribe Message to gone@example.com"),
+                           U("\"Jazz News\" Error: Could not send Subscribe Message to later@example.com")}));
+    EXPECT_EQ(SpoolEntries(f.data, SpoolKind::Welcome), QStringList{U("later@example.com")});
     EXPECT_TRUE(f.Run());
     EXPECT_EQ(server.Delivered(), (QStringList{U("ann@example.com"), U("later@example.com")}));
-    EXPECT_FALSE(QFile::exists(f.SpoolPath("send.sub")));
+    EXPECT_FALSE(QFile::exists(SpoolFile(f.data, SpoolKind::Welcome)));
 }
 
 TEST(Spooler, AStopRequestLeavesTheRemainingSpoolsUntouched)
 {
     testing::SmtpSink sink;
     Spooling f(sink.port());
-    f.WriteSpool("send.sub", {U("ann@example.com")});
-    f.WriteSpool("send.rem", {U("bob@example.com")});
+    WriteSpool(f.data, SpoolKind::Welcome, {U("ann@example.com")});
+    WriteSpool(f.data, SpoolKind::Goodbye, {U("bob@example.com")});
     // The checks come before the first spool and after each of the first four.
-    f.reporter.stopWhen = [](int call) { return call == 3; };
+    f.reporter.stopAtCheck = 3;
 
     EXPECT_FALSE(f.Run());
-    EXPECT_FALSE(QFile::exists(f.SpoolPath("send.sub")));
-    EXPECT_EQ(f.Spool("send.rem"), QStringList{U("bob@example.com")});
+    EXPECT_FALSE(QFile::exists(SpoolFile(f.data, SpoolKind::Welcome)));
+    EXPECT_EQ(SpoolEntries(f.data, SpoolKind::Goodbye), QStringList{U("bob@example.com")});
 }
 
 // A message as it was received and kept for forwarding, with the fields a forward must not carry on.
@@ -205,7 +210,7 @@ QByteArray ReceivedMessage(const QByteArray& from, const QByteArray& subject)
 
 testing::ReadMessage ForwardOf(Spooling& f, testing::SmtpSink& sink, const QByteArray& received)
 {
-    f.WriteSpool("forward", {U("5F1.eml")});
+    WriteSpool(f.data, SpoolKind::Forward, {U("5F1.eml")});
     testing::WriteBytes(f.data.Path(U("spool/5F1.eml")), received);
     EXPECT_TRUE(f.Run());
     const auto messages = sink.ParsedMessages();
@@ -220,7 +225,7 @@ TEST(Forward, CarriesTheReceivedBodyUnderTheListsHeader)
 {
     testing::SmtpSink sink;
     Spooling f(sink.port());
-    f.list.main.name = U("Jazz Café");
+    f.list().main.name = U("Jazz Café");
     const testing::ReadMessage read =
         ForwardOf(f, sink, ReceivedMessage("Ann Lee <ann@example.net>", "Concerts"));
 
@@ -239,9 +244,9 @@ TEST(Forward, CarriesTheReceivedBodyUnderTheListsHeader)
     ASSERT_NE(read.Find(U("text/plain")), nullptr);
     EXPECT_EQ(QString::fromUtf8(read.Find(U("text/plain"))->content), U("Is there a concert in März?\r\n"));
 
-    EXPECT_TRUE(f.reporter.Logged(marker));
+    EXPECT_TRUE(f.reporter.lines.contains(marker));
     EXPECT_FALSE(QFile::exists(f.data.Path(U("spool/5F1.eml"))));
-    EXPECT_FALSE(QFile::exists(f.SpoolPath("forward")));
+    EXPECT_FALSE(QFile::exists(SpoolFile(f.data, SpoolKind::Forward)));
 }
 
 TEST(Forward, ASendersNameOrSubjectCannotAddAHeaderField)
@@ -271,51 +276,50 @@ TEST(Forward, WhatCannotBeForwardedStaysOrGoesByItsKind)
     // A list that no longer forwards drops its forward spool; the saved messages stay.
     testing::SmtpSink sink;
     Spooling off(sink.port());
-    off.list.pop.otherMail = static_cast<std::int32_t>(storage::OtherMail::Delete);
-    off.WriteSpool("forward", {U("5F1.eml")});
+    off.list().pop.otherMail = static_cast<std::int32_t>(storage::OtherMail::Delete);
+    WriteSpool(off.data, SpoolKind::Forward, {U("5F1.eml")});
     testing::WriteBytes(off.data.Path(U("spool/5F1.eml")), ReceivedMessage("ann@example.net", "Hi"));
     EXPECT_TRUE(off.Run());
-    EXPECT_FALSE(QFile::exists(off.SpoolPath("forward")));
+    EXPECT_FALSE(QFile::exists(SpoolFile(off.data, SpoolKind::Forward)));
     EXPECT_TRUE(QFile::exists(off.data.Path(U("spool/5F1.eml"))));
 
     // A saved message that is gone can never be forwarded: its entry goes.
     Spooling missing(sink.port());
-    missing.WriteSpool("forward", {U("77.eml")});
+    WriteSpool(missing.data, SpoolKind::Forward, {U("77.eml")});
     EXPECT_TRUE(missing.Run());
     EXPECT_EQ(
         missing.reporter.lines,
-        QStringList{U("\"Jazz\" Error: Could not forward message to help@example.org; ERROR: Cannot load eml "
-                      "file: 77.eml")});
-    EXPECT_FALSE(QFile::exists(missing.SpoolPath("forward")));
+        QStringList{
+            U("\"Jazz News\" Error: Could not forward message to help@example.org; ERROR: Cannot load eml "
+              "file: 77.eml")});
+    EXPECT_FALSE(QFile::exists(SpoolFile(missing.data, SpoolKind::Forward)));
 
     // Refused for the moment: the entry and the message stay.
     testing::RefusingSmtpServer server;
     server.Refuse(U("help@example.org"), -1, testing::RefusingSmtpServer::Refusal::Temporary);
     Spooling refused(server.port());
-    refused.WriteSpool("forward", {U("5F1.eml")});
+    WriteSpool(refused.data, SpoolKind::Forward, {U("5F1.eml")});
     testing::WriteBytes(refused.data.Path(U("spool/5F1.eml")), ReceivedMessage("ann@example.net", "Hi"));
     EXPECT_TRUE(refused.Run());
-    EXPECT_EQ(refused.Spool("forward"), QStringList{U("5F1.eml")});
+    EXPECT_EQ(SpoolEntries(refused.data, SpoolKind::Forward), QStringList{U("5F1.eml")});
     EXPECT_TRUE(QFile::exists(refused.data.Path(U("spool/5F1.eml"))));
     ASSERT_EQ(refused.reporter.lines.size(), 1);
     EXPECT_TRUE(refused.reporter.lines[0].startsWith(
-        U("\"Jazz\" Error: Could not forward message to help@example.org; ")));
+        U("\"Jazz News\" Error: Could not forward message to help@example.org; ")));
     EXPECT_EQ(sink.Messages().size(), 0u);
 }
 
 TEST(Forward, PickupModeWritesTheForwardIntoTheFolder)
 {
-    ListWorkFixture f;
-    f.list.main.adminAddress = U("help@example.org");
-    f.UsePickupFolder();
-    f.WriteSpool("forward", {U("5F1.eml")});
+    Spooling f(0);
+    WriteSpool(f.data, SpoolKind::Forward, {U("5F1.eml")});
     testing::WriteBytes(f.data.Path(U("spool/5F1.eml")), ReceivedMessage("ann@example.net", "Hi"));
-    EXPECT_TRUE(RunSpooler(f.work));
+    EXPECT_TRUE(f.Run());
     const QStringList files = QDir(f.data.Path(U("pickup"))).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(testing::ReadBytes(f.data.Path(U("pickup/") + files[0]))
                     .startsWith("x-sender: jazz@example.org\r\nx-receiver: help@example.org\r\n"));
-    EXPECT_FALSE(QFile::exists(f.SpoolPath("forward")));
+    EXPECT_FALSE(QFile::exists(SpoolFile(f.data, SpoolKind::Forward)));
 }
 
 } // namespace
