@@ -33,13 +33,14 @@ struct FormValues
     QStringList fields;
 };
 
-// The whole message, to be read. IMAP takes it out of the inbox before reading it, so that a request is
-// never served twice; when that move fails the request waits in the inbox for the next pass.
+// The whole message, to be read. IMAP claims it (copies it into the processing folder) before reading
+// it, so that a request is not served again at every pass; when that fails the request waits in the
+// inbox for the next pass. The rules finish it once its work is stored.
 std::unique_ptr<mail::KitEmail> FetchRequest(ListWork& work, int position)
 {
     Mailbox& mailbox = *work.mailbox;
     std::unique_ptr<mail::KitEmail> email = mailbox.FetchWhole(position);
-    if (email && mailbox.transport() == Transport::Imap && !mailbox.Finish(position))
+    if (email && !mailbox.Claim(position))
         return nullptr;
     return email;
 }

@@ -1,20 +1,22 @@
 // What the mailbox tests share: a data folder with the shipped client messages, a mailbox of given
 // messages that behaves as either transport does (and fails where a test says), a reporter that records
-// the log, the command file and the sync logs, a classifier that says what the test tells it, one list's
-// work of a pass over a database under test, and the list's member table and spool files.
+// the log, the command file and the sync logs and answers the stop check, a classifier that answers what
+// the test says, and one list's work of a pass over a database under test.
 #pragma once
 
 #include "mail/compose/mail_session.h"
 #include "mail/kit/kit_email.h"
 #include "service/mailbox/pass_context.h"
-#include "service/mailbox/spool_files.h"
 #include "storage/list_record.h"
 #include "storage/member_table.h"
 #include "storage/recordsets.h"
 #include "storage/string_array_file.h"
+#include "support/mail_servers.h"
 #include "support/temp_folder.h"
 #include "support/test_database.h"
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
@@ -30,15 +32,24 @@ inline QString U(const char* text)
     return QString::fromUtf8(text);
 }
 
-// A plain message to the list as a sender's mail program writes it.
-inline QByteArray PlainMessage(const QString& from, const QString& subject, const QString& body = {})
+// The address of the client in the tests that have one.
+inline const QString kClient = QStringLiteral("carla@example.org");
+
+// A plain message as a sender's program would write it.
+inline QByteArray SimpleMessage(const QString& from, const QString& subject, const QString& body = {},
+                                const QString& to = QStringLiteral("jazz@example.org"))
 {
-    return U("From: %1\r\nTo: jazz@example.org\r\nSubject: %2\r\nDate: Tue, 5 Mar 2024 09:30:00 +0100\r\n"
-             "Message-ID: <%3@example.net>\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; "
-             "charset=utf-8\r\n\r\n"
-             "%4\r\n")
-        .arg(from, subject, QString::number(qHash(from + subject)), body)
+    return QStringLiteral("From: %1\r\nTo: %2\r\nSubject: %3\r\nDate: Tue, 5 Mar 2024 09:30:00 +0100\r\n"
+                          "Message-ID: <%4@example.net>\r\nMIME-Version: 1.0\r\n"
+                          "Content-Type: text/plain; charset=utf-8\r\n\r\n%5\r\n")
+        .arg(from, to, subject, QString::number(qHash(from + subject)), body)
         .toUtf8();
+}
+
+// Lines for a failure message.
+inline std::string Dump(const QStringList& lines)
+{
+    return lines.join(QLatin1Char('\n')).toStdString();
 }
 
 // The data folder as the setup leaves it, with the shipped messages in default/.
@@ -47,7 +58,7 @@ class MailboxDataFolder
 public:
     MailboxDataFolder()
     {
-        for (const char* sub : {"default", "temp", "send", "spool", "pickup", "response", "archive"})
+        for (const char* sub : {"default", "temp", "send", "spool", "pickup"})
             EXPECT_TRUE(QDir().mkpath(m_folder.Path(U(sub))));
         for (const char* name : {"initclient.msg9", "confirmation.msg9", "subscribe.msg9",
                                  "subscribedopt.msg9", "remove.msg9", "error.msg9"})
@@ -95,14 +106,41 @@ public:
                 return false;
             moved.push_back(position);
         }
+        if (onFinish)
+            onFinish(position);
         finished.push_back(position);
         return true;
+    }
+
+    // IMAP's first half of a move, the copy; it fails when the move does.
+    bool Claim(int position) override
+    {
+        if (m_transport == service::Transport::Pop3)
+            return true;
+        if (moveFails || position < 0 || position >= static_cast<int>(m_messages.size()))
+            return false;
+        claimed.insert(position);
+        return true;
+    }
+    bool Claimed(int position) const override { return claimed.count(position) != 0; }
+
+    // Adds a message at the end; its position is returned.
+    int Add(QByteArray message)
+    {
+        m_messages.push_back(std::move(message));
+        return static_cast<int>(m_messages.size()) - 1;
+    }
+    bool Finished(int position) const
+    {
+        return std::find(finished.begin(), finished.end(), position) != finished.end();
     }
 
     static QString Uidl(int position) { return QStringLiteral("uid-%1").arg(position + 1); }
 
     std::vector<int> finished; // positions, in the order they left (POP3: queued)
     std::vector<int> moved;
+    std::set<int> claimed;
+    std::function<void(int)> onFinish; // what the test sees at the moment a message leaves
     int fetches = 0;
 
 private:
@@ -129,7 +167,11 @@ class RecordingReporter final : public service::PassReporter, public service::St
 {
 public:
     void Log(const QString& text) override { lines << text; }
-    void WriteLastError(const QString& text) override { lastError = text; }
+    void WriteLastError(const QString& text) override
+    {
+        lastError = text;
+        lastErrors << text;
+    }
     void WriteCurrentJob(const QString& list, const QString& subject) override
     {
         jobs << list + QLatin1Char('/') + subject;
@@ -139,24 +181,28 @@ public:
     {
         syncLines << QStringList{listId, action, address, detail}.join(QLatin1Char('|'));
     }
+    // True once `stop` is set or `stopWhen` answers true for the n-th check (from 1); it stays true.
     bool StopRequested() override
     {
         ++stopChecks;
-        stop = stop || stopChecks == stopAtCheck;
+        stop = stop || (stopWhen && stopWhen(stopChecks));
         return stop;
     }
     bool MachineGoingDown() override { return false; }
 
+    bool Logged(const QString& line) const { return lines.contains(line); }
+
     bool stop = false;
-    int stopAtCheck = 0; // the check (from 1) from which on a stop is requested; 0 for none
+    std::function<bool(int call)> stopWhen;
     int stopChecks = 0;
     QStringList lines;
     QString lastError;
+    QStringList lastErrors; // every one written, " " included
     QStringList jobs;
     QStringList syncLines;
 };
 
-// Examines nothing unless the test says so, and then gives the type and address it was given.
+// Finds no returned mail unless a test says what it finds.
 class FakeClassifier final : public service::ReturnedMailClassifier
 {
 public:
@@ -226,6 +272,53 @@ public:
     }
 
     service::ListWork& work() { return *m_work; }
+    storage::CListRecord& list() { return m_list; }
+    mail::CMailSession& session() { return m_session; }
+    service::MailboxPass& pass() { return m_pass; }
+
+    // Points the list's mailbox at the account on loopback (IMAP or POP3, plain) and sets the session up
+    // again, as the pass would for that list.
+    void UseMailbox(const TestAccount& account, quint16 port, bool imap)
+    {
+        m_list.pop.server = QLatin1String(kMailHost);
+        m_list.pop.port = port;
+        m_list.pop.user = account.user;
+        m_list.pop.password = account.password;
+        m_list.pop.imap = imap;
+        m_session.Init(&m_list, U("client.example"), m_pass.settings.mailing.messageId, false);
+    }
+
+    // The member's status in the list's table, or -1 when the address has no row.
+    int MemberStatusOf(const QString& address)
+    {
+        storage::Database members(m_pass.database);
+        int status = -1;
+        return members.GetMemberStatus(m_list.memberTable, address, status) ? status : -1;
+    }
+    void AddMember(const QString& address, storage::MemberStatus status)
+    {
+        storage::Database::CreateTable(m_pass.database, m_list.memberTable);
+        storage::Database members(m_pass.database);
+        EXPECT_TRUE(members.SetMemberStatus(m_list.memberTable, address, status, 0));
+    }
+    // The entries of one of the list's spool files ("send.sub", "dopt.sub", "send.rem", "error", ...).
+    QStringList Spool(const char* kind) const
+    {
+        storage::CStringArrayFile file;
+        file.Load(m_pass.dataFolder + U("spool/%1.%2.spool").arg(m_list.main.identifier, QLatin1String(kind)),
+                  storage::CStringArrayFile::AfterLoad::Keep);
+        return file.entries();
+    }
+    QString SpoolPath(const char* kind) const
+    {
+        return m_pass.dataFolder + U("spool/%1.%2.spool").arg(m_list.main.identifier, QLatin1String(kind));
+    }
+    void WriteSpool(const char* kind, const QStringList& entries) const
+    {
+        storage::CStringArrayFile file;
+        file.SetEntries(entries);
+        EXPECT_TRUE(file.Save(SpoolPath(kind)));
+    }
     // Sends the list's mail to another port on loopback, as a later pass would after a change.
     void UseSmtpPort(quint16 port)
     {
@@ -234,8 +327,10 @@ public:
         m_list.smtp.mode = static_cast<std::int32_t>(storage::SmtpMode::Login);
         m_session.Init(&m_list, U("client.example"), m_pass.settings.mailing.messageId, false);
     }
-    storage::CListRecord& list() { return m_list; }
-    mail::CMailSession& session() { return m_session; }
+    void AddClient(const QString& address, const QString& sendPassword, const QString& testPassword)
+    {
+        m_work->clients.push_back({U("C1"), address, sendPassword, testPassword, {}});
+    }
 
     RecordingReporter reporter;
     FakeClassifier classifier;
@@ -247,61 +342,6 @@ private:
     std::unique_ptr<service::ListWork> m_work;
     std::unique_ptr<FakeMailbox> m_mailbox;
 };
-
-inline const QString kMemberTable = QStringLiteral("TAVO_L1"); // MailboxList's
-
-struct Member
-{
-    Member(QString address, storage::MemberStatus status = storage::MemberStatus::Active,
-           QStringList fields = {})
-        : address(std::move(address)), status(status), fields(std::move(fields))
-    {}
-    QString address;
-    storage::MemberStatus status;
-    QStringList fields; // TAVO_F0 onward
-};
-
-// MailboxList's member table, with the members given.
-inline void CreateMemberTable(db::Connection& database, const std::vector<Member>& members = {})
-{
-    EXPECT_TRUE(storage::Database::CreateTable(database, kMemberTable));
-    storage::Database row(database);
-    EXPECT_TRUE(row.OpenTable(kMemberTable));
-    for (const Member& member : members) {
-        row.AddNew();
-        row.TAVO_EMAIL = member.address;
-        row.TAVO_STATUS = static_cast<std::int32_t>(member.status);
-        for (qsizetype i = 0; i < member.fields.size(); ++i)
-            row.CustomField(static_cast<int>(i)) = member.fields[i];
-        row.Update();
-    }
-}
-
-// The member's status, or -1 when the address has no row.
-inline int MemberStatusOf(db::Connection& database, const QString& address)
-{
-    storage::Database members(database);
-    int status = -1;
-    return members.GetMemberStatus(kMemberTable, address, status) ? status : -1;
-}
-
-// MailboxList's spool files.
-inline QString SpoolFile(const MailboxDataFolder& data, service::SpoolKind kind)
-{
-    return service::SpoolPath(data.Path(), U("L1"), kind);
-}
-inline QStringList SpoolEntries(const MailboxDataFolder& data, service::SpoolKind kind)
-{
-    storage::CStringArrayFile file;
-    file.Load(SpoolFile(data, kind), storage::CStringArrayFile::AfterLoad::Keep);
-    return file.entries();
-}
-inline void WriteSpool(const MailboxDataFolder& data, service::SpoolKind kind, const QStringList& entries)
-{
-    storage::CStringArrayFile file;
-    file.SetEntries(entries);
-    EXPECT_TRUE(file.Save(SpoolFile(data, kind)));
-}
 
 // A new database of the back end with the system's fixed tables.
 inline TestDatabase DatabaseWithTables(Backend backend)
@@ -321,7 +361,7 @@ struct MailboxWorldParts
 };
 
 // One list's work with a database and a data folder of its own: MailboxList sending to the SMTP port
-// (0: into the pickup folder).
+// (0: into the pickup folder), its member table made.
 class MailboxWorld : public MailboxWorldParts, public ListWorkFixture
 {
 public:
@@ -329,7 +369,9 @@ public:
                           service::MailboxSettings settings = {})
         : MailboxWorldParts(backend),
           ListWorkFixture(*database.connection, data, MailboxList(data, smtpPort), std::move(settings))
-    {}
+    {
+        EXPECT_TRUE(storage::Database::CreateTable(connection(), list().memberTable));
+    }
 };
 
 // A test on each database back end, with the fixed tables and a data folder.

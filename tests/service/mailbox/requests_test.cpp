@@ -15,14 +15,13 @@ namespace {
 using storage::MemberStatus;
 using testing::Backend;
 using testing::MailboxWorld;
-using testing::MemberStatusOf;
 using testing::U;
 
 const QString kSender = U("sender@example.net");
 
 QByteArray Request(const QString& subject, const QString& body = {})
 {
-    return testing::PlainMessage(kSender, subject, body);
+    return testing::SimpleMessage(kSender, subject, body);
 }
 
 QByteArray HtmlForm(const QString& rows)
@@ -40,12 +39,24 @@ QString Row(const char* label, const QString& value)
     return U("<tr><td>%1</td><td>%2</td></tr>").arg(U(label), value);
 }
 
+const QString kMembers = QStringLiteral("TAVO_L1"); // MailboxList's table
+
 // The member's row, read back as another program would.
 storage::MemberRow ReadMember(db::Connection& connection, const QString& address)
 {
     storage::Database members(connection);
-    EXPECT_TRUE(members.FindMember(testing::kMemberTable, address)) << address.toStdString();
+    EXPECT_TRUE(members.FindMember(kMembers, address)) << address.toStdString();
     return static_cast<const storage::MemberRow&>(members);
+}
+
+void SetFields(db::Connection& connection, const QString& address, const QStringList& fields)
+{
+    storage::Database member(connection);
+    ASSERT_TRUE(member.FindMember(kMembers, address));
+    member.Edit();
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        member.CustomField(static_cast<int>(i)) = fields[i];
+    member.Update();
 }
 
 class Subscription : public ::testing::TestWithParam<Backend>
@@ -55,7 +66,6 @@ INSTANTIATE_TEST_SUITE_P(Backends, Subscription, testing::kAllBackends, testing:
 TEST_P(Subscription, AFormAddsItsSubscriberWithTheFieldsItFilledIn)
 {
     MailboxWorld w(0, GetParam());
-    testing::CreateMemberTable(w.connection());
     w.Mailbox(Transport::Pop3, {HtmlForm(Row("EMAIL:", U("Ann.Lee@Example.COM")) +
                                          Row("first :", U("  Ann  ")) + Row("CITY=", U("Bern")))});
     w.list().recipients = 7;
@@ -76,8 +86,8 @@ TEST_P(Subscription, AFormAddsItsSubscriberWithTheFieldsItFilledIn)
 TEST_P(Subscription, AnExistingMemberOfAnyStatusTakesTheNewStatusAndOnlyTheNewFields)
 {
     MailboxWorld w(0, GetParam());
-    testing::CreateMemberTable(w.connection(),
-                               {{U("bob@example.com"), MemberStatus::Removed, {U("Bob"), U("Rome")}}});
+    w.AddMember(U("bob@example.com"), MemberStatus::Removed);
+    SetFields(w.connection(), U("bob@example.com"), {U("Bob"), U("Rome")});
     w.list().recipients = 1;
     w.Mailbox(Transport::Pop3, {Request(U("subscribe"), U("City: Oslo"))});
     QString address = U("bob@example.com");
@@ -97,19 +107,17 @@ TEST(Subscription, WithoutAnAddressLineTheSenderSubscribes)
 {
     for (const char* body : {"Please add me.", "EMAIL: nobody at all\r\nEMAIL = not-an-address@"}) {
         MailboxWorld w;
-        testing::CreateMemberTable(w.connection());
         w.Mailbox(Transport::Pop3, {Request(U("subscribe"), U(body))});
         QString address = U("\"Sender\" <Sender@Example.NET>");
         EXPECT_TRUE(ProcessFormSubscription(w.work(), 0, address, MemberStatus::Active)) << body;
         EXPECT_EQ(address, kSender);
-        EXPECT_EQ(MemberStatusOf(w.connection(), kSender), 0);
+        EXPECT_EQ(w.MemberStatusOf(kSender), 0);
     }
 }
 
 TEST(Subscription, TheFirstAddressLineThatHoldsAnAddressWinsAndKeysMayVary)
 {
     MailboxWorld w;
-    testing::CreateMemberTable(w.connection());
     const QString body =
         U("email: no address here\r\n  \tEMAIL =\t<o'brien@example.ie>\r\nEMAIL: other@example.com\r\n"
           "My EMAIL: third@example.com\r\nFIRST=") +
@@ -120,53 +128,54 @@ TEST(Subscription, TheFirstAddressLineThatHoldsAnAddressWinsAndKeysMayVary)
     ASSERT_TRUE(ProcessFormSubscription(w.work(), 0, address, MemberStatus::Active));
     EXPECT_EQ(address, U("o'brien@example.ie"));
     EXPECT_EQ(ReadMember(w.connection(), address).TAVO_F0, QString(250, QLatin1Char('x')));
-    EXPECT_EQ(MemberStatusOf(w.connection(), U("brien@example.ie")), -1);
+    EXPECT_EQ(w.MemberStatusOf(U("brien@example.ie")), -1);
 }
 
 TEST(Subscription, ABlacklistedSubscriberIsRefusedWithoutTouchingTheTable)
 {
     MailboxWorld w;
-    testing::CreateMemberTable(w.connection());
     w.work().pass.blacklist.SetEntries({U("spam.example")});
     w.Mailbox(Transport::Pop3, {Request(U("subscribe"), U("EMAIL: eve@spam.example.org"))});
     QString address = kSender;
 
     EXPECT_FALSE(ProcessFormSubscription(w.work(), 0, address, MemberStatus::Active));
     EXPECT_EQ(address, U("eve@spam.example.org"));
-    EXPECT_EQ(MemberStatusOf(w.connection(), address), -1);
+    EXPECT_EQ(w.MemberStatusOf(address), -1);
     EXPECT_EQ(w.reporter.lines, QStringList{U("\"Jazz News\" [Blacklisted] Blocked: eve@spam.example.org")});
 }
 
 TEST(Subscription, AMemberThatCannotBeStoredGetsAnErrorResponse)
 {
-    MailboxWorld w; // no member table
+    MailboxWorld w;
+    w.list().memberTable = U("TAVO_MISSING");
     w.Mailbox(Transport::Pop3, {Request(U("subscribe"))});
     QString address = kSender;
 
     EXPECT_FALSE(ProcessFormSubscription(w.work(), 0, address, MemberStatus::Active));
-    EXPECT_EQ(testing::SpoolEntries(w.data, SpoolKind::Error), QStringList{kSender});
+    EXPECT_EQ(w.Spool("error"), QStringList{kSender});
     EXPECT_EQ(w.reporter.lines,
               QStringList{U("\"Jazz News\" Error: Update database USER=sender@example.net")});
     EXPECT_TRUE(w.reporter.syncLines.isEmpty());
 }
 
-TEST(Subscription, ImapTakesTheMessageOutOfTheInboxBeforeReadingIt)
+TEST(Subscription, ImapClaimsTheMessageBeforeReadingIt)
 {
     MailboxWorld moved;
-    testing::CreateMemberTable(moved.connection());
-    moved.Mailbox(Transport::Imap, {Request(U("subscribe"), U("EMAIL: ann@example.com"))});
     QString address = kSender;
+    testing::FakeMailbox& inbox =
+        moved.Mailbox(Transport::Imap, {Request(U("subscribe"), U("EMAIL: ann@example.com"))});
     EXPECT_TRUE(ProcessFormSubscription(moved.work(), 0, address, MemberStatus::Active));
-    EXPECT_EQ(MemberStatusOf(moved.connection(), U("ann@example.com")), 0);
+    EXPECT_EQ(moved.MemberStatusOf(U("ann@example.com")), 0);
+    EXPECT_EQ(inbox.claimed, std::set<int>{0});
+    EXPECT_TRUE(inbox.moved.empty()) << "the rules finish it once the request is stored";
 
-    // A move that fails leaves the request in the inbox for the next pass, and changes nothing.
+    // A claim that fails leaves the request in the inbox for the next pass, and changes nothing.
     MailboxWorld stuck;
-    testing::CreateMemberTable(stuck.connection());
     stuck.Mailbox(Transport::Imap, {Request(U("subscribe"), U("EMAIL: ann@example.com"))}).moveFails = true;
     address = kSender;
     EXPECT_FALSE(ProcessFormSubscription(stuck.work(), 0, address, MemberStatus::Active));
     EXPECT_EQ(address, kSender);
-    EXPECT_EQ(MemberStatusOf(stuck.connection(), U("ann@example.com")), -1);
+    EXPECT_EQ(stuck.MemberStatusOf(U("ann@example.com")), -1);
     EXPECT_TRUE(stuck.reporter.lines.isEmpty());
 }
 
@@ -190,7 +199,7 @@ TEST(RemoveRequest, TheBodyMayNameAnotherAddressThanTheSender)
             QString address = kSender;
             EXPECT_TRUE(ReadFormAddress(w.work(), 0, address)) << c.body;
             EXPECT_EQ(address, U(c.address)) << c.body;
-            EXPECT_EQ(mailbox.moved.size(), transport == Transport::Imap ? 1u : 0u);
+            EXPECT_EQ(mailbox.claimed.size(), transport == Transport::Imap ? 1u : 0u);
         }
     }
 }
@@ -198,7 +207,6 @@ TEST(RemoveRequest, TheBodyMayNameAnotherAddressThanTheSender)
 TEST(RemoveRequest, AMessageThatCannotBeFetchedLeavesTheAddressAlone)
 {
     MailboxWorld w;
-    testing::CreateMemberTable(w.connection());
     w.Mailbox(Transport::Pop3, {Request(U("unsubscribe"), U("EMAIL: member@example.com"))}).unfetchable = {0};
     QString address = kSender;
     EXPECT_FALSE(ReadFormAddress(w.work(), 0, address));
@@ -224,7 +232,6 @@ TEST(Archive, EverySubscribeMessageKeepsAFileOfItsOwnThatTheAddressCannotSteer)
     service::MailboxSettings settings;
     settings.archive = 1;
     MailboxWorld w(0, Backend::Embedded, settings);
-    testing::CreateMemberTable(w.connection());
     const Clock::Override at(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 1)));
     const QByteArray source = Request(U("subscribe"), U("EMAIL: ann@example.com"));
     w.Mailbox(Transport::Pop3, {source});

@@ -16,9 +16,7 @@ namespace {
 using storage::MemberStatus;
 using testing::Backend;
 using testing::MailboxWorld;
-using testing::MemberStatusOf;
-using testing::PlainMessage;
-using testing::SpoolEntries;
+using testing::SimpleMessage;
 using testing::U;
 
 const QString kMember = U("gone@example.com");
@@ -69,14 +67,14 @@ TEST(BouncePolicy, EachKindActsOnTheMemberOrIsLoggedOrIsNoReturnedMail)
                           {14, nullptr, false},    {15, nullptr, false}};
     for (const Kind& kind : kinds) {
         MailboxWorld w;
-        testing::CreateMemberTable(w.connection(), {{kMember}});
+        w.AddMember(kMember, MemberStatus::Active);
         SetAllSwitches(w.work().pass.settings.returned, U("1"));
         Classify(w, kind.type, kMember);
 
-        EXPECT_EQ(ApplyBouncePolicy(w.work(), Email(PlainMessage(U("x@example.net"), U("x")))),
+        EXPECT_EQ(ApplyBouncePolicy(w.work(), Email(SimpleMessage(U("x@example.net"), U("x")))),
                   kind.text != nullptr)
             << kind.type;
-        EXPECT_EQ(MemberStatusOf(w.connection(), kMember), kind.memberAction ? 2 : 0) << kind.type;
+        EXPECT_EQ(w.MemberStatusOf(kMember), kind.memberAction ? 2 : 0) << kind.type;
         EXPECT_EQ(w.work().counters.returned, kind.memberAction ? 1 : 0) << kind.type;
         if (!kind.text) {
             EXPECT_TRUE(w.reporter.lines.isEmpty()) << kind.type;
@@ -92,10 +90,10 @@ TEST(BouncePolicy, EachKindActsOnTheMemberOrIsLoggedOrIsNoReturnedMail)
 TEST(BouncePolicy, TheClassifierIsAskedOnlyWhenSomeSwitchIsSet)
 {
     MailboxWorld w;
-    testing::CreateMemberTable(w.connection(), {{kMember}});
+    w.AddMember(kMember, MemberStatus::Active);
     Classify(w, 1, kMember);
     ReturnedMailSettings& settings = w.work().pass.settings.returned;
-    const mail::KitEmail email = Email(PlainMessage(U("x@example.net"), U("x")));
+    const mail::KitEmail email = Email(SimpleMessage(U("x@example.net"), U("x")));
 
     EXPECT_FALSE(ApplyBouncePolicy(w.work(), email));
     EXPECT_EQ(w.classifier.examined, 0);
@@ -110,27 +108,27 @@ TEST(BouncePolicy, TheClassifierIsAskedOnlyWhenSomeSwitchIsSet)
     settings.hardBounce = U("1");
     w.classifier.examines = false;
     EXPECT_FALSE(ApplyBouncePolicy(w.work(), email));
-    EXPECT_EQ(MemberStatusOf(w.connection(), kMember), 0);
+    EXPECT_EQ(w.MemberStatusOf(kMember), 0);
     EXPECT_TRUE(w.reporter.lines.isEmpty());
 }
 
 TEST(ReturnedMember, ARegularListMarksOrDeletesOnlyItsMembers)
 {
     MailboxWorld w;
-    testing::CreateMemberTable(w.connection(), {{kMember}, {U("other@example.com")}});
+    w.AddMember(kMember, MemberStatus::Active);
+    w.AddMember(U("other@example.com"), MemberStatus::Active);
     w.list().recipients = 2;
 
     EXPECT_TRUE(HandleReturnedMember(w.work(), U("  ") + kMember + U(" "), U("HARDBOUNCE")));
-    EXPECT_EQ(MemberStatusOf(w.connection(), kMember), 2);
+    EXPECT_EQ(w.MemberStatusOf(kMember), 2);
     EXPECT_EQ(w.list().recipients, 2);
     EXPECT_FALSE(HandleReturnedMember(w.work(), U("stranger@example.com"), U("HARDBOUNCE")));
-    EXPECT_EQ(MemberStatusOf(w.connection(), U("stranger@example.com")), -1)
-        << "a regular list never adds one";
+    EXPECT_EQ(w.MemberStatusOf(U("stranger@example.com")), -1) << "a regular list never adds one";
     EXPECT_FALSE(HandleReturnedMember(w.work(), U("   "), U("HARDBOUNCE")));
 
     w.work().pass.settings.returned.remove = U("1");
     EXPECT_TRUE(HandleReturnedMember(w.work(), U("other@example.com"), kReturnedByFilter));
-    EXPECT_EQ(MemberStatusOf(w.connection(), U("other@example.com")), -1);
+    EXPECT_EQ(w.MemberStatusOf(U("other@example.com")), -1);
     EXPECT_EQ(w.list().recipients, 1);
     EXPECT_FALSE(HandleReturnedMember(w.work(), U("other@example.com"), kReturnedByFilter));
 
@@ -149,12 +147,12 @@ TEST_P(LinkedList, RecordsEveryReturnedAddressWhetherOrNotItHadARow)
     MailboxWorld w(0, GetParam());
     w.list().ext.kind = 1;
     w.work().pass.settings.returned.remove = U("1"); // deletes on regular lists only
-    testing::CreateMemberTable(w.connection(), {{kMember}});
+    w.AddMember(kMember, MemberStatus::Active);
 
     EXPECT_TRUE(HandleReturnedMember(w.work(), kMember, U("SOFTBOUNCE")));
     EXPECT_TRUE(HandleReturnedMember(w.work(), U("new@example.com"), U("SOFTBOUNCE")));
-    EXPECT_EQ(MemberStatusOf(w.connection(), kMember), 2);
-    EXPECT_EQ(MemberStatusOf(w.connection(), U("new@example.com")), 2);
+    EXPECT_EQ(w.MemberStatusOf(kMember), 2);
+    EXPECT_EQ(w.MemberStatusOf(U("new@example.com")), 2);
     EXPECT_EQ(w.work().counters.returned, 2);
     EXPECT_EQ(w.reporter.lines.size(), 2);
 }
@@ -206,8 +204,9 @@ const char kPostfixBounce[] = "This is the mail system at host mail.example.org.
 TEST(KeywordDetector, NeedsBothPatternsAndActsOnceOnEachMemberInTheBody)
 {
     MailboxWorld w;
-    testing::CreateMemberTable(w.connection(),
-                               {{kMember}, {U("o'brien@example.ie")}, {U("brien@example.ie")}});
+    w.AddMember(kMember, MemberStatus::Active);
+    w.AddMember(U("o'brien@example.ie"), MemberStatus::Active);
+    w.AddMember(U("brien@example.ie"), MemberStatus::Active);
     const QString body = U(kPostfixBounce);
     const QString from = U("MAILER-DAEMON@mail.example.org (Mail Delivery System)");
     const QString subject = U("Undelivered Mail Returned to Sender");
@@ -219,16 +218,16 @@ TEST(KeywordDetector, NeedsBothPatternsAndActsOnceOnEachMemberInTheBody)
     EXPECT_TRUE(w.reporter.lines.isEmpty());
 
     ASSERT_TRUE(FilterReturnedMail(w.work(), body, subject, from));
-    EXPECT_EQ(MemberStatusOf(w.connection(), kMember), 2);
-    EXPECT_EQ(MemberStatusOf(w.connection(), U("o'brien@example.ie")), 2);
-    EXPECT_EQ(MemberStatusOf(w.connection(), U("brien@example.ie")), 0);
+    EXPECT_EQ(w.MemberStatusOf(kMember), 2);
+    EXPECT_EQ(w.MemberStatusOf(U("o'brien@example.ie")), 2);
+    EXPECT_EQ(w.MemberStatusOf(U("brien@example.ie")), 0);
     EXPECT_EQ(w.reporter.lines,
               (QStringList{U("\"Jazz News\" In: Returned:Filter message detected USER=gone@example.com"),
                            U("\"Jazz News\" In: Returned:Filter message detected USER=o'brien@example.ie")}));
 
     // Patterns are trimmed and match anywhere, in any case; empty ones match nothing.
     MailboxWorld v;
-    testing::CreateMemberTable(v.connection(), {{kMember}});
+    v.AddMember(kMember, MemberStatus::Active);
     ReturnedMailSettings& settings = v.work().pass.settings.returned;
     settings.filter = U("1");
     settings.from = {U(""), U("  daemon ")};
@@ -239,7 +238,6 @@ TEST(KeywordDetector, NeedsBothPatternsAndActsOnceOnEachMemberInTheBody)
 TEST(KeywordDetector, NoMemberInTheBodyIsNoReturnedMail)
 {
     MailboxWorld w;
-    testing::CreateMemberTable(w.connection());
     SwitchOnKeywordDetector(w);
     EXPECT_FALSE(FilterReturnedMail(w.work(), U(kPostfixBounce), U("Undelivered Mail"), U("MAILER-DAEMON")));
     EXPECT_TRUE(w.reporter.lines.isEmpty());
@@ -253,7 +251,7 @@ struct Disposal : MailboxWorld
         : mailbox(Mailbox(Transport::Pop3, {message}))
     {
         list().pop.otherMail = static_cast<std::int32_t>(otherMail);
-        testing::CreateMemberTable(connection(), {{kMember}});
+        AddMember(kMember, MemberStatus::Active);
         work().pass.settings.returned.hardBounce = U("1");
     }
     bool Dispose(const QString& subject = U("Hello"), const QString& from = U("Ann <ann@example.net>"))
@@ -264,7 +262,7 @@ struct Disposal : MailboxWorld
     testing::FakeMailbox& mailbox;
 };
 
-const QByteArray kOrdinary = PlainMessage(U("Ann <ann@example.net>"), U("Hello"), U("A question."));
+const QByteArray kOrdinary = SimpleMessage(U("Ann <ann@example.net>"), U("Hello"), U("A question."));
 
 TEST(OtherMail, WithDetectionOffEveryMessageIsDeletedUnread)
 {
@@ -287,11 +285,11 @@ TEST(OtherMail, LeftOnTheServerUnlessItIsReturnedMail)
               QStringList{U("\"Jazz News\" 1 [LMOS] Hello From: Ann <ann@example.net>")});
 
     Disposal bounce(storage::OtherMail::Leave,
-                    PlainMessage(U("MAILER-DAEMON@example.com"), U("Undelivered Mail")));
+                    SimpleMessage(U("MAILER-DAEMON@example.com"), U("Undelivered Mail")));
     Classify(bounce, 1, kMember);
     EXPECT_TRUE(bounce.Dispose(U("Undelivered Mail"), U("MAILER-DAEMON@example.com")));
     EXPECT_EQ(bounce.mailbox.finished, std::vector<int>{0});
-    EXPECT_EQ(MemberStatusOf(bounce.connection(), kMember), 2);
+    EXPECT_EQ(bounce.MemberStatusOf(kMember), 2);
     EXPECT_EQ(bounce.reporter.lines,
               QStringList{U("\"Jazz News\" In: Returned:HARDBOUNCE message detected USER=gone@example.com")});
 }
@@ -302,7 +300,7 @@ TEST(OtherMail, ForwardedMailIsKeptInTheSpoolBeforeItLeavesTheMailbox)
 
     EXPECT_TRUE(w.Dispose());
     EXPECT_EQ(w.mailbox.finished, std::vector<int>{0});
-    const QStringList spool = SpoolEntries(w.data, SpoolKind::Forward);
+    const QStringList spool = w.Spool("forward");
     ASSERT_EQ(spool.size(), 1);
     EXPECT_TRUE(QRegularExpression(U("^[0-9A-F]+\\.eml$")).match(spool[0]).hasMatch())
         << spool[0].toStdString();
@@ -347,14 +345,14 @@ TEST(OtherMail, AMessageThatCannotBeForwardedStaysInTheMailbox)
 TEST(OtherMail, ReturnedMailIsDeletedWithOnlyItsReturnedLines)
 {
     for (const auto otherMail : {storage::OtherMail::ForwardThenDelete, storage::OtherMail::Delete}) {
-        Disposal w(otherMail, PlainMessage(U("MAILER-DAEMON@mail.example.org"),
-                                           U("Undelivered Mail Returned to Sender"), U(kPostfixBounce)));
+        Disposal w(otherMail, SimpleMessage(U("MAILER-DAEMON@mail.example.org"),
+                                            U("Undelivered Mail Returned to Sender"), U(kPostfixBounce)));
         SwitchOnKeywordDetector(w);
         EXPECT_TRUE(w.Dispose(U("Undelivered Mail Returned to Sender"), U("MAILER-DAEMON@mail.example.org")));
         EXPECT_EQ(w.mailbox.finished, std::vector<int>{0});
         EXPECT_EQ(w.reporter.lines,
                   QStringList{U("\"Jazz News\" In: Returned:Filter message detected USER=gone@example.com")});
-        EXPECT_TRUE(SpoolEntries(w.data, SpoolKind::Forward).isEmpty());
+        EXPECT_TRUE(w.Spool("forward").isEmpty());
     }
 }
 

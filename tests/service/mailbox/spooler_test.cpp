@@ -17,10 +17,7 @@ namespace calvetta::service {
 namespace {
 
 using testing::MailboxWorld;
-using testing::SpoolEntries;
-using testing::SpoolFile;
 using testing::U;
-using testing::WriteSpool;
 
 // A port on loopback where nothing listens.
 quint16 DeadPort()
@@ -58,10 +55,10 @@ TEST(Spooler, AnswersEverySpoolInItsOrderAndEmptiesTheFiles)
 {
     testing::SmtpSink sink;
     Spooling f(sink.port());
-    WriteSpool(f.data, SpoolKind::Goodbye, {U("bob@example.com")});
-    WriteSpool(f.data, SpoolKind::Error, {U("eve@example.com")});
-    WriteSpool(f.data, SpoolKind::ConfirmationRequest, {U("cy@example.com")});
-    WriteSpool(f.data, SpoolKind::Welcome, {U("ann@example.com"), U("// a comment"), U("ann@example.com")});
+    f.WriteSpool("send.rem", {U("bob@example.com")});
+    f.WriteSpool("error", {U("eve@example.com")});
+    f.WriteSpool("dopt.sub", {U("cy@example.com")});
+    f.WriteSpool("send.sub", {U("ann@example.com"), U("// a comment"), U("ann@example.com")});
 
     EXPECT_TRUE(f.Run());
     EXPECT_EQ(f.reporter.lines,
@@ -84,16 +81,16 @@ TEST(Spooler, TheListsSwitchesHoldSpoolsBackOrAnswerThemSilently)
     f.list().doubleOptIn = 0;
     f.list().ext.kind = 1;
     f.list().welcome = 0;
-    WriteSpool(f.data, SpoolKind::ConfirmationRequest, {U("cy@example.com")});
-    WriteSpool(f.data, SpoolKind::Error, {U("eve@example.com")});
-    WriteSpool(f.data, SpoolKind::Welcome, {U("ann@example.com")});
+    f.WriteSpool("dopt.sub", {U("cy@example.com")});
+    f.WriteSpool("error", {U("eve@example.com")});
+    f.WriteSpool("send.sub", {U("ann@example.com")});
 
     EXPECT_TRUE(f.Run());
-    EXPECT_EQ(SpoolEntries(f.data, SpoolKind::ConfirmationRequest), QStringList{U("cy@example.com")})
+    EXPECT_EQ(f.Spool("dopt.sub"), QStringList{U("cy@example.com")})
         << "answered once double opt-in is on again";
-    EXPECT_EQ(SpoolEntries(f.data, SpoolKind::Error), QStringList{U("eve@example.com")})
+    EXPECT_EQ(f.Spool("error"), QStringList{U("eve@example.com")})
         << "a linked list sends no error responses";
-    EXPECT_FALSE(QFile::exists(SpoolFile(f.data, SpoolKind::Welcome)));
+    EXPECT_FALSE(QFile::exists(f.SpoolPath("send.sub")));
     EXPECT_TRUE(f.reporter.lines.isEmpty());
     EXPECT_TRUE(sink.Messages().empty());
 }
@@ -104,11 +101,12 @@ TEST(Spooler, TheListsOwnTemplatesAreTakenBySwitchAndNeverReplacedByTheDefault)
     Spooling f(sink.port());
     f.list().ownConfirmation = 1;
     f.list().welcome = 2;
+    QDir().mkpath(f.data.Path(U("response")));
     QFile::copy(f.data.Path(U("default/subscribedopt.msg9")),
                 f.data.Path(U("response/L1.subscribedopt.msg9")));
     QFile::remove(f.data.Path(U("default/subscribedopt.msg9")));
-    WriteSpool(f.data, SpoolKind::ConfirmationRequest, {U("cy@example.com")});
-    WriteSpool(f.data, SpoolKind::Welcome, {U("ann@example.com")});
+    f.WriteSpool("dopt.sub", {U("cy@example.com")});
+    f.WriteSpool("send.sub", {U("ann@example.com")});
 
     EXPECT_TRUE(f.Run());
     EXPECT_EQ(f.Lines(U("\"Jazz News\" Out:")),
@@ -118,7 +116,7 @@ TEST(Spooler, TheListsOwnTemplatesAreTakenBySwitchAndNeverReplacedByTheDefault)
               QStringList{U("\"Jazz News\" Error: Could not send Subscribe Message to ann@example.com")});
     EXPECT_TRUE(
         f.reporter.lines.contains(U("Could not open file: ") + f.data.Path(U("response/L1.subscribe.msg9"))));
-    EXPECT_EQ(SpoolEntries(f.data, SpoolKind::Welcome), QStringList{U("ann@example.com")});
+    EXPECT_EQ(f.Spool("send.sub"), QStringList{U("ann@example.com")});
 }
 
 TEST(Spooler, AnEntryLeavesItsFileOnlyOnceItsMessageHasGone)
@@ -128,30 +126,29 @@ TEST(Spooler, AnEntryLeavesItsFileOnlyOnceItsMessageHasGone)
     testing::RefusingSmtpServer server;
     Spooling f(server.port());
     const QStringList entries{U("a@example.com"), U("b@example.com"), U("c@example.com")};
-    WriteSpool(f.data, SpoolKind::Welcome, entries);
+    f.WriteSpool("send.sub", entries);
     std::vector<QStringList> seen;
-    server.AfterEachMessage([&](int) { seen.push_back(SpoolEntries(f.data, SpoolKind::Welcome)); });
+    server.AfterEachMessage([&](int) { seen.push_back(f.Spool("send.sub")); });
 
     EXPECT_TRUE(f.Run());
     EXPECT_EQ(seen, (std::vector<QStringList>{entries, entries.mid(1), entries.mid(2)}));
-    EXPECT_FALSE(QFile::exists(SpoolFile(f.data, SpoolKind::Welcome)));
+    EXPECT_FALSE(QFile::exists(f.SpoolPath("send.sub")));
 }
 
 TEST(Spooler, WhenTheServerIsDownEveryEntryWaitsForTheNextPass)
 {
     Spooling down(DeadPort());
-    WriteSpool(down.data, SpoolKind::ConfirmationRequest, {U("cy@example.com")});
-    WriteSpool(down.data, SpoolKind::Welcome, {U("ann@example.com"), U("bob@example.com")});
-    WriteSpool(down.data, SpoolKind::Forward, {U("1A2B.eml")});
+    down.WriteSpool("dopt.sub", {U("cy@example.com")});
+    down.WriteSpool("send.sub", {U("ann@example.com"), U("bob@example.com")});
+    down.WriteSpool("forward", {U("1A2B.eml")});
     testing::WriteBytes(down.data.Path(U("spool/1A2B.eml")),
-                        testing::PlainMessage(U("x@example.net"), U("Hi")));
+                        testing::SimpleMessage(U("x@example.net"), U("Hi")));
 
     EXPECT_TRUE(down.Run());
     EXPECT_EQ(down.Lines(U("\"Jazz News\" Error:")).size(), 1) << "one attempt, not one time-out per entry";
-    EXPECT_EQ(SpoolEntries(down.data, SpoolKind::ConfirmationRequest), QStringList{U("cy@example.com")});
-    EXPECT_EQ(SpoolEntries(down.data, SpoolKind::Welcome),
-              (QStringList{U("ann@example.com"), U("bob@example.com")}));
-    EXPECT_EQ(SpoolEntries(down.data, SpoolKind::Forward), QStringList{U("1A2B.eml")});
+    EXPECT_EQ(down.Spool("dopt.sub"), QStringList{U("cy@example.com")});
+    EXPECT_EQ(down.Spool("send.sub"), (QStringList{U("ann@example.com"), U("bob@example.com")}));
+    EXPECT_EQ(down.Spool("forward"), QStringList{U("1A2B.eml")});
 
     // The next pass finds the server up again.
     testing::SmtpSink sink;
@@ -169,31 +166,30 @@ TEST(Spooler, ARefusalForGoodDropsTheEntryAndOneForNowKeepsIt)
     server.Refuse(U("gone@example.com"), -1, testing::RefusingSmtpServer::Refusal::Permanent);
     server.Refuse(U("later@example.com"), 1, testing::RefusingSmtpServer::Refusal::Temporary);
     Spooling f(server.port());
-    WriteSpool(f.data, SpoolKind::Welcome,
-               {U("gone@example.com"), U("later@example.com"), U("ann@example.com")});
+    f.WriteSpool("send.sub", {U("gone@example.com"), U("later@example.com"), U("ann@example.com")});
 
     EXPECT_TRUE(f.Run());
     EXPECT_EQ(f.Lines(U("\"Jazz News\" Error:")),
               (QStringList{U("\"Jazz News\" Error: Could not send Subscribe Message to gone@example.com"),
                            U("\"Jazz News\" Error: Could not send Subscribe Message to later@example.com")}));
-    EXPECT_EQ(SpoolEntries(f.data, SpoolKind::Welcome), QStringList{U("later@example.com")});
+    EXPECT_EQ(f.Spool("send.sub"), QStringList{U("later@example.com")});
     EXPECT_TRUE(f.Run());
     EXPECT_EQ(server.Delivered(), (QStringList{U("ann@example.com"), U("later@example.com")}));
-    EXPECT_FALSE(QFile::exists(SpoolFile(f.data, SpoolKind::Welcome)));
+    EXPECT_FALSE(QFile::exists(f.SpoolPath("send.sub")));
 }
 
 TEST(Spooler, AStopRequestLeavesTheRemainingSpoolsUntouched)
 {
     testing::SmtpSink sink;
     Spooling f(sink.port());
-    WriteSpool(f.data, SpoolKind::Welcome, {U("ann@example.com")});
-    WriteSpool(f.data, SpoolKind::Goodbye, {U("bob@example.com")});
+    f.WriteSpool("send.sub", {U("ann@example.com")});
+    f.WriteSpool("send.rem", {U("bob@example.com")});
     // The checks come before the first spool and after each of the first four.
-    f.reporter.stopAtCheck = 3;
+    f.reporter.stopWhen = [](int call) { return call == 3; };
 
     EXPECT_FALSE(f.Run());
-    EXPECT_FALSE(QFile::exists(SpoolFile(f.data, SpoolKind::Welcome)));
-    EXPECT_EQ(SpoolEntries(f.data, SpoolKind::Goodbye), QStringList{U("bob@example.com")});
+    EXPECT_FALSE(QFile::exists(f.SpoolPath("send.sub")));
+    EXPECT_EQ(f.Spool("send.rem"), QStringList{U("bob@example.com")});
 }
 
 // A message as it was received and kept for forwarding, with the fields a forward must not carry on.
@@ -210,7 +206,7 @@ QByteArray ReceivedMessage(const QByteArray& from, const QByteArray& subject)
 
 testing::ReadMessage ForwardOf(Spooling& f, testing::SmtpSink& sink, const QByteArray& received)
 {
-    WriteSpool(f.data, SpoolKind::Forward, {U("5F1.eml")});
+    f.WriteSpool("forward", {U("5F1.eml")});
     testing::WriteBytes(f.data.Path(U("spool/5F1.eml")), received);
     EXPECT_TRUE(f.Run());
     const auto messages = sink.ParsedMessages();
@@ -246,7 +242,7 @@ TEST(Forward, CarriesTheReceivedBodyUnderTheListsHeader)
 
     EXPECT_TRUE(f.reporter.lines.contains(marker));
     EXPECT_FALSE(QFile::exists(f.data.Path(U("spool/5F1.eml"))));
-    EXPECT_FALSE(QFile::exists(SpoolFile(f.data, SpoolKind::Forward)));
+    EXPECT_FALSE(QFile::exists(f.SpoolPath("forward")));
 }
 
 TEST(Forward, ASendersNameOrSubjectCannotAddAHeaderField)
@@ -277,31 +273,31 @@ TEST(Forward, WhatCannotBeForwardedStaysOrGoesByItsKind)
     testing::SmtpSink sink;
     Spooling off(sink.port());
     off.list().pop.otherMail = static_cast<std::int32_t>(storage::OtherMail::Delete);
-    WriteSpool(off.data, SpoolKind::Forward, {U("5F1.eml")});
+    off.WriteSpool("forward", {U("5F1.eml")});
     testing::WriteBytes(off.data.Path(U("spool/5F1.eml")), ReceivedMessage("ann@example.net", "Hi"));
     EXPECT_TRUE(off.Run());
-    EXPECT_FALSE(QFile::exists(SpoolFile(off.data, SpoolKind::Forward)));
+    EXPECT_FALSE(QFile::exists(off.SpoolPath("forward")));
     EXPECT_TRUE(QFile::exists(off.data.Path(U("spool/5F1.eml"))));
 
     // A saved message that is gone can never be forwarded: its entry goes.
     Spooling missing(sink.port());
-    WriteSpool(missing.data, SpoolKind::Forward, {U("77.eml")});
+    missing.WriteSpool("forward", {U("77.eml")});
     EXPECT_TRUE(missing.Run());
     EXPECT_EQ(
         missing.reporter.lines,
         QStringList{
             U("\"Jazz News\" Error: Could not forward message to help@example.org; ERROR: Cannot load eml "
               "file: 77.eml")});
-    EXPECT_FALSE(QFile::exists(SpoolFile(missing.data, SpoolKind::Forward)));
+    EXPECT_FALSE(QFile::exists(missing.SpoolPath("forward")));
 
     // Refused for the moment: the entry and the message stay.
     testing::RefusingSmtpServer server;
     server.Refuse(U("help@example.org"), -1, testing::RefusingSmtpServer::Refusal::Temporary);
     Spooling refused(server.port());
-    WriteSpool(refused.data, SpoolKind::Forward, {U("5F1.eml")});
+    refused.WriteSpool("forward", {U("5F1.eml")});
     testing::WriteBytes(refused.data.Path(U("spool/5F1.eml")), ReceivedMessage("ann@example.net", "Hi"));
     EXPECT_TRUE(refused.Run());
-    EXPECT_EQ(SpoolEntries(refused.data, SpoolKind::Forward), QStringList{U("5F1.eml")});
+    EXPECT_EQ(refused.Spool("forward"), QStringList{U("5F1.eml")});
     EXPECT_TRUE(QFile::exists(refused.data.Path(U("spool/5F1.eml"))));
     ASSERT_EQ(refused.reporter.lines.size(), 1);
     EXPECT_TRUE(refused.reporter.lines[0].startsWith(
@@ -312,14 +308,14 @@ TEST(Forward, WhatCannotBeForwardedStaysOrGoesByItsKind)
 TEST(Forward, PickupModeWritesTheForwardIntoTheFolder)
 {
     Spooling f(0);
-    WriteSpool(f.data, SpoolKind::Forward, {U("5F1.eml")});
+    f.WriteSpool("forward", {U("5F1.eml")});
     testing::WriteBytes(f.data.Path(U("spool/5F1.eml")), ReceivedMessage("ann@example.net", "Hi"));
     EXPECT_TRUE(f.Run());
     const QStringList files = QDir(f.data.Path(U("pickup"))).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(testing::ReadBytes(f.data.Path(U("pickup/") + files[0]))
                     .startsWith("x-sender: jazz@example.org\r\nx-receiver: help@example.org\r\n"));
-    EXPECT_FALSE(QFile::exists(SpoolFile(f.data, SpoolKind::Forward)));
+    EXPECT_FALSE(QFile::exists(f.SpoolPath("forward")));
 }
 
 } // namespace
