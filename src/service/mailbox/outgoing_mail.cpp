@@ -1,3 +1,5 @@
+// The pass's own messages on their way out, over the one delivery of message files, with the shared
+// SMTP connection renewed by the limit and a failure told apart: refused for good, for now, or no server.
 #include "service/mailbox/outgoing_mail.h"
 
 #include "mail/compose/mail_session.h"
