@@ -128,9 +128,9 @@ void SendDueInstruction(ListWork& work, storage::AUSERDB& row, const storage::Us
 bool LoadListClients(ListWork& work)
 {
     work.clients.clear();
-    // Before the mailbox is read: a note of a message that is still there was renewed at the last pass.
-    SubmissionNotes(work.pass.dataFolder, work.list.main.identifier)
-        .ForgetWrittenBefore(Clock::NowSeconds() - SubmissionNotes::kKeptSeconds);
+    // Before the mailbox is read: a note of a message that is still there was renewed by the last whole
+    // reading.
+    SubmissionNotes(work.pass.dataFolder, work.list.main.identifier).ForgetUnseen();
     storage::AUSERDB rows(work.pass.database);
     rows.m_filter = storage::Filter::Equals(QStringLiteral("LISTID"), work.list.main.identifier);
     if (!rows.OpenTable())

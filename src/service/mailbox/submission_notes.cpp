@@ -63,13 +63,28 @@ bool SubmissionNotes::Note(const QString& key, const QString& taskId) const
     return MakePrivateFolder(m_folder) && WriteFileAtomically(PathOf(key), taskId.toLatin1());
 }
 
-void SubmissionNotes::ForgetWrittenBefore(std::int64_t seconds) const
+QString SubmissionNotes::WholeReadMark() const
 {
+    return m_folder + QLatin1Char('/') + m_listId + QLatin1String(".read");
+}
+
+void SubmissionNotes::MarkWholeMailboxRead() const
+{
+    if (MakePrivateFolder(m_folder))
+        WriteFileAtomically(WholeReadMark(), QByteArray());
+}
+
+void SubmissionNotes::ForgetUnseen() const
+{
+    const QFileInfo mark(WholeReadMark());
+    if (!mark.exists())
+        return;
+    const std::int64_t before = mark.lastModified().toSecsSinceEpoch() - kKeptSeconds;
     const QDir folder(m_folder);
     const QFileInfoList notes =
         folder.entryInfoList({m_listId + QLatin1String("-*")}, QDir::Files | QDir::NoDotAndDotDot);
     for (const QFileInfo& note : notes)
-        if (note.lastModified().toSecsSinceEpoch() < seconds)
+        if (note.lastModified().toSecsSinceEpoch() < before)
             QFile::remove(note.filePath());
 }
 

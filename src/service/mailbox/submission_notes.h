@@ -5,8 +5,10 @@
 // reading), and the message read again is known by it and becomes no second mailing.
 //
 // One small file per message in DATADIR/received/, named by the list and the key and holding the TASKID.
-// A note is renewed whenever its message is seen; one that no message has renewed for 30 days is
-// forgotten, since its message has long left the mailbox.
+// A note is renewed whenever its message is seen. One that no message renewed in the 30 days before the
+// last reading of the whole mailbox is forgotten, since its message has long left the mailbox; the
+// calendar alone forgets nothing, so a service that was stopped, or a mailbox that could not be read,
+// for a month still knows its messages.
 #pragma once
 
 #include <cstdint>
@@ -29,13 +31,17 @@ public:
     std::optional<QString> TaskOf(const QString& key) const;
     // Notes the TASKID for the message, or renews the note; false when the note cannot be written.
     bool Note(const QString& key, const QString& taskId) const;
-    // Forgets the list's notes that were last written before the time (seconds since 1970).
-    void ForgetWrittenBefore(std::int64_t seconds) const;
+    // Records that every message of the list's mailbox was read just now.
+    void MarkWholeMailboxRead() const;
+    // Forgets the list's notes that no message renewed in the 30 days before the mailbox was last read
+    // whole; nothing while it never was.
+    void ForgetUnseen() const;
 
     static constexpr std::int64_t kKeptSeconds = 30 * 24 * 3600;
 
 private:
     QString PathOf(const QString& key) const;
+    QString WholeReadMark() const;
 
     QString m_folder;
     QString m_listId;

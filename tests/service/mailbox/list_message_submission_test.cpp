@@ -4,6 +4,7 @@
 #include "mailbox_fixture.h"
 #include "platform/clock.h"
 #include "service/mailbox/list_clients.h"
+#include "service/mailbox/submission_notes.h"
 #include "storage/recordsets.h"
 #include "support/mail_servers.h"
 #include "support/python_mail_reader.h"
@@ -271,10 +272,16 @@ TEST(Submission, ANoteIsKeptWhileItsMessageIsSeenAndForgottenThirtyDaysAfter)
     EXPECT_EQ(again->reporter.lines.size(), 1);
     EXPECT_GT(QFileInfo(notes.filePath(written[0])).lastModified(), QDateTime::currentDateTime().addDays(-1));
 
-    // Not seen for longer: forgotten when the list's clients are loaded; another list's note stays.
+    // Not seen for longer, but the mailbox was never read whole since: the calendar alone forgets nothing.
     age(written[0], 31);
     pass();
-    EXPECT_EQ(notes.entryList(QDir::Files), QStringList{U("L2-") + written[0].mid(3)});
+    EXPECT_EQ(notes.entryList(QDir::Files).size(), 2);
+
+    // Not seen in the 30 days before a whole reading of the mailbox: forgotten when the list's clients are
+    // loaded; another list's note stays.
+    service::SubmissionNotes(data.Path(), U("L1")).MarkWholeMailboxRead();
+    pass();
+    EXPECT_EQ(notes.entryList(QDir::Files), (QStringList{U("L1.read"), U("L2-") + written[0].mid(3)}));
 }
 
 TEST(Submission, ARowTheDatabaseRefusesKeepsTheMessageUntilItCanBeStored)
