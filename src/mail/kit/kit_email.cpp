@@ -89,6 +89,24 @@ bool KitEmail::SetFromMimeText(const QByteArray& source)
     return true;
 }
 
+bool KitEmail::SetFromReceivedText(const QByteArray& source)
+{
+    if (SetFromMimeText(source))
+        return true;
+    QByteArray rest;
+    KitHeaderBlock header = KitHeaderBlock::Parse(source, &rest);
+    if (header.FieldNames().isEmpty())
+        return false;
+    m_header = std::move(header);
+    m_rest = std::move(rest);
+    // The tree stays empty: Tree() parses nothing that the bounds refuse, and GMime gave up on the rest.
+    m_parsed = std::make_unique<Parsed>();
+    m_parsed->root = KitPart::OfObject(nullptr);
+    if (!m_uidl.isEmpty())
+        AddHeaderField(kUidlField, m_uidl);
+    return true;
+}
+
 bool KitEmail::LoadEml(const QString& path)
 {
     QFile file(path);

@@ -33,6 +33,11 @@ public:
     // source is refused as hostile (see mime_bounds.h) or GMime finds no message in it (the source
     // must start with a header field).
     bool SetFromMimeText(const QByteArray& source);
+    // A message received as it stands: parsed as SetFromMimeText parses it, or, when the bounds refuse it
+    // or GMime finds no structure in it, its header fields and bytes alone. Such a message keeps its
+    // header, its subject and sender, saves and forwards byte for byte, and has no parts and an empty
+    // body, so that it is handled as ordinary mail. False only when the source holds no header field.
+    bool SetFromReceivedText(const QByteArray& source);
     bool LoadEml(const QString& path);
     // Writes the source with the edits made, atomically; false for an empty message.
     bool SaveEml(const QString& path) const;

@@ -63,7 +63,7 @@ void Merge(FetchedMessage& message, const imap::FetchData& data)
 KitEmail ToEmail(const FetchedMessage& message)
 {
     KitEmail email;
-    email.SetFromMimeText(*message.content);
+    email.SetFromReceivedText(*message.content);
     email.SetImapUid(message.uid);
     email.SetImapFlags(message.flags);
     return email;

@@ -49,7 +49,7 @@ std::unique_ptr<KitEmailBundle> FetchHeaders(Pop3Client& pop3, int bodyLines, in
             return nullptr;
         // A message that does not parse still takes its place, so that the caller sees it and its UIDL.
         KitEmail email;
-        email.SetFromMimeText(*header);
+        email.SetFromReceivedText(*header);
         email.SetUidl(entry.uidl);
         bundle->Append(std::move(email));
     }
@@ -63,7 +63,7 @@ std::unique_ptr<KitEmail> FetchMessage(Pop3Client& pop3, KitLog& log, const QStr
     if (!source)
         return nullptr;
     auto email = std::make_unique<KitEmail>();
-    if (!email->SetFromMimeText(*source)) {
+    if (!email->SetFromReceivedText(*source)) {
         log.Add(QStringLiteral("The message with the UIDL %1 cannot be read as a MIME message.").arg(uidl));
         return nullptr;
     }

@@ -625,5 +625,30 @@ TEST(KitEmail, ReadsBrokenEncodingsWithoutFailing)
     }
 }
 
+// Received mail that the bounds refuse is still mail: its header reads, it saves as it came, and it has
+// nothing inside to parse. Without a header field it is nothing.
+TEST(KitEmail, TakesReceivedMailThatCannotBeParsedByItsHeaderAlone)
+{
+    QByteArray hostile = "From: Someone <someone@example.net>\r\nSubject: many parts\r\n"
+                         "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n";
+    for (int i = 0; i < 5000; ++i)
+        hostile += "--b\r\nContent-Type: text/plain\r\n\r\nx\r\n";
+    hostile += "--b--\r\n";
+
+    KitEmail strict;
+    EXPECT_FALSE(strict.SetFromMimeText(hostile));
+    KitEmail received;
+    ASSERT_TRUE(received.SetFromReceivedText(hostile));
+    EXPECT_EQ(received.Subject(), QStringLiteral("many parts"));
+    EXPECT_EQ(received.FromAddress(), QStringLiteral("someone@example.net"));
+    EXPECT_EQ(received.GetMime(), hostile);
+    EXPECT_EQ(received.Body(), QString());
+    EXPECT_EQ(received.Root().SubPartCount(), 0);
+
+    KitEmail none;
+    EXPECT_FALSE(none.SetFromReceivedText("no header at all\r\n"));
+    EXPECT_TRUE(none.IsEmpty());
+}
+
 } // namespace
 } // namespace calvetta::mail
