@@ -1,0 +1,16 @@
+#include "service/mailbox/host_sync.h"
+
+#include "service/mailbox/sync_pass.h"
+#include "service/mailing/host_mailing.h"
+
+namespace calvetta::service {
+
+bool RunSynchronizePass(const ServiceSettings& settings, CommandChannel& channel, storage::CommandFile& file,
+                        ServiceLog& log, ReturnedMailClassifier& classifier)
+{
+    HostPassReporter reporter(file, log);
+    ChannelStopSignal stop(channel);
+    return Synchronize({settings.localSettingsPath, settings.dataFolder, reporter, stop, classifier});
+}
+
+} // namespace calvetta::service
