@@ -1,7 +1,8 @@
 // The rules in their order; the first that applies decides. Where POP3 and IMAP part ways it is in how a
-// finished message leaves the mailbox: POP3 queues it for deletion after the work is done, IMAP moves it
-// first and does the work only when the move succeeded, so that a message still in the inbox has changed
-// nothing and is simply read again.
+// finished message leaves the mailbox: POP3 queues it for deletion after the work is done. IMAP copies it
+// into the processing folder first and does the work only when that succeeded, so that a copy that fails
+// for good does not repeat the work at every pass; it flags the message only once the work is stored, so
+// that a crash in between repeats the work rather than losing it.
 #include "service/mailbox/dispatcher.h"
 
 #include "service/host/service_log.h"
@@ -37,12 +38,24 @@ public:
 
 private:
     bool Pop3() const { return m_mailbox.transport() == Transport::Pop3; }
-    // POP3 finishes after the work, IMAP before it; false means that IMAP could not, and the work is
-    // not to be done.
+    // A blacklisted message has no work to keep: IMAP moves it at once, and false means that it could
+    // not, and nothing is to be logged.
     bool FinishFirst() { return Pop3() || m_mailbox.Finish(m_position); }
     void FinishLast()
     {
         if (Pop3())
+            m_mailbox.Finish(m_position);
+    }
+    // A request is finished once its work is stored. IMAP: a message that the request handler claimed
+    // leaves the inbox then, whatever the handler made of it; one it did not claim stays.
+    void FinishRequest()
+    {
+        if (Pop3() || m_mailbox.Claimed(m_position))
+            m_mailbox.Finish(m_position);
+    }
+    void FinishIfClaimed()
+    {
+        if (m_mailbox.Claimed(m_position))
             m_mailbox.Finish(m_position);
     }
     void Spool(SpoolKind kind, const QString& address)
@@ -88,7 +101,7 @@ bool Rules::Confirm()
     if (m_work.pass.settings.archive == 1)
         if (const auto whole = m_mailbox.FetchWhole(m_position))
             ArchiveMessageSource(m_work, *whole, sender);
-    if (!FinishFirst())
+    if (!m_mailbox.Claim(m_position))
         return false;
     m_work.Log(Line("%1 %2 [Subscribe] USER=%3"));
     m_work.SyncLog(SyncActionText(SyncAction::Subscribe), sender, kNoDetail);
@@ -101,7 +114,7 @@ bool Rules::Confirm()
         m_work.Log(QStringLiteral("%1 Error: Update Pending (double opt-in) USER=%2")
                        .arg(QuotedName(m_list), sender));
     }
-    FinishLast();
+    m_mailbox.Finish(m_position);
     return true;
 }
 
@@ -111,8 +124,10 @@ bool Rules::Subscribe(const QString& from)
     const auto status =
         confirmFirst ? storage::MemberStatus::AwaitingConfirmation : storage::MemberStatus::Active;
     QString address = m_texts.sender;
-    if (!ProcessFormSubscription(m_work, m_position, address, status))
+    if (!ProcessFormSubscription(m_work, m_position, address, status)) {
+        FinishIfClaimed();
         return Pop3() && NoRuleApplied(from);
+    }
     if (confirmFirst) {
         Spool(SpoolKind::ConfirmationRequest, address);
         ++m_work.counters.addPending;
@@ -120,14 +135,16 @@ bool Rules::Subscribe(const QString& from)
         Spool(SpoolKind::Welcome, address);
         ++m_work.counters.added;
     }
-    FinishLast();
+    FinishRequest();
     return true;
 }
 
 bool Rules::Remove(const QString& from)
 {
-    if (!ReadFormAddress(m_work, m_position, m_texts.sender))
+    if (!ReadFormAddress(m_work, m_position, m_texts.sender)) {
+        FinishIfClaimed();
         return Pop3() && NoRuleApplied(from);
+    }
     const QString& address = m_texts.sender;
     m_work.Log(Line("%1 %2 [Remove] USER=%3"));
     m_work.SyncLog(SyncActionText(SyncAction::Remove), address, kNoDetail);
@@ -140,7 +157,7 @@ bool Rules::Remove(const QString& from)
         m_work.Log(
             QStringLiteral("%1 Error: Update (Remove) member USER=%2").arg(QuotedName(m_list), address));
     }
-    FinishLast();
+    FinishRequest();
     return true;
 }
 

@@ -41,25 +41,42 @@ std::unique_ptr<mail::KitEmail> ImapMailbox::FetchWhole(int position)
     return header ? m_imap.FetchSingle(header->GetImapUid(), true) : nullptr;
 }
 
+bool ImapMailbox::Claim(int position)
+{
+    if (m_copied.contains(position) || m_moved.contains(position))
+        return true;
+    if (!CopyImapMessage(m_imap, m_bundle, position))
+        return false;
+    m_copied.insert(position);
+    return true;
+}
+
 bool ImapMailbox::Finish(int position)
 {
     // A second copy would leave the message twice in the processing folder.
     if (m_moved.contains(position))
         return true;
-    if (!MoveImapMessage(m_imap, m_bundle, position))
+    if (!Claim(position) || !FlagImapMessageDeleted(m_imap, m_bundle, position))
         return false;
     m_moved.insert(position);
     return true;
 }
 
-bool MoveImapMessage(mail::KitImap& imap, const mail::KitEmailBundle& bundle, int index)
+bool CopyImapMessage(mail::KitImap& imap, const mail::KitEmailBundle& bundle, int index)
 {
     const auto email = bundle.GetEmail(index);
-    if (!email)
-        return false;
-    if (!imap.Copy(email->GetImapUid(), true, kProcessedFolder))
-        return false;
-    return imap.SetMailFlag(*email, QStringLiteral("Deleted"), true);
+    return email && imap.Copy(email->GetImapUid(), true, kProcessedFolder);
+}
+
+bool FlagImapMessageDeleted(mail::KitImap& imap, const mail::KitEmailBundle& bundle, int index)
+{
+    const auto email = bundle.GetEmail(index);
+    return email && imap.SetMailFlag(*email, QStringLiteral("Deleted"), true);
+}
+
+bool MoveImapMessage(mail::KitImap& imap, const mail::KitEmailBundle& bundle, int index)
+{
+    return CopyImapMessage(imap, bundle, index) && FlagImapMessageDeleted(imap, bundle, index);
 }
 
 } // namespace calvetta::service

@@ -44,17 +44,22 @@ public:
     Transport transport() const override { return Transport::Imap; }
     std::unique_ptr<mail::KitEmail> Header(int position) const override;
     std::unique_ptr<mail::KitEmail> FetchWhole(int position) override;
-    // Moves the message; a message already moved in this session is not copied a second time.
+    // Moves the message; a message already moved, or claimed, in this session is not copied again.
     bool Finish(int position) override;
+    bool Claim(int position) override;
+    bool Claimed(int position) const override { return m_copied.contains(position); }
 
 private:
     mail::KitImap& m_imap;
     const mail::KitEmailBundle& m_bundle;
-    std::set<int> m_moved;
+    std::set<int> m_copied, m_moved;
 };
 
 // Copies message `index` of the bundle into the processing folder and flags it "Deleted" in the inbox.
 // True when both the copy and the flag succeeded; after a failed copy the flag is not set.
 bool MoveImapMessage(mail::KitImap& imap, const mail::KitEmailBundle& bundle, int index);
+// The two halves of the move.
+bool CopyImapMessage(mail::KitImap& imap, const mail::KitEmailBundle& bundle, int index);
+bool FlagImapMessageDeleted(mail::KitImap& imap, const mail::KitEmailBundle& bundle, int index);
 
 } // namespace calvetta::service

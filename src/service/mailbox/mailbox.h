@@ -36,6 +36,13 @@ public:
     // queue and it is deleted when the session ends (always true unless it has no header). IMAP: it is
     // moved now; false when the copy or the flag failed, and the message is then still in the inbox.
     virtual bool Finish(int position) = 0;
+
+    // IMAP moves in two steps when the work on a message must not be lost to a crash: Claim copies it
+    // into the processing folder before the work is stored (false: leave the message alone), and Finish
+    // then only flags it. A crash in between leaves it in the inbox, to be worked again; a copy that
+    // fails for good still keeps the work from being done at every pass. POP3 has nothing to claim.
+    virtual bool Claim(int /*position*/) { return true; }
+    virtual bool Claimed(int /*position*/) const { return false; }
 };
 
 } // namespace calvetta::service

@@ -9,6 +9,7 @@
 #include "service/mailbox/pass_context.h"
 #include "service/mailing/mailing_fixture.h"
 #include "storage/recordsets.h"
+#include "support/mail_servers.h"
 #include "support/test_database.h"
 
 #include <functional>
@@ -18,6 +19,9 @@
 #include <QDir>
 
 namespace calvetta::testing {
+
+// The address of the client in the tests that have one.
+inline const QString kClient = QStringLiteral("carla@example.org");
 
 // A plain message as a sender's program would write it.
 inline QByteArray SimpleMessage(const QString& from, const QString& subject, const QString& body = {},
@@ -30,8 +34,8 @@ inline QByteArray SimpleMessage(const QString& from, const QString& subject, con
         .toUtf8();
 }
 
-// Messages in memory. Finish records the position (POP3: queued; IMAP: moved) unless the test makes it
-// fail; FetchWhole can be made to fail for some positions.
+// Messages in memory. Finish records the position (POP3: queued; IMAP: moved) and Claim the claim, unless
+// the test makes them fail; FetchWhole can be made to fail for some positions.
 class FakeMailbox final : public service::Mailbox
 {
 public:
@@ -67,16 +71,30 @@ public:
     {
         if (unfinishable.contains(position))
             return false;
+        if (onFinish)
+            onFinish(position);
         finished.push_back(position);
         return true;
     }
+    // IMAP's first half of a move; a position that cannot be finished cannot be claimed either.
+    bool Claim(int position) override
+    {
+        if (m_transport == service::Transport::Pop3)
+            return true;
+        if (unfinishable.contains(position))
+            return false;
+        claimed.insert(position);
+        return true;
+    }
+    bool Claimed(int position) const override { return claimed.contains(position); }
 
     bool Finished(int position) const
     {
         return std::find(finished.begin(), finished.end(), position) != finished.end();
     }
 
-    std::set<int> unfetchable, unfinishable;
+    std::set<int> unfetchable, unfinishable, claimed;
+    std::function<void(int)> onFinish; // what the test sees at the moment a message leaves
     std::vector<int> finished;
     int fetches = 0;
 
@@ -161,10 +179,32 @@ public:
         list.main.active = 1;
         list.subscribeKeyword = QStringLiteral("subscribe");
         list.removeKeyword = QStringLiteral("unsubscribe");
-        session.Init(&list, QStringLiteral("localhost"), QStringLiteral("none"), false);
+        InitSession();
     }
 
     db::Connection& connection() { return *database.connection; }
+
+    // Points the list's mailbox at the account (IMAP or POP3, plain) and sets the session up again.
+    void UseMailbox(const TestAccount& account, quint16 port, bool imap)
+    {
+        list.pop.server = QLatin1String(kMailHost);
+        list.pop.port = port;
+        list.pop.user = account.user;
+        list.pop.password = account.password;
+        list.pop.imap = imap;
+        list.pop.timeout = 10;
+        InitSession();
+    }
+    // Sends the list's mail to the port on loopback, without a login.
+    void UseSmtp(quint16 port)
+    {
+        list.smtp.server = QLatin1String(kMailHost);
+        list.smtp.port = port;
+        list.smtp.mode = static_cast<std::int32_t>(storage::SmtpMode::Login);
+        list.smtp.timeout = 10;
+        InitSession();
+    }
+    void InitSession() { session.Init(&list, QStringLiteral("localhost"), QStringLiteral("none"), false); }
 
     // The member's status, or -1 when the address has no row.
     int MemberStatusOf(const QString& address)
