@@ -74,8 +74,6 @@ void PrintNotStartedAsService()
                    Banner(ServiceTitle() + QLatin1Char('\n')) + UsageLines() + QLatin1Char('\n'));
 }
 
-// The service's jobs. The synchronisation pass and the mailing run are not built yet: until they are,
-// the service ticks, takes commands and publishes its status, and does nothing for either.
 // What the worker's tick sets going: the due mailings. The lists' mailboxes are not worked yet, so a
 // synchronisation pass has nothing to do.
 class ProgramJobs final : public ServiceJobs
@@ -87,7 +85,8 @@ public:
 
     QString TakeDueTask() override
     {
-        return DueTasks(m_host.settings().databaseLink, m_host.log()).TakeDueTask();
+        return DueTasks(ServiceSettings::ReadDatabaseLink(m_host.settings().localSettingsPath), m_host.log())
+            .TakeDueTask();
     }
 
     void RunTask(const QString& taskId) override

@@ -93,6 +93,7 @@ enum class TaskStatus : std::int32_t
     Sending = 1,
     Finished = 2,
     Paused = 3,
+    ReportDeleted = 9, // finished, its report deleted in the main program
 };
 
 enum class MemberStatus : std::int32_t

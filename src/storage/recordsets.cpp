@@ -1,6 +1,8 @@
 // The fixed tables' recordsets: how each is opened and created.
 #include "storage/recordsets.h"
 
+#include <QFile>
+
 namespace calvetta::storage {
 
 namespace {
@@ -48,6 +50,18 @@ bool CreateFixedTables(db::Connection& connection)
     created = AUSERDB::CreateTable(connection) && created;
     created = ASTATDB::CreateTable(connection) && created;
     return created;
+}
+
+std::unique_ptr<db::Connection> CreateSystemDatabase(const QString& file)
+{
+    auto connection = db::Connection::CreateEmbedded(file);
+    if (CreateFixedTables(*connection))
+        return connection;
+    // Closed first, so that the database's own side files are gone before the file itself.
+    connection.reset();
+    for (const char* ending : {"", "-wal", "-shm"})
+        QFile::remove(file + QLatin1String(ending));
+    throw db::DatabaseError(QStringLiteral("The tables of the new database %1 cannot be made.").arg(file));
 }
 
 } // namespace calvetta::storage

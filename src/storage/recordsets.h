@@ -5,6 +5,8 @@
 #include "storage/recordset.h"
 #include "storage/scrambler.h"
 
+#include <memory>
+
 namespace calvetta::storage {
 
 class ALISTDB : public Recordset<ListRow>
@@ -49,5 +51,10 @@ public:
 
 // The four fixed tables, in the order in which a new database gets them.
 bool CreateFixedTables(db::Connection& connection);
+
+// A new embedded database in `file` with the four fixed tables, opened: the system's database as the
+// first-run setup makes it. Throws db::DatabaseError when the file exists already or cannot be made; a
+// database that did not get all four tables is deleted again, so no half-made file is left behind.
+std::unique_ptr<db::Connection> CreateSystemDatabase(const QString& file);
 
 } // namespace calvetta::storage

@@ -60,7 +60,12 @@ TEST(Condition, AMistypedNameOnTheEmbeddedDatabaseIsAnErrorNotAText)
     database->Execute(QStringLiteral("INSERT INTO M VALUES ('a@example.org')"));
     const QString sql = QStringLiteral("SELECT COUNT(*) FROM M WHERE ") +
                         Translated(QStringLiteral("[EMIAL] <> ''"), database->dialect());
-    EXPECT_THROW(database->QueryValue(sql), DatabaseError);
+    try {
+        database->QueryValue(sql);
+        ADD_FAILURE() << "a name that no column has was taken";
+    } catch (const DatabaseError& error) {
+        EXPECT_TRUE(error.StatementRefused()) << error.what();
+    }
 }
 
 TEST(Condition, RefusedConditionsSayWhy)

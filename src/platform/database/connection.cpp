@@ -8,7 +8,8 @@
 
 namespace calvetta::db {
 
-DatabaseError::DatabaseError(const QString& message) : std::runtime_error(message.toStdString())
+DatabaseError::DatabaseError(const QString& message, Cause cause)
+    : std::runtime_error(message.toStdString()), m_cause(cause)
 {}
 
 std::unique_ptr<Connection> Connection::Open(const QString& connectString)
@@ -23,6 +24,14 @@ std::unique_ptr<Connection> Connection::Open(const QString& connectString)
         return OpenSqlite(file, OpenMode::Existing);
     }
     return OpenOdbc(connectString);
+}
+
+std::unique_ptr<Connection> Connection::OpenLinked(const QString& connectString, const QString& table)
+{
+    const ConnectString parsed = ConnectString::Parse(connectString);
+    if (IsAccessSource(parsed))
+        return CopyAccessTable(parsed, table);
+    return Open(connectString);
 }
 
 std::unique_ptr<Connection> Connection::CreateEmbedded(const QString& file)

@@ -21,8 +21,20 @@ namespace calvetta::db {
 class DatabaseError : public std::runtime_error
 {
 public:
-    explicit DatabaseError(const QString& message);
+    enum class Cause
+    {
+        Unknown,
+        // The database refused the statement itself: its syntax, a name that it does not know, a value
+        // of the wrong kind. Running it again gives the same answer, where any other error may pass.
+        StatementRefused,
+    };
+
+    explicit DatabaseError(const QString& message, Cause cause = Cause::Unknown);
     QString message() const { return QString::fromUtf8(what()); }
+    bool StatementRefused() const { return m_cause == Cause::StatementRefused; }
+
+private:
+    Cause m_cause;
 };
 
 using Values = std::vector<QVariant>;
@@ -40,6 +52,12 @@ public:
     // Opens the data source of a connect string. An embedded database file must exist: opening never
     // creates one. Throws DatabaseError, whose text never holds the password.
     static std::unique_ptr<Connection> Open(const QString& connectString);
+
+    // Opens a linked list's outside database, from which `table` is read. An Access file (known by its
+    // first bytes, whatever driver the connect string names) is not queried itself: its table is copied
+    // into a private embedded database that is removed with the connection, and the connection is to
+    // that copy, under the same table and column names. Throws DatabaseError.
+    static std::unique_ptr<Connection> OpenLinked(const QString& connectString, const QString& table);
 
     // Creates a new, empty embedded database file (private to its owner) and opens it.
     static std::unique_ptr<Connection> CreateEmbedded(const QString& file);

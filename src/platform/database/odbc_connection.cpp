@@ -8,6 +8,7 @@
 #include <sqlext.h>
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace calvetta::db {
@@ -48,8 +49,9 @@ private:
     SQLHANDLE m_handle = SQL_NULL_HANDLE;
 };
 
-// The driver's own words for what went wrong, one "[state] text" per record.
-QString Diagnostics(const Handle& handle)
+// The driver's own words for what went wrong, one "[state] text" per record; the first record's state
+// goes to `firstState`.
+QString Diagnostics(const Handle& handle, QString* firstState = nullptr)
 {
     QStringList records;
     for (SQLSMALLINT record = 1;; ++record) {
@@ -67,6 +69,8 @@ QString Diagnostics(const Handle& handle)
         if (!SQL_SUCCEEDED(result))
             break;
         text.truncate(std::min<qsizetype>(length, text.size() - 1));
+        if (firstState && records.isEmpty())
+            *firstState = QString::fromUtf8(reinterpret_cast<const char*>(state));
         records << QStringLiteral("[%1] %2").arg(QString::fromUtf8(reinterpret_cast<const char*>(state)),
                                                  QString::fromUtf8(text).simplified());
     }
@@ -77,8 +81,14 @@ QString Diagnostics(const Handle& handle)
 // Throws with the driver's diagnostics when an ODBC call failed; a warning is no failure.
 void Check(SQLRETURN result, const Handle& handle, const QString& what)
 {
-    if (!SQL_SUCCEEDED(result))
-        throw DatabaseError(QStringLiteral("%1: %2").arg(what, Diagnostics(handle)));
+    if (SQL_SUCCEEDED(result))
+        return;
+    QString state;
+    const QString reasons = Diagnostics(handle, &state);
+    // Class 42 is a syntax error or an unknown name, class 22 a value of the wrong kind.
+    const bool refused = state.startsWith(QLatin1String("42")) || state.startsWith(QLatin1String("22"));
+    throw DatabaseError(QStringLiteral("%1: %2").arg(what, reasons),
+                        refused ? DatabaseError::Cause::StatementRefused : DatabaseError::Cause::Unknown);
 }
 
 // A value to bind, with the buffer that the driver reads when the statement runs.
@@ -227,21 +237,32 @@ public:
         return count;
     }
 
-    void ReadRows(const QString& sql, const std::function<bool(const Row&)>& onRow)
+    // The rows of the statement run; `onColumns`, when given, has the column names before the first row.
+    void ReadRows(const QString& sql, const std::function<bool(const Row&)>& onRow,
+                  const std::function<void(const QStringList&)>& onColumns = {})
     {
         SQLSMALLINT columns = 0;
         Check(SQLNumResultCols(m_handle.get(), &columns), m_handle, Failed(sql));
         if (columns == 0)
             return;
         std::vector<SQLSMALLINT> types(static_cast<std::size_t>(columns));
+        QStringList names;
         for (SQLSMALLINT i = 0; i < columns; ++i) {
+            QByteArray name(onColumns ? kInfoBytes : 0, '\0');
+            SQLSMALLINT nameLength = 0;
             SQLULEN size = 0;
             SQLSMALLINT digits = 0;
             SQLSMALLINT nullable = 0;
-            Check(SQLDescribeColA(m_handle.get(), static_cast<SQLUSMALLINT>(i + 1), nullptr, 0, nullptr,
-                                  &types[static_cast<std::size_t>(i)], &size, &digits, &nullable),
+            Check(SQLDescribeColA(m_handle.get(), static_cast<SQLUSMALLINT>(i + 1),
+                                  onColumns ? Narrow(name) : nullptr, static_cast<SQLSMALLINT>(name.size()),
+                                  &nameLength, &types[static_cast<std::size_t>(i)], &size, &digits,
+                                  &nullable),
                   m_handle, Failed(sql));
+            if (onColumns)
+                names << QString::fromUtf8(name.left(std::min<qsizetype>(nameLength, name.size() - 1)));
         }
+        if (onColumns)
+            onColumns(names);
         Row row(types.size());
         for (;;) {
             const SQLRETURN result = SQLFetch(m_handle.get());
@@ -372,6 +393,14 @@ QString WithoutPassword(QString text, const QString& connectString)
     return text;
 }
 
+Handle& Versioned(Handle& environment)
+{
+    Check(SQLSetEnvAttr(environment.get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3),
+                        0),
+          environment, QStringLiteral("The ODBC driver manager refuses version 3"));
+    return environment;
+}
+
 class OdbcConnection final : public Connection
 {
 public:
@@ -449,15 +478,23 @@ public:
         return found;
     }
 
-private:
-    static Handle& Versioned(Handle& environment)
+    // Every row of the table, for a driver that takes nothing more than this one statement.
+    void ReadWhole(const QString& table, const std::function<void(const QStringList&)>& onColumns,
+                   const std::function<void(const Row&)>& onRow)
     {
-        Check(SQLSetEnvAttr(environment.get(), SQL_ATTR_ODBC_VERSION,
-                            reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
-              environment, QStringLiteral("The ODBC driver manager refuses version 3"));
-        return environment;
+        const QString sql = QStringLiteral("SELECT * FROM %1").arg(Quote(table));
+        Statement statement(m_connection);
+        statement.Run(sql, {});
+        statement.ReadRows(
+            sql,
+            [&](const Row& row) {
+                onRow(row);
+                return true;
+            },
+            onColumns);
     }
 
+private:
     static Handle NewConnection(Handle& environment)
     {
         return Handle(SQL_HANDLE_DBC, Versioned(environment).get());
@@ -504,6 +541,39 @@ private:
 std::unique_ptr<Connection> OpenOdbc(const QString& connectString)
 {
     return std::make_unique<OdbcConnection>(connectString);
+}
+
+void ReadWholeTable(const QString& connectString, const QString& table,
+                    const std::function<void(const QStringList&)>& onColumns,
+                    const std::function<void(const Row&)>& onRow)
+{
+    OdbcConnection connection(connectString);
+    if (!connection.TableExists(table))
+        throw DatabaseError(QStringLiteral("There is no table %1.").arg(table));
+    connection.ReadWhole(table, onColumns, onRow);
+}
+
+QString OdbcDriverWithLibrary(const QString& library)
+{
+    Handle environment(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
+    Versioned(environment);
+    QByteArray name(kInfoBytes, '\0');
+    QByteArray attributes(kChunkBytes, '\0');
+    for (SQLUSMALLINT direction = SQL_FETCH_FIRST;; direction = SQL_FETCH_NEXT) {
+        SQLSMALLINT nameLength = 0;
+        SQLSMALLINT attributesLength = 0;
+        if (!SQL_SUCCEEDED(SQLDriversA(environment.get(), direction, Narrow(name),
+                                       static_cast<SQLSMALLINT>(name.size()), &nameLength, Narrow(attributes),
+                                       static_cast<SQLSMALLINT>(attributes.size()), &attributesLength)))
+            return {};
+        // The attributes are "key=value" texts, each ended by a NUL.
+        for (const QByteArray& attribute : attributes.left(attributesLength).split('\0')) {
+            if (!attribute.startsWith("Driver="))
+                continue;
+            if (QFileInfo(QString::fromUtf8(attribute.mid(7))).fileName().startsWith(library))
+                return QString::fromUtf8(name.left(nameLength));
+        }
+    }
 }
 
 } // namespace calvetta::db

@@ -30,6 +30,15 @@ QString NextConnectionName()
     return QStringLiteral("calvetta-sqlite-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
+// SQLITE_ERROR is what SQLite answers for a statement that it cannot run as written (syntax, an unknown
+// name); being busy, locked, full or unreadable is another code.
+DatabaseError StatementError(const QSqlError& error, const QString& sql)
+{
+    const bool refused = error.nativeErrorCode() == QLatin1String("1");
+    return DatabaseError(QStringLiteral("%1 (%2)").arg(error.text(), sql),
+                         refused ? DatabaseError::Cause::StatementRefused : DatabaseError::Cause::Unknown);
+}
+
 // SQLite keeps a date as local time in text.
 QVariant ForSqlite(const QVariant& value)
 {
@@ -41,10 +50,12 @@ QVariant ForSqlite(const QVariant& value)
 class SqliteConnection final : public Connection
 {
 public:
-    SqliteConnection(const QString& file, OpenMode mode) : m_name(NextConnectionName())
+    SqliteConnection(const QString& file, OpenMode mode)
+        : m_name(NextConnectionName()), m_temporaryFile(mode == OpenMode::Temporary ? file : QString())
     {
         if (const QString reason = OpenFile(file, mode); !reason.isEmpty()) {
             QSqlDatabase::removeDatabase(m_name);
+            RemoveTemporaryFile();
             throw DatabaseError(QStringLiteral("Cannot open the database %1: %2").arg(file, reason));
         }
         if (mode == OpenMode::Create)
@@ -55,11 +66,16 @@ public:
             Execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
         } catch (const DatabaseError& error) {
             Close();
+            RemoveTemporaryFile();
             throw DatabaseError(QStringLiteral("Cannot open the database %1: %2").arg(file, error.message()));
         }
     }
 
-    ~SqliteConnection() override { Close(); }
+    ~SqliteConnection() override
+    {
+        Close();
+        RemoveTemporaryFile();
+    }
 
     const Dialect& dialect() const override { return m_dialect; }
 
@@ -114,7 +130,7 @@ private:
         QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         const QString uri =
             QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) +
-            (mode == OpenMode::Existing ? QLatin1String("?mode=rw") : QLatin1String("?mode=rwc"));
+            (mode == OpenMode::Create ? QLatin1String("?mode=rwc") : QLatin1String("?mode=rw"));
         database.setDatabaseName(uri);
         database.setConnectOptions(
             QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
@@ -127,6 +143,15 @@ private:
         m_order.clear();
         QSqlDatabase::database(m_name, false).close();
         QSqlDatabase::removeDatabase(m_name);
+    }
+
+    // With its log, which the last connection to close usually removes already.
+    void RemoveTemporaryFile()
+    {
+        if (m_temporaryFile.isEmpty())
+            return;
+        for (const char* ending : {"", "-wal", "-shm"})
+            QFile::remove(m_temporaryFile + QLatin1String(ending));
     }
 
     void EndTransaction(const QString& statement)
@@ -181,7 +206,7 @@ private:
         // Qt keeps every row of a scrollable query in memory; these are read once, front to back.
         query.setForwardOnly(true);
         if (!query.prepare(sql))
-            throw DatabaseError(QStringLiteral("%1 (%2)").arg(query.lastError().text(), sql));
+            throw StatementError(query.lastError(), sql);
         return query;
     }
 
@@ -217,13 +242,14 @@ private:
         for (std::size_t i = 0; i < values.size(); ++i)
             query.bindValue(static_cast<int>(i), ForSqlite(values[i]));
         if (!query.exec()) {
-            const QString reason = query.lastError().text();
+            const QSqlError error = query.lastError();
             query.finish();
-            throw DatabaseError(QStringLiteral("%1 (%2)").arg(reason, sql));
+            throw StatementError(error, sql);
         }
     }
 
     QString m_name;
+    QString m_temporaryFile;
     SqliteDialect m_dialect;
     bool m_readOnly = false;
     std::list<QString> m_order;

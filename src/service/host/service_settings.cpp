@@ -21,12 +21,18 @@ ServiceSettings ServiceSettings::Load(const QString& localSettingsPath)
     const QString tavo = QStringLiteral("TAVO");
     settings.dataFolder =
         WithTrailingSlash(local.ReadString(tavo, QStringLiteral("DATADIR"), {}, kPathChars));
-    settings.databaseLink = local.ReadString(tavo, QStringLiteral("DBLINK"), {}, kPathChars);
+    settings.databaseLink = ReadDatabaseLink(localSettingsPath);
     if (!settings.dataFolder.isEmpty())
         settings.interval =
             Profile(settings.dataFolder + QLatin1String(storage::kSharedSettingsFile))
                 .ReadInt(QStringLiteral("TIMER"), QStringLiteral("INTERVAL"), kDefaultInterval);
     return settings;
+}
+
+QString ServiceSettings::ReadDatabaseLink(const QString& localSettingsPath)
+{
+    return Profile(localSettingsPath)
+        .ReadString(QStringLiteral("TAVO"), QStringLiteral("DBLINK"), {}, kPathChars);
 }
 
 } // namespace calvetta::service

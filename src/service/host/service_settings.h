@@ -18,6 +18,10 @@ struct ServiceSettings
     int interval = kDefaultInterval; // minutes between timed passes; under 5 the timer is off
 
     static ServiceSettings Load(const QString& localSettingsPath);
+
+    // DBLINK as it stands now: the pass and each mailing read it afresh, and so does the due check, so
+    // that a database changed in the settings is used from the next tick on.
+    static QString ReadDatabaseLink(const QString& localSettingsPath);
 };
 
 } // namespace calvetta::service

@@ -11,6 +11,7 @@
 #include "platform/database/connection.h"
 #include "platform/text_file.h"
 #include "service/host/placeholder_values.h"
+#include "service/mailing/message_file_delivery.h"
 #include "service/mailing/placeholder_windows.h"
 #include "service/mailing/text_parts.h"
 #include "storage/list_record.h"
@@ -23,17 +24,10 @@ namespace {
 
 const QString kEmailInToForm = QStringLiteral("<[EMAIL]>");
 const QString kNoMessageId = QStringLiteral("none");
-constexpr char kPickupScratchFile[] = "send/temp_svcpickup.eml";
 // The custom fields that the member table has columns for.
 constexpr int kMaxCustomFields = 15;
 // The mailer line is a place holder of its own: the session's stamp replaces it where it stands.
 constexpr char kMailerLine[] = "X-Mailer: TAVO";
-
-struct Placeholder
-{
-    QString token;
-    QString value;
-};
 
 bool IsLinked(const storage::CListRecord& list)
 {
@@ -41,10 +35,10 @@ bool IsLinked(const storage::CListRecord& list)
 }
 
 // The custom fields whose placeholders are filled in: none when the values do not fit the names.
-QList<Placeholder> CustomFields(const storage::CListRecord& list, const JobRecipient* recipient)
+TextPlaceholders CustomFields(const storage::CListRecord& list, const JobRecipient* recipient)
 {
     const QStringList& names = list.ext.fieldNames;
-    QList<Placeholder> fields;
+    TextPlaceholders fields;
     if (IsLinked(list)) {
         if (recipient && recipient->values.size() != names.size())
             return {};
@@ -64,43 +58,18 @@ QList<Placeholder> CustomFields(const storage::CListRecord& list, const JobRecip
 
 // The placeholders of a job text in the order in which they are filled in. Without a recipient: every
 // placeholder that a text of the mailing may hold, for locating them.
-QList<Placeholder> JobPlaceholders(const storage::CListRecord& list, const JobRecipient* recipient,
-                                   const QString& uniqueId)
+TextPlaceholders JobPlaceholders(const storage::CListRecord& list, const JobRecipient* recipient,
+                                 const QString& uniqueId)
 {
     const QString address = recipient ? recipient->address : QString();
-    QList<Placeholder> placeholders;
+    TextPlaceholders placeholders;
     if (IsLinked(list))
         placeholders.append({QLatin1Char('[') + list.ext.emailColumn + QLatin1Char(']'), address});
-    placeholders.append({
-        {QStringLiteral("[EMAIL]"), address},
-        {QStringLiteral("[Email]"), address},
-        {QStringLiteral("##SUPPORTEMAIL##"), list.main.adminAddress},
-        {QStringLiteral("##LISTEMAIL##"), list.main.address},
-        {QStringLiteral("##LISTNAME##"), list.main.name},
-        {QStringLiteral("##LIST##"), list.main.name},
-        {QStringLiteral("##ADDTAG##"), list.subscribeKeyword},
-        {QStringLiteral("##SUBSCRIBETAG##"), list.subscribeKeyword},
-        {QStringLiteral("##REMOVETAG##"), list.removeKeyword},
-        {QStringLiteral("##RID##"), uniqueId},
-    });
+    placeholders.append({QStringLiteral("[EMAIL]"), address});
+    placeholders.append({QStringLiteral("[Email]"), address});
+    placeholders.append(ListPlaceholders(list, uniqueId));
     placeholders.append(CustomFields(list, recipient));
     return placeholders;
-}
-
-// In a body every value goes in as UTF-8 quoted-printable, the addresses too: an "=" in an address
-// would otherwise start an escape. Tokens are sought in the same form.
-QByteArray BodyForm(const QString& text)
-{
-    return mail::QuotedPrintableEncode(mail::HtmlToUtf8Text(text)).toLatin1();
-}
-
-BodyReplacements BodyReplacementsOf(const QList<Placeholder>& placeholders)
-{
-    BodyReplacements replacements;
-    replacements.reserve(placeholders.size());
-    for (const Placeholder& placeholder : placeholders)
-        replacements.push_back({BodyForm(placeholder.token), BodyForm(placeholder.value)});
-    return replacements;
 }
 
 QString Escaped(QString text)
@@ -110,6 +79,56 @@ QString Escaped(QString text)
 }
 
 } // namespace
+
+QByteArray BodyModeText(const QString& text)
+{
+    return mail::QuotedPrintableEncode(mail::HtmlToUtf8Text(text)).toLatin1();
+}
+
+TextPlaceholders ListPlaceholders(const storage::CListRecord& list, const QString& uniqueId)
+{
+    return {
+        {QStringLiteral("##SUPPORTEMAIL##"), list.main.adminAddress},
+        {QStringLiteral("##LISTEMAIL##"), list.main.address},
+        {QStringLiteral("##LISTNAME##"), list.main.name},
+        {QStringLiteral("##LIST##"), list.main.name},
+        {QStringLiteral("##ADDTAG##"), list.subscribeKeyword},
+        {QStringLiteral("##SUBSCRIBETAG##"), list.subscribeKeyword},
+        {QStringLiteral("##REMOVETAG##"), list.removeKeyword},
+        {QStringLiteral("##RID##"), uniqueId},
+    };
+}
+
+// In a body every value goes in as UTF-8 quoted-printable, the addresses too: an "=" in an address
+// would otherwise start an escape. Tokens are sought in the same form.
+BodyReplacements BodyModeReplacements(const TextPlaceholders& placeholders)
+{
+    BodyReplacements replacements;
+    replacements.reserve(placeholders.size());
+    for (const TextPlaceholder& placeholder : placeholders)
+        replacements.push_back({BodyModeText(placeholder.token), BodyModeText(placeholder.value)});
+    return replacements;
+}
+
+QString FillIn(const QString& text, const TextPlaceholders& placeholders, PersonalizeMode mode)
+{
+    if (mode == PersonalizeMode::Body) {
+        QByteArray bytes = text.toUtf8();
+        ApplyReplacements(bytes, BodyModeReplacements(placeholders));
+        return QString::fromUtf8(bytes);
+    }
+    QString filled = text;
+    for (const TextPlaceholder& placeholder : placeholders)
+        if (!placeholder.token.isEmpty())
+            filled.replace(placeholder.token, placeholder.value);
+    return filled;
+}
+
+QString ListFromValue(const storage::CListRecord& list, const mail::CSMTPMessage& encoder)
+{
+    return QLatin1Char('"') + Escaped(encoder.EncodeHeaderText(list.main.friendlyName)) +
+           QLatin1String("\" <") + mail::OneLine(list.main.address) + QLatin1Char('>');
+}
 
 struct JobMessage::Prepared
 {
@@ -143,9 +162,9 @@ JobMessage::JobMessage(MailingMessage message, JobTask task, const storage::CLis
 
     QStringList placeholders;
     QByteArrayList tokens;
-    for (const Placeholder& placeholder : JobPlaceholders(list, nullptr, {})) {
+    for (const TextPlaceholder& placeholder : JobPlaceholders(list, nullptr, {})) {
         placeholders << placeholder.token;
-        tokens << BodyForm(placeholder.token);
+        tokens << BodyModeText(placeholder.token);
     }
     PrepareTextParts(message, placeholders);
     p.mimeHeader = std::move(message.mimeHeader);
@@ -159,25 +178,16 @@ JobMessage& JobMessage::operator=(JobMessage&&) noexcept = default;
 QString JobMessage::Personalize(const QString& text, const JobRecipient& recipient,
                                 PersonalizeMode mode) const
 {
-    const QList<Placeholder> placeholders =
+    const TextPlaceholders placeholders =
         JobPlaceholders(*m_prepared->list, &recipient, m_prepared->UniqueId());
-    if (mode == PersonalizeMode::Body) {
-        QByteArray bytes = text.toUtf8();
-        ApplyReplacements(bytes, BodyReplacementsOf(placeholders));
-        return QString::fromUtf8(bytes);
-    }
-    QString filled = text;
-    for (const Placeholder& placeholder : placeholders)
-        if (!placeholder.token.isEmpty())
-            filled.replace(placeholder.token, placeholder.value);
-    return filled;
+    return FillIn(text, placeholders, mode);
 }
 
 QByteArray JobMessage::PersonalizeWholeBody(const JobRecipient& recipient) const
 {
     QByteArray body = m_prepared->body.Body();
     ApplyReplacements(
-        body, BodyReplacementsOf(JobPlaceholders(*m_prepared->list, &recipient, m_prepared->UniqueId())));
+        body, BodyModeReplacements(JobPlaceholders(*m_prepared->list, &recipient, m_prepared->UniqueId())));
     return body;
 }
 
@@ -210,11 +220,8 @@ QByteArray JobMessage::HeaderBlock(const JobRecipient& recipient) const
                                               address + QLatin1Char('>');
     const QString subject =
         p.encoder.EncodeHeaderText(Personalize(p.task.subject, recipient, PersonalizeMode::Header));
-    const QString from = QLatin1Char('"') + Escaped(p.encoder.EncodeHeaderText(list.main.friendlyName)) +
-                         QLatin1String("\" <") + mail::OneLine(list.main.address) + QLatin1Char('>');
-
     QStringList lines{
-        QStringLiteral("From: ") + from,
+        QStringLiteral("From: ") + ListFromValue(list, p.encoder),
         QStringLiteral("To: ") + to,
         QStringLiteral("Subject: ") + subject,
         QStringLiteral("Date: ") + mail::DateText(Clock::Now()),
@@ -231,7 +238,7 @@ QByteArray JobMessage::HeaderBlock(const JobRecipient& recipient) const
 QByteArray JobMessage::Build(const JobRecipient& recipient) const
 {
     const Prepared& p = *m_prepared;
-    return p.body.Fill(BodyReplacementsOf(JobPlaceholders(*p.list, &recipient, p.UniqueId())),
+    return p.body.Fill(BodyModeReplacements(JobPlaceholders(*p.list, &recipient, p.UniqueId())),
                        HeaderBlock(recipient));
 }
 
@@ -239,30 +246,43 @@ JobSendResult JobMessage::Send(const JobRecipient& recipient, mail::CMailSession
                                const JobDelivery& delivery) const
 {
     const Prepared& p = *m_prepared;
-    const QString address = mail::OneLine(recipient.address).trimmed();
-    const auto failed = [&](const QString& reason) {
-        return JobSendResult{false,
-                             QStringLiteral("Error: Could not send message to: %1; %2").arg(address, reason)};
-    };
-
     // Only the header is handed to the kit to be stamped: the body, attachments and all, is the same
     // for every member and is not parsed again for each one.
+    return DeliverJobMessage(
+        HeaderBlock(recipient),
+        [&](QByteArray stampedHeader) {
+            return p.body.Fill(BodyModeReplacements(JobPlaceholders(*p.list, &recipient, p.UniqueId())),
+                               std::move(stampedHeader));
+        },
+        recipient.address, *p.list, session, delivery);
+}
+
+JobSendResult DeliverJobMessage(const QByteArray& headerBlock,
+                                const std::function<QByteArray(QByteArray stampedHeader)>& withBody,
+                                const QString& address, const storage::CListRecord& list,
+                                mail::CMailSession& session, const JobDelivery& delivery)
+{
+    const QString receiver = mail::OneLine(address).trimmed();
+    const auto failed = [&](const QString& reason) {
+        return JobSendResult{
+            false, QStringLiteral("Error: Could not send message to: %1; %2").arg(receiver, reason)};
+    };
+
     mail::KitEmail stamped;
-    if (!stamped.SetFromMimeText(HeaderBlock(recipient)))
+    if (!stamped.SetFromMimeText(headerBlock))
         return failed(QStringLiteral("The message header cannot be read"));
     session.SetMailerSetting(delivery.mailerSetting);
     session.PrepareEmail(stamped);
-    const QByteArray message = p.body.Fill(
-        BodyReplacementsOf(JobPlaceholders(*p.list, &recipient, p.UniqueId())), stamped.GetMime());
+    const QByteArray message = withBody(stamped.GetMime());
 
-    if (p.list->smtp.mode == static_cast<std::int32_t>(storage::SmtpMode::PickupFolder)) {
+    if (InPickupMode(list)) {
         const QString scratch = QDir(delivery.dataFolder).filePath(QLatin1String(kPickupScratchFile));
         if (!WriteFileAtomically(scratch, message))
             return {};
-        const QString pickupFile = mail::CMailSession::MakePickupFileName(p.list->smtp.server);
-        return {session.WritePickupFile(scratch, pickupFile, address), {}};
+        const QString pickupFile = mail::CMailSession::MakePickupFileName(list.smtp.server);
+        return {session.WritePickupFile(scratch, pickupFile, receiver), {}};
     }
-    if (session.SendMime(mail::OneLine(p.list->main.address).trimmed(), address, message))
+    if (session.SendMime(mail::OneLine(list.main.address).trimmed(), receiver, message))
         return {true, {}};
     return failed(session.GetSmtpErrorText());
 }

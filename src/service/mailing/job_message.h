@@ -6,6 +6,8 @@
 // as if the whole message had been filled in anew.
 #pragma once
 
+#include "service/mailing/placeholder_windows.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,7 +24,8 @@ struct CListRecord;
 }
 namespace calvetta::mail {
 class CMailSession;
-}
+class CSMTPMessage;
+} // namespace calvetta::mail
 
 namespace calvetta::service {
 
@@ -130,6 +133,43 @@ private:
     QByteArray HeaderBlock(const JobRecipient& recipient) const;
     std::unique_ptr<Prepared> m_prepared;
 };
+
+// The pieces of a job message that other messages built the same way share (a client's test message).
+//
+// One placeholder and its value, as a kind of message fills them in: each in turn, every occurrence,
+// in the text that the ones before left.
+struct TextPlaceholder
+{
+    QString token;
+    QString value;
+};
+using TextPlaceholders = QList<TextPlaceholder>;
+
+// The placeholders of the list's own values, in their order: ##SUPPORTEMAIL##, ##LISTEMAIL##,
+// ##LISTNAME##, ##LIST##, ##ADDTAG##, ##SUBSCRIBETAG##, ##REMOVETAG## and ##RID## (the identifier given).
+TextPlaceholders ListPlaceholders(const storage::CListRecord& list, const QString& uniqueId);
+
+// The placeholders for a body: token and value both in their BodyModeText form.
+BodyReplacements BodyModeReplacements(const TextPlaceholders& placeholders);
+// A text filled in: in header mode with the values as they are, in body mode with the body forms (the
+// text taken as UTF-8).
+QString FillIn(const QString& text, const TextPlaceholders& placeholders, PersonalizeMode mode);
+
+// A text in the form that values take in a body: the quoted-printable of its UTF-8 bytes, without soft
+// line breaks (mail_text.h), so "=" becomes "=3D" and "Café" "Caf=C3=A9".
+QByteArray BodyModeText(const QString& text);
+// The value of the From field: the list's friendly name, encoded by the encoder (a utf-8 one for a job
+// message) and in quotes (empty quotes too), then the list's address in angle brackets.
+QString ListFromValue(const storage::CListRecord& list, const mail::CSMTPMessage& encoder);
+
+// Stamps the header block (which ends with its empty line) through the session, its Message-ID and
+// X-Mailer lines replaced where they stand, hands the stamped header to `withBody` for the body to be put
+// behind it, and sends the result to the address over the session's SMTP connection (opening one when
+// none is open, leaving it open), or, for a list in pickup mode, writes it into the pickup folder.
+JobSendResult DeliverJobMessage(const QByteArray& headerBlock,
+                                const std::function<QByteArray(QByteArray stampedHeader)>& withBody,
+                                const QString& address, const storage::CListRecord& list,
+                                mail::CMailSession& session, const JobDelivery& delivery);
 
 // A linked list's recipient values: the row of the list's outside table whose address column equals
 // the address, its custom fields in the order of the list's names, each read as text and trimmed (a

@@ -19,7 +19,7 @@ namespace calvetta::service {
 
 namespace {
 
-constexpr int kOpenAttempts = 2; // of the outside database, and of the copy from it
+constexpr int kCopyAttempts = 2; // from an outside database
 constexpr int kRuleLength = 79;
 constexpr int kFilterChars = 9998;
 
@@ -36,11 +36,15 @@ public:
         LogStart(preparedAt);
         m_blacklist = storage::LoadBlacklist(m_c.dataFolder);
 
+        // Every run opens a linked list's outside database, so that one it cannot reach is told before
+        // the send loop; a member-table list shows its condition on every run.
         const bool firstRun = m_c.task.RECIPS == 0;
-        if (firstRun && m_linked && !OpenOutside())
+        if (m_linked && !OpenOutside())
             return nullptr;
         std::optional<QString> condition;
-        if (firstRun && !(condition = Condition()))
+        if (firstRun || !m_linked)
+            condition = Condition();
+        if (firstRun && !condition)
             return nullptr;
 
         std::unique_ptr<JobDatabase> job = OpenJob(firstRun);
@@ -79,16 +83,9 @@ private:
 
     bool OpenOutside()
     {
-        for (int attempt = 1; attempt <= kOpenAttempts; ++attempt) {
-            try {
-                m_outside = db::Connection::Open(m_c.list.ext.connectString);
-                return true;
-            } catch (const db::DatabaseError& error) {
-                if (attempt == kOpenAttempts)
-                    Log(error.message());
-            }
-        }
-        Log(QStringLiteral("Error: Could not open ODBC DB=%1").arg(OutsideText()));
+        m_outside = m_c.outside.Get();
+        if (m_outside)
+            return true;
         Log(QStringLiteral(
             "The mailservice cannot access the external database (NO PERMISSION / NOT FOUND)."));
         return false;
@@ -147,7 +144,7 @@ private:
     {
         int blacklisted = 0;
         if (!job.HasJobTable()) {
-            const int attempts = m_linked ? kOpenAttempts : 1;
+            const int attempts = m_linked ? kCopyAttempts : 1;
             for (int attempt = 1; attempt <= attempts; ++attempt) {
                 blacklisted = 0;
                 try {
@@ -159,6 +156,11 @@ private:
                 } catch (const db::DatabaseError& error) {
                     if (attempt < attempts)
                         continue;
+                    // Only a query that the database refused as written sends to nobody. Any other
+                    // error may pass: the mailing is left being sent and its copy starts again on the
+                    // next run, so that a moment's trouble never ends a mailing unsent.
+                    if (!error.StatementRefused())
+                        throw;
                     Log(error.message());
                     LogCopyFailure();
                     return false;
@@ -214,7 +216,7 @@ private:
     const PreparationContext& m_c;
     const bool m_linked;
     storage::CStringArrayFile m_blacklist;
-    std::unique_ptr<db::Connection> m_outside;
+    db::Connection* m_outside = nullptr;
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/database/connection.h"
 #include "service/mailing/job_database.h"
 #include "service/mailing/mailing_host.h"
+#include "service/mailing/outside_database.h"
 #include "service/mailing/task_run_state.h"
 
 #include <cstdint>
@@ -25,6 +26,7 @@ struct PreparationContext
     QString dataFolder;
     MailingReporter& reporter;
     StopSignal& stop;
+    OutsideDatabase& outside; // a linked list's, which the send loop goes on to use
 };
 
 // The job database, counted and ready for the send loop; nullptr when no send loop is to run: the job

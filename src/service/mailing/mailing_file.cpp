@@ -43,18 +43,15 @@ bool IsMimeField(const QByteArray& upperName)
 MailingMessage ParseMailingFile(const QByteArray& bytes)
 {
     MailingMessage message;
-    message.body.reserve(bytes.size());
+    message.body.reserve(bytes.size() + 2);
     bool inHeader = true;
     bool keepingField = false; // the field whose lines are being read is a MIME field
     qsizetype start = 0;
-    while (start < bytes.size()) {
-        const qsizetype newline = bytes.indexOf('\n', start);
-        const qsizetype end = newline < 0 ? bytes.size() : newline;
-        const qsizetype next = newline < 0 ? bytes.size() : newline + 1;
+    for (qsizetype newline = bytes.indexOf('\n'); newline >= 0; newline = bytes.indexOf('\n', start)) {
         // CR LF and LF alike end a line; any other CR is part of the line.
-        const qsizetype lineEnd = (newline > start && bytes[newline - 1] == '\r') ? newline - 1 : end;
+        const qsizetype lineEnd = (newline > start && bytes[newline - 1] == '\r') ? newline - 1 : newline;
         const QByteArrayView line(bytes.constData() + start, lineEnd - start);
-        start = next;
+        start = newline + 1;
 
         if (!inHeader) {
             message.body.append(line.data(), line.size()).append(kCrLf);
@@ -64,15 +61,17 @@ MailingMessage ParseMailingFile(const QByteArray& bytes)
             inHeader = false;
             continue;
         }
-        const QByteArray name = FieldNameOf(line);
-        if (!name.isEmpty()) {
-            keepingField = IsMimeField(name);
-            if (name == "LIST-UNSUBSCRIBE")
-                message.unsubscribe = true;
-        }
+        if (line.toByteArray().toUpper().contains("LIST-UNSUBSCRIBE:"))
+            message.unsubscribe = true;
+        // A continuation line belongs to the field before it; any other line without a name ends it.
+        if (!IsBlank(line.front()))
+            keepingField = IsMimeField(FieldNameOf(line));
         if (keepingField)
             message.mimeHeader.append(line.data(), line.size()).append(kCrLf);
     }
+    // What follows the last line end belongs to the body, even in a file without an empty line: a file
+    // that ends with a line end gives an empty last line.
+    message.body.append(bytes.constData() + start, bytes.size() - start).append(kCrLf);
     return message;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/database/connect_string.h"
 #include "platform/profile.h"
+#include "service/host/service_settings.h"
 #include "service/mailing/job_message.h"
 #include "service/mailing/job_preparation.h"
 #include "service/mailing/recipient_data.h"
@@ -105,8 +106,7 @@ bool MailingRun::RunTask(const QString& taskId)
 
 bool MailingRun::OpenDatabase()
 {
-    const QString link = Profile(m_env.localSettingsPath)
-                             .ReadString(kSection, QStringLiteral("DBLINK"), QString(), kSettingChars);
+    const QString link = ServiceSettings::ReadDatabaseLink(m_env.localSettingsPath);
     try {
         m_database = db::Connection::Open(link);
         return true;
@@ -223,8 +223,9 @@ void MailingRun::SaveTaskState()
 
 void MailingRun::SendJob(storage::CListRecord& list, mail::CMailSession& session, MailingMessage message)
 {
+    OutsideDatabase outside(list, m_env.reporter);
     const std::unique_ptr<JobDatabase> job =
-        PrepareJob({m_task, list, *m_database, m_env.dataFolder, m_env.reporter, m_env.stop});
+        PrepareJob({m_task, list, *m_database, m_env.dataFolder, m_env.reporter, m_env.stop, outside});
     if (!job)
         return;
 
@@ -233,7 +234,7 @@ void MailingRun::SendJob(storage::CListRecord& list, mail::CMailSession& session
     const JobMessage jobMessage(std::move(message), JobTask{m_task.SUBJECT, m_task.RECIPIENT}, list,
                                 environment);
     JobSender sender(jobMessage, session, JobDelivery{m_settings.mailer, m_env.dataFolder}, m_env.reporter);
-    const std::unique_ptr<RecipientData> data = MakeRecipientData(list, *m_database, m_env.reporter);
+    const std::unique_ptr<RecipientData> data = MakeRecipientData(list, *m_database, outside, m_env.reporter);
 
     RunSendLoop({m_task, list, *job, *data, sender, m_env.reporter, m_env.stop,
                  SendSettings{m_settings.retry, m_settings.messagesPerConnection},

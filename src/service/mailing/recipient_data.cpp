@@ -1,17 +1,10 @@
 #include "service/mailing/recipient_data.h"
 
-#include "platform/database/connect_string.h"
 #include "service/mailing/job_message.h"
 #include "service/mailing/recipient_source.h"
 #include "storage/list_record.h"
 
 namespace calvetta::service {
-
-namespace {
-
-constexpr int kOpenAttempts = 2;
-
-} // namespace
 
 MemberTableData::MemberTableData(const storage::CListRecord& list, db::Connection& database)
     : m_list(list), m_members(database)
@@ -32,28 +25,16 @@ void MemberTableData::CountDelivery()
     m_members.Close();
 }
 
-LinkedData::LinkedData(const storage::CListRecord& list, MailingReporter& reporter)
-    : m_list(list), m_reporter(reporter)
+LinkedData::LinkedData(const storage::CListRecord& list, OutsideDatabase& outside, MailingReporter& reporter)
+    : m_list(list), m_outsideDatabase(outside), m_reporter(reporter)
 {}
-
-LinkedData::~LinkedData() = default;
 
 bool LinkedData::Begin()
 {
-    for (int attempt = 1; attempt <= kOpenAttempts; ++attempt) {
-        try {
-            m_outside = db::Connection::Open(m_list.ext.connectString);
-            return true;
-        } catch (const db::DatabaseError& error) {
-            if (attempt == kOpenAttempts)
-                m_reporter.Log(error.message());
-        }
-    }
-    const QString failure =
-        QStringLiteral("Error: Could not open ODBC DB=%1").arg(db::MaskPassword(m_list.ext.connectString));
-    m_reporter.Log(failure);
-    m_reporter.WriteLastError(failure);
-    return false;
+    m_outside = m_outsideDatabase.Get();
+    if (!m_outside)
+        m_reporter.WriteLastError(m_outsideDatabase.Failure());
+    return m_outside != nullptr;
 }
 
 std::optional<QStringList> LinkedData::Fields(const QString& address)
@@ -62,10 +43,10 @@ std::optional<QStringList> LinkedData::Fields(const QString& address)
 }
 
 std::unique_ptr<RecipientData> MakeRecipientData(const storage::CListRecord& list, db::Connection& database,
-                                                 MailingReporter& reporter)
+                                                 OutsideDatabase& outside, MailingReporter& reporter)
 {
     if (IsLinkedList(list))
-        return std::make_unique<LinkedData>(list, reporter);
+        return std::make_unique<LinkedData>(list, outside, reporter);
     return std::make_unique<MemberTableData>(list, database);
 }
 

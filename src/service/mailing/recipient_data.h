@@ -4,6 +4,7 @@
 
 #include "platform/database/connection.h"
 #include "service/mailing/mailing_host.h"
+#include "service/mailing/outside_database.h"
 #include "service/mailing/send_loop.h"
 #include "storage/member_table.h"
 
@@ -30,23 +31,24 @@ private:
     storage::Database m_members;
 };
 
-// The recipient's fields from the linked list's outside table, opened for the loop. A recipient whose
-// row cannot be read still gets the mailing, with its field placeholders as written.
+// The recipient's fields from the linked list's outside table, opened for the loop unless the
+// preparation opened it already. A recipient whose row cannot be read still gets the mailing, with its
+// field placeholders as written.
 class LinkedData final : public RecipientData
 {
 public:
-    LinkedData(const storage::CListRecord& list, MailingReporter& reporter);
-    ~LinkedData() override;
+    LinkedData(const storage::CListRecord& list, OutsideDatabase& outside, MailingReporter& reporter);
     bool Begin() override;
     std::optional<QStringList> Fields(const QString& address) override;
 
 private:
     const storage::CListRecord& m_list;
+    OutsideDatabase& m_outsideDatabase;
     MailingReporter& m_reporter;
-    std::unique_ptr<db::Connection> m_outside;
+    db::Connection* m_outside = nullptr;
 };
 
 std::unique_ptr<RecipientData> MakeRecipientData(const storage::CListRecord& list, db::Connection& database,
-                                                 MailingReporter& reporter);
+                                                 OutsideDatabase& outside, MailingReporter& reporter);
 
 } // namespace calvetta::service

@@ -2,12 +2,12 @@
 
 #include "mail/compose/mail_session.h"
 #include "service/host/placeholder_values.h"
+#include "service/mailing/message_file_delivery.h"
 #include "storage/list_record.h"
 #include "storage/message_file.h"
 #include "storage/records.h"
 
 #include <QDir>
-#include <QFile>
 #include <QLocale>
 
 namespace calvetta::service {
@@ -16,7 +16,6 @@ namespace {
 
 constexpr char kReportTemplate[] = "default/report.msg9";
 constexpr char kComposedReport[] = "temp/userreportmessage.eml";
-constexpr char kPickupScratchFile[] = "send/temp_svcpickup.eml";
 
 constexpr std::int64_t kSecondsPerMinute = 60;
 constexpr std::int64_t kSecondsPerHour = 60 * kSecondsPerMinute;
@@ -110,39 +109,17 @@ QString SendTaskReport(const storage::CListRecord& list, const storage::UserRow&
     FillTaskReport(report, list, client, task,
                    settings.makeUniqueId ? settings.makeUniqueId() : MakeUniqueId());
 
-    const QString composed = data.filePath(QLatin1String(kComposedReport));
-    data.mkpath(QFileInfo(composed).path());
-    if (!session.TMSG2MIME(report, client.EMAIL, composed))
-        return QStringLiteral("Cannot create temp file: ") + composed;
-    mail::KitEmail email;
-    if (!email.LoadEml(composed))
-        return QStringLiteral("Cannot read temp file: ") + composed;
-    QFile::remove(composed);
-
-    session.SetMailerSetting(settings.mailerSetting);
-    session.PrepareEmail(email);
-
-    if (list.smtp.mode == static_cast<std::int32_t>(storage::SmtpMode::PickupFolder)) {
-        const QString pickupFile = mail::CMailSession::MakePickupFileName(list.smtp.server);
-        const QString scratch = data.filePath(QLatin1String(kPickupScratchFile));
-        if (!email.SaveEml(scratch))
-            return QStringLiteral("ERROR: Cannot save message: %1").arg(scratch);
-        if (!session.WritePickupFile(scratch, pickupFile, client.EMAIL))
-            return QStringLiteral("ERROR: Cannot save message: %1").arg(pickupFile);
-        return {};
-    }
-
     // The same renewal as before every response; a limit of 0 or less never renews the connection.
-    if (settings.messagesPerConnection > 0 &&
+    if (!InPickupMode(list) && settings.messagesPerConnection > 0 &&
         session.ConnectionMessageCount() >= settings.messagesPerConnection) {
         session.ResetConnectionMessageCount();
         session.CloseSmtpConnection();
         if (list.smtp.mode == static_cast<std::int32_t>(storage::SmtpMode::PopBeforeSmtp))
             session.VerifyPopLogin();
     }
-    if (!session.SendEmail(email))
-        return QStringLiteral("Failed to send user report message: %1").arg(session.GetSmtpErrorText());
-    return {};
+    return DeliverMessageFile(report, client.EMAIL, list, session,
+                              {settings.dataFolder, QLatin1String(kComposedReport), settings.mailerSetting,
+                               QStringLiteral("Failed to send user report message: %1")});
 }
 
 } // namespace calvetta::service

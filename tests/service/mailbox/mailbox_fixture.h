@@ -1,244 +1,232 @@
-// What the mailbox tests share: a mailbox that holds messages in memory and records how they leave it,
-// a reporter that records the logs and the command-file keys, a stop check that answers by a rule, a
-// classifier that answers what the test says, and a ListWork over a data folder and a database of
-// either back end, as a synchronisation pass would hand one to the rules.
+// What the mailbox tests share: a data folder with the shipped client messages, a mailbox of given
+// messages that behaves as either transport does (and fails where a test says), a reporter that records
+// the log, the command file and the sync logs, and one list's work of a pass over a database under test.
 #pragma once
 
 #include "mail/compose/mail_session.h"
-#include "service/mailbox/mailbox.h"
+#include "mail/kit/kit_email.h"
 #include "service/mailbox/pass_context.h"
-#include "service/mailing/mailing_fixture.h"
+#include "storage/list_record.h"
 #include "storage/recordsets.h"
-#include "support/mail_servers.h"
+#include "support/temp_folder.h"
 #include "support/test_database.h"
 
-#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
 #include <set>
 #include <vector>
 
 #include <QDir>
+#include <QFile>
 
 namespace calvetta::testing {
 
-// The address of the client in the tests that have one.
-inline const QString kClient = QStringLiteral("carla@example.org");
-
-// A plain message as a sender's program would write it.
-inline QByteArray SimpleMessage(const QString& from, const QString& subject, const QString& body = {},
-                                const QString& to = QStringLiteral("jazz@example.org"))
+inline QString U(const char* text)
 {
-    return QStringLiteral("From: %1\r\nTo: %2\r\nSubject: %3\r\nDate: Tue, 5 Mar 2024 09:30:00 +0100\r\n"
-                          "Message-ID: <%4@example.net>\r\nMIME-Version: 1.0\r\n"
-                          "Content-Type: text/plain; charset=utf-8\r\n\r\n%5\r\n")
-        .arg(from, to, subject, QString::number(qHash(from + subject)), body)
-        .toUtf8();
+    return QString::fromUtf8(text);
 }
 
-// Messages in memory. Finish records the position (POP3: queued; IMAP: moved) and Claim the claim, unless
-// the test makes them fail; FetchWhole can be made to fail for some positions.
+// The data folder as the setup leaves it, with the shipped messages in default/.
+class MailboxDataFolder
+{
+public:
+    MailboxDataFolder()
+    {
+        for (const char* sub : {"default", "temp", "send", "spool", "pickup"})
+            EXPECT_TRUE(QDir().mkpath(m_folder.Path(U(sub))));
+        for (const char* name : {"initclient.msg9", "confirmation.msg9", "subscribe.msg9",
+                                 "subscribedopt.msg9", "remove.msg9", "error.msg9"})
+            QFile::copy(U(CALVETTA_PROGRAM_FOLDER "/default/") + U(name),
+                        m_folder.Path(U("default/") + U(name)));
+    }
+    // The folder itself ends with a slash, as DATADIR does.
+    QString Path(const QString& name = {}) const { return m_folder.Path(name); }
+
+private:
+    TempFolder m_folder;
+};
+
+// A mailbox holding the messages given, as either transport hands them out. POP3 gives each message its
+// UIDL ("uid-1" for the first) and queues it for deletion in the session; IMAP gives each its UID and
+// moves it at once, unless the test makes the move fail.
 class FakeMailbox final : public service::Mailbox
 {
 public:
-    explicit FakeMailbox(service::Transport transport, std::vector<QByteArray> sources = {})
-        : m_transport(transport), m_sources(std::move(sources))
+    FakeMailbox(service::Transport transport, mail::CMailSession& session, std::vector<QByteArray> messages)
+        : m_transport(transport), m_session(session), m_messages(std::move(messages))
     {}
 
-    int Add(const QByteArray& source)
-    {
-        m_sources.push_back(source);
-        return static_cast<int>(m_sources.size()) - 1;
-    }
+    bool moveFails = false;
+    std::set<int> unfetchable; // positions whose whole message cannot be fetched
 
     service::Transport transport() const override { return m_transport; }
-    std::unique_ptr<mail::KitEmail> Header(int position) const override
-    {
-        if (position < 0 || position >= static_cast<int>(m_sources.size()))
-            return nullptr;
-        auto email = std::make_unique<mail::KitEmail>();
-        email->SetFromMimeText(m_sources[static_cast<std::size_t>(position)]);
-        email->SetUidl(QStringLiteral("uidl-%1").arg(position));
-        email->SetImapUid(static_cast<quint32>(position + 1));
-        return email;
-    }
+
+    std::unique_ptr<mail::KitEmail> Header(int position) const override { return Email(position); }
+
     std::unique_ptr<mail::KitEmail> FetchWhole(int position) override
     {
         ++fetches;
-        if (unfetchable.contains(position))
-            return nullptr;
-        return Header(position);
+        return unfetchable.count(position) ? nullptr : Email(position);
     }
+
     bool Finish(int position) override
     {
-        if (unfinishable.contains(position))
+        if (position < 0 || position >= static_cast<int>(m_messages.size()))
             return false;
-        if (onFinish)
-            onFinish(position);
+        if (m_transport == service::Transport::Pop3) {
+            m_session.DeletionQueue() << Uidl(position);
+        } else {
+            if (moveFails)
+                return false;
+            moved.push_back(position);
+        }
         finished.push_back(position);
         return true;
     }
-    // IMAP's first half of a move; a position that cannot be finished cannot be claimed either.
-    bool Claim(int position) override
-    {
-        if (m_transport == service::Transport::Pop3)
-            return true;
-        if (unfinishable.contains(position))
-            return false;
-        claimed.insert(position);
-        return true;
-    }
-    bool Claimed(int position) const override { return claimed.contains(position); }
 
-    bool Finished(int position) const
-    {
-        return std::find(finished.begin(), finished.end(), position) != finished.end();
-    }
+    static QString Uidl(int position) { return QStringLiteral("uid-%1").arg(position + 1); }
 
-    std::set<int> unfetchable, unfinishable, claimed;
-    std::function<void(int)> onFinish; // what the test sees at the moment a message leaves
-    std::vector<int> finished;
+    std::vector<int> finished; // positions, in the order they left (POP3: queued)
+    std::vector<int> moved;
     int fetches = 0;
 
 private:
+    std::unique_ptr<mail::KitEmail> Email(int position) const
+    {
+        if (position < 0 || position >= static_cast<int>(m_messages.size()))
+            return nullptr;
+        auto email = std::make_unique<mail::KitEmail>();
+        if (!email->SetFromMimeText(m_messages[position]))
+            return nullptr;
+        if (m_transport == service::Transport::Pop3)
+            email->SetUidl(Uidl(position));
+        else
+            email->SetImapUid(static_cast<quint32>(position + 1));
+        return email;
+    }
+
     service::Transport m_transport;
-    std::vector<QByteArray> m_sources;
+    mail::CMailSession& m_session;
+    std::vector<QByteArray> m_messages;
 };
 
-struct SyncEntry
-{
-    QString listId, action, address, detail;
-    bool operator==(const SyncEntry&) const = default;
-};
-
-// Records everything the pass reports, and answers the stop check by a rule of the test.
 class RecordingReporter final : public service::PassReporter, public service::StopSignal
 {
 public:
-    std::function<bool(int call)> stopWhen = [](int) { return false; };
-
     void Log(const QString& text) override { lines << text; }
-    void WriteLastError(const QString& text) override { lastErrors << text; }
+    void WriteLastError(const QString& text) override { lastError = text; }
     void WriteCurrentJob(const QString& list, const QString& subject) override
     {
-        jobs << list + QStringLiteral(" / ") + subject;
+        jobs << list + QLatin1Char('/') + subject;
     }
     void SyncLog(const QString& listId, const QString& action, const QString& address,
                  const QString& detail) override
     {
-        sync.push_back({listId, action, address, detail});
+        syncLines << QStringList{listId, action, address, detail}.join(QLatin1Char('|'));
     }
-    bool StopRequested() override
-    {
-        ++stopChecks;
-        stopped = stopped || stopWhen(stopChecks);
-        return stopped;
-    }
+    bool StopRequested() override { return stop; }
     bool MachineGoingDown() override { return false; }
 
-    bool Logged(const QString& line) const { return lines.contains(line); }
-    QString LastError() const { return lastErrors.isEmpty() ? QString() : lastErrors.last(); }
-
-    QStringList lines, lastErrors, jobs;
-    std::vector<SyncEntry> sync;
-    int stopChecks = 0;
-    bool stopped = false;
+    bool stop = false;
+    QStringList lines;
+    QString lastError;
+    QStringList jobs;
+    QStringList syncLines;
 };
 
-class FakeClassifier final : public service::ReturnedMailClassifier
+class NoReturnedMail final : public service::ReturnedMailClassifier
 {
 public:
-    bool ExamineEmail(const mail::KitEmail&) override
-    {
-        ++examined;
-        return examines;
-    }
-    int BounceType() const override { return type; }
-    QString BounceAddress() const override { return address; }
-
-    bool examines = true;
-    int type = 0;
-    QString address;
-    int examined = 0;
+    bool ExamineEmail(const mail::KitEmail&) override { return false; }
+    int BounceType() const override { return 0; }
+    QString BounceAddress() const override { return {}; }
 };
 
-// A list's part of a pass, as the rules get it: the list of MemberList() with its member table and
-// the fixed tables in a fresh database, a data folder with the service's folders, the settings'
-// defaults and an empty blacklist. `work.mailbox` points at `mailbox`.
+// A list whose responses go to the SMTP server on the port, or into pickup/ of the data folder when the
+// port is 0. Its custom fields are First and City.
+inline storage::CListRecord MailboxList(const MailboxDataFolder& data, quint16 smtpPort)
+{
+    storage::CListRecord list;
+    list.main.identifier = U("L1");
+    list.main.name = U("Jazz News");
+    list.main.address = U("jazz@example.org");
+    list.main.adminAddress = U("help@example.org");
+    list.main.friendlyName = U("Jazz Club");
+    list.main.active = 1;
+    list.memberTable = U("TAVO_L1");
+    list.subscribeKeyword = U("subscribe");
+    list.removeKeyword = U("unsubscribe");
+    list.ext.fieldCount = 2;
+    list.ext.fieldNames = QStringList{U("First"), U("City")};
+    list.smtp.charset = U("utf-8");
+    list.smtp.timeout = 5;
+    list.pop.timeout = 10; // a pass's session waits as long as the mailbox's time-out says
+    if (smtpPort != 0) {
+        list.smtp.server = U("127.0.0.1");
+        list.smtp.port = smtpPort;
+        list.smtp.mode = static_cast<std::int32_t>(storage::SmtpMode::Login);
+    } else {
+        list.smtp.server = data.Path(U("pickup"));
+        list.smtp.mode = static_cast<std::int32_t>(storage::SmtpMode::PickupFolder);
+    }
+    return list;
+}
+
+// One list's work of a pass, with the session set up as the pass sets it up.
 class ListWorkFixture
 {
 public:
-    explicit ListWorkFixture(Backend backend = Backend::Embedded,
-                             service::Transport transport = service::Transport::Pop3)
-        : database(MakeTestDatabase(backend)), mailbox(transport),
-          list(MemberList()), pass{data.Path(), {}, *database.connection, {}, reporter, reporter},
-          work{pass, list, session, classifier, {}, {}, &mailbox}
+    ListWorkFixture(db::Connection& database, const MailboxDataFolder& data, storage::CListRecord list,
+                    service::MailboxSettings settings = {})
+        : m_list(std::move(list)), m_pass{data.Path(), std::move(settings), database, {}, reporter, reporter}
     {
-        for (const char* folder : {"spool", "sync", "archive", "default"})
-            QDir(data.Path()).mkpath(QLatin1String(folder));
-        storage::CreateFixedTables(*database.connection);
-        storage::Database::CreateTable(*database.connection, kMemberTable);
-        list.main.active = 1;
-        list.subscribeKeyword = QStringLiteral("subscribe");
-        list.removeKeyword = QStringLiteral("unsubscribe");
-        InitSession();
+        m_session.Init(&m_list, U("client.example"), m_pass.settings.mailing.messageId, false);
+        m_work = std::make_unique<service::ListWork>(
+            service::ListWork{m_pass, m_list, m_session, m_classifier, {}, {}, nullptr});
     }
 
-    db::Connection& connection() { return *database.connection; }
-
-    // Points the list's mailbox at the account (IMAP or POP3, plain) and sets the session up again.
-    void UseMailbox(const TestAccount& account, quint16 port, bool imap)
+    // A mailbox of the messages for the work; it replaces one given before.
+    FakeMailbox& Mailbox(service::Transport transport, std::vector<QByteArray> messages)
     {
-        list.pop.server = QLatin1String(kMailHost);
-        list.pop.port = port;
-        list.pop.user = account.user;
-        list.pop.password = account.password;
-        list.pop.imap = imap;
-        list.pop.timeout = 10;
-        InitSession();
-    }
-    // Sends the list's mail to the port on loopback, without a login.
-    void UseSmtp(quint16 port)
-    {
-        list.smtp.server = QLatin1String(kMailHost);
-        list.smtp.port = port;
-        list.smtp.mode = static_cast<std::int32_t>(storage::SmtpMode::Login);
-        list.smtp.timeout = 10;
-        InitSession();
-    }
-    void InitSession() { session.Init(&list, QStringLiteral("localhost"), QStringLiteral("none"), false); }
-
-    // The member's status, or -1 when the address has no row.
-    int MemberStatusOf(const QString& address)
-    {
-        storage::Database members(connection());
-        int status = -1;
-        return members.GetMemberStatus(kMemberTable, address, status) ? status : -1;
+        m_mailbox = std::make_unique<FakeMailbox>(transport, m_session, std::move(messages));
+        m_work->mailbox = m_mailbox.get();
+        return *m_mailbox;
     }
 
-    // The lines of one of the list's spool files ("send.sub", "dopt.sub", "send.rem", "error", ...).
-    QStringList Spool(const char* kind) const
-    {
-        storage::CStringArrayFile file;
-        file.Load(
-            data.Path(QStringLiteral("spool/%1.%2.spool").arg(list.main.identifier, QLatin1String(kind))),
-            storage::CStringArrayFile::AfterLoad::Keep);
-        return file.entries();
-    }
+    service::ListWork& work() { return *m_work; }
+    storage::CListRecord& list() { return m_list; }
+    mail::CMailSession& session() { return m_session; }
 
-    void AddClient(const QString& address, const QString& sendPassword, const QString& testPassword,
-                   const QString& id = QStringLiteral("C1"))
-    {
-        work.clients.push_back({id, address, sendPassword, testPassword, {}});
-    }
-
-    DataFolder data;
-    TestDatabase database;
     RecordingReporter reporter;
-    FakeClassifier classifier;
-    FakeMailbox mailbox;
-    storage::CListRecord list;
-    mail::CMailSession session;
-    service::MailboxPass pass;
-    service::ListWork work;
+
+private:
+    storage::CListRecord m_list;
+    NoReturnedMail m_classifier;
+    mail::CMailSession m_session;
+    service::MailboxPass m_pass;
+    std::unique_ptr<service::ListWork> m_work;
+    std::unique_ptr<FakeMailbox> m_mailbox;
+};
+
+// A new database of the back end with the system's fixed tables.
+inline TestDatabase DatabaseWithTables(Backend backend)
+{
+    TestDatabase database = MakeTestDatabase(backend);
+    EXPECT_TRUE(storage::CreateFixedTables(*database.connection));
+    return database;
+}
+
+// A test on each database back end, with the fixed tables and a data folder.
+class MailboxBackendTest : public ::testing::TestWithParam<Backend>
+{
+protected:
+    void SetUp() override { m_database = DatabaseWithTables(GetParam()); }
+    db::Connection& database() { return *m_database.connection; }
+
+    MailboxDataFolder data;
+
+private:
+    TestDatabase m_database;
 };
 
 } // namespace calvetta::testing

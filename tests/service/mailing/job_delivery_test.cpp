@@ -64,7 +64,8 @@ void ExpectDelivered(const QByteArray& message, const QString& first, const QStr
     EXPECT_EQ(read.headers[U("subject")].toString(), U("News for ") + first);
     ASSERT_NE(read.Find(U("text/plain")), nullptr);
     EXPECT_EQ(QString::fromUtf8(read.Find(U("text/plain"))->content),
-              U("Dear %1, this is Jazz News for %2.\r\n").arg(first, address));
+              U("Dear %1, this is Jazz News for %2.\r\n\r\n")
+                  .arg(first, address)); // and the file's empty last line
     EXPECT_EQ(message.count("\r\nX-Mailer: Jazz News\r\nMessage-ID: <"), 1) << message.toStdString();
     EXPECT_EQ(message.count("Message-ID:"), 1);
     EXPECT_TRUE(read.headers[U("message-id")].toString().endsWith(U("@example.org>")));

@@ -281,11 +281,19 @@ TEST(MailingFile, KeepsExactlyTheMimeFieldsWholeAndEveryByteOfTheBody)
                                        "content-transfer-encoding: 7bit  \n"));
     EXPECT_EQ(message.body, CrLf("--b1\n-- \n\xff end \n--b1--\r\n"));
 
+    // The line after the last line end is the body's last, an empty one when the file ends with one.
+    EXPECT_EQ(ParseMailingFile("Content-Type: text/plain\n\nHello\n").body, "Hello\r\n\r\n");
+    // A stray line without a name ends the MIME field before it; any line may name List-Unsubscribe.
+    const MailingMessage stray =
+        ParseMailingFile("Content-Type: text/plain\nstray words\nX-List-Unsubscribe: <x>\n\nHi");
+    EXPECT_EQ(stray.mimeHeader, "Content-Type: text/plain\r\n");
+    EXPECT_TRUE(stray.unsubscribe);
+
     // Without an empty line the file is header throughout.
     const MailingMessage headerOnly = ParseMailingFile("Subject: x\nContent-Type: text/plain\n");
     EXPECT_FALSE(headerOnly.unsubscribe);
     EXPECT_EQ(headerOnly.mimeHeader, "Content-Type: text/plain\r\n");
-    EXPECT_EQ(headerOnly.body, QByteArray());
+    EXPECT_EQ(headerOnly.body, "\r\n");
 }
 
 TEST(JobMessage, HeaderBlockFollowsTheTaskAndTheList)

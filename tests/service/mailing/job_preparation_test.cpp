@@ -40,7 +40,8 @@ protected:
 
     std::unique_ptr<JobDatabase> Prepare(TaskRunState& task, RecordingHost& host)
     {
-        return service::PrepareJob({task, list, connection(), data.Path(), host, host});
+        service::OutsideDatabase outside(list, host);
+        return service::PrepareJob({task, list, connection(), data.Path(), host, host, outside});
     }
     std::unique_ptr<JobDatabase> Prepare(TaskRunState& task) { return Prepare(task, host); }
 
@@ -180,6 +181,14 @@ TEST_P(PreparationTest, LinkedListSkipsRemovedMembersAndUnusableAddressesAndMeet
     for (const char* taken : {"active@example.org", "new@example.org", "o'brien@example.org"})
         EXPECT_TRUE(recipients.contains(U(taken))) << taken;
     EXPECT_TRUE(host.Logged(U("Blacklisted: 1")));
+
+    // A later run that cannot reach the outside database says so and sends nothing.
+    list.ext.connectString = QStringLiteral("DRIVER={SQLite3};DSN='';DBQ=") + data.Path(U("gone.db"));
+    RecordingHost later;
+    EXPECT_FALSE(Prepare(task, later));
+    EXPECT_TRUE(
+        later.Logged(U("The mailservice cannot access the external database (NO PERMISSION / NOT FOUND).")))
+        << Dump(later.lines);
 }
 
 // A preparation cut short leaves no job table, so the next run prepares the whole mailing again; a table
@@ -208,6 +217,39 @@ TEST_P(PreparationTest, AnInterruptedCopyNeverYieldsAShorterMailing)
     ASSERT_TRUE(job);
     EXPECT_EQ(task.RECIPS, kMembers);
     EXPECT_TRUE(again.LinesStartingWith(U("Create table")).isEmpty());
+}
+
+// A lost connection is no verdict on the mailing: the run ends with the error, the task stays being sent,
+// and the next run copies every recipient.
+class ServerPreparationTest : public PreparationTest
+{};
+INSTANTIATE_TEST_SUITE_P(Server, ServerPreparationTest, ::testing::Values(Backend::Postgres), BackendName);
+
+TEST_P(ServerPreparationTest, AConnectionLostDuringTheCopyLeavesTheWholeCopyForTheNextRun)
+{
+    constexpr int kMembers = 2 * service::kRecipientPage + 10;
+    std::vector<Member> members;
+    for (int i = 0; i < kMembers; ++i)
+        members.push_back({QStringLiteral("m%1@example.org").arg(i, 5, 10, QLatin1Char('0'))});
+    AddMembers(connection(), members);
+
+    const QVariant backend = connection().QueryValue(QStringLiteral("SELECT pg_backend_pid()"));
+    const auto other = m_database.Reconnect();
+    RecordingHost cut;
+    cut.stopWhen = [&](int call) {
+        if (call == 2) // between the first two pages
+            other->QueryValue(QStringLiteral("SELECT pg_terminate_backend(CAST(? AS INTEGER))"), {backend});
+        return false;
+    };
+    TaskRunState task = NewTask();
+    EXPECT_THROW(Prepare(task, cut), db::DatabaseError);
+    EXPECT_FALSE(JobTableExists());
+    EXPECT_TRUE(cut.LinesStartingWith(U("Error: Could not query")).isEmpty()) << Dump(cut.lines);
+
+    m_database.connection = m_database.Reconnect();
+    const auto job = Prepare(task);
+    ASSERT_TRUE(job);
+    EXPECT_EQ(task.RECIPS, kMembers);
 }
 
 TEST_P(PreparationTest, EveryRunCountsTheTableAfresh)

@@ -6,9 +6,11 @@
 #include "service/mailing/mailing_host.h"
 #include "storage/list_record.h"
 #include "storage/member_table.h"
+#include "storage/recordsets.h"
 #include "support/temp_folder.h"
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -47,6 +49,41 @@ inline storage::CListRecord MemberList()
     return list;
 }
 
+// The same list as its row of TAVO9_LISTS, sending to an SMTP server on loopback.
+inline storage::ListRow MemberListRow()
+{
+    storage::ListRow list;
+    list.LISTID = QStringLiteral("L1");
+    list.LISTNAME = QStringLiteral("Jazz");
+    list.LISTEMAIL = QStringLiteral("jazz@example.org");
+    list.LISTFNAME = QStringLiteral("Jazz Club");
+    list.DBTABLE = kMemberTable;
+    list.SMTPSERVER = QStringLiteral("127.0.0.1");
+    list.SMTPTIMEOUT = 10;
+    list.EXTNUMOFIELDS = 2;
+    list.F1 = QStringLiteral("First");
+    list.F2 = QStringLiteral("City");
+    return list;
+}
+
+inline void StoreList(db::Connection& connection, const storage::ListRow& list)
+{
+    storage::ALISTDB lists(connection);
+    ASSERT_TRUE(lists.OpenTable());
+    lists.AddNew();
+    static_cast<storage::ListRow&>(lists) = list;
+    ASSERT_TRUE(lists.Update());
+}
+
+// A mailing as the editor writes it, personalised with the list's two fields.
+inline const QByteArray kMailing = "From: editor@example.org\r\n"
+                                   "Subject: draft\r\n"
+                                   "MIME-Version: 1.0\r\n"
+                                   "Content-Type: text/plain; charset=\"utf-8\"\r\n"
+                                   "Content-Transfer-Encoding: quoted-printable\r\n"
+                                   "\r\n"
+                                   "Hello [First] in [City]!\r\n";
+
 struct Member
 {
     Member(QString address, storage::MemberStatus status = storage::MemberStatus::Active, QString first = {},
@@ -68,6 +105,14 @@ inline void AddMembers(db::Connection& connection, const std::vector<Member>& me
                                .arg(connection.Quote(kMemberTable)),
                            {member.address, static_cast<int>(member.status), member.first, member.city});
     transaction.Commit();
+}
+
+// How many mailings the member has received (TAVO_RCVD).
+inline int Received(db::Connection& connection, const QString& address)
+{
+    return static_cast<int>(db::ToNumber(connection.QueryValue(
+        QStringLiteral("SELECT \"TAVO_RCVD\" FROM \"%1\" WHERE \"TAVO_EMAIL\" = ?").arg(kMemberTable),
+        {address})));
 }
 
 // A data folder as the setup leaves it, with the folders that the service writes into.

@@ -11,6 +11,7 @@
 #include "service/mailing/host_mailing.h"
 #include "service/mailing/mailing_run.h"
 #include "storage/recordsets.h"
+#include "support/access_file_writer.h"
 #include "support/mail_servers.h"
 #include "support/test_database.h"
 
@@ -34,13 +35,12 @@ using storage::TaskStatus;
 const QString kTask = QStringLiteral("1F2E3D");
 const QDateTime kPickedUp(QDate(2026, 5, 4), QTime(10, 0));
 
-const QByteArray kMailing = "From: editor@example.org\r\n"
-                            "Subject: draft\r\n"
-                            "MIME-Version: 1.0\r\n"
-                            "Content-Type: text/plain; charset=\"utf-8\"\r\n"
-                            "Content-Transfer-Encoding: quoted-printable\r\n"
-                            "\r\n"
-                            "Hello [First] in [City]!\r\n";
+// Where a linked list's outside table lies.
+enum class Outside
+{
+    Embedded,
+    Access,
+};
 
 class MailingRunTest : public ::testing::TestWithParam<Backend>
 {
@@ -55,16 +55,7 @@ protected:
         Shared(QStringLiteral("RETRY"), QStringLiteral("3"));
         WriteBytes(data.Path(QStringLiteral("send/%1.eml").arg(kTask)), kMailing);
 
-        list.LISTID = QStringLiteral("L1");
-        list.LISTNAME = QStringLiteral("Jazz");
-        list.LISTEMAIL = QStringLiteral("jazz@example.org");
-        list.LISTFNAME = QStringLiteral("Jazz Club");
-        list.DBTABLE = kMemberTable;
-        list.SMTPSERVER = QStringLiteral("127.0.0.1");
-        list.SMTPTIMEOUT = 10;
-        list.EXTNUMOFIELDS = 2;
-        list.F1 = QStringLiteral("First");
-        list.F2 = QStringLiteral("City");
+        list = MemberListRow();
 
         task.TASKID = kTask;
         task.LISTID = list.LISTID;
@@ -84,11 +75,7 @@ protected:
     // Stores the list and the task as the editor leaves them.
     void Store()
     {
-        storage::ALISTDB lists(connection());
-        ASSERT_TRUE(lists.OpenTable());
-        lists.AddNew();
-        static_cast<storage::ListRow&>(lists) = list;
-        ASSERT_TRUE(lists.Update());
+        StoreList(connection(), list);
         storage::ATASKS tasks(connection());
         ASSERT_TRUE(tasks.Open());
         tasks.AddNew();
@@ -118,12 +105,9 @@ protected:
         return tasks;
     }
 
-    int Received(const QString& address)
-    {
-        return static_cast<int>(db::ToNumber(connection().QueryValue(
-            QStringLiteral("SELECT \"TAVO_RCVD\" FROM \"%1\" WHERE \"TAVO_EMAIL\" = ?").arg(kMemberTable),
-            {address})));
-    }
+    int Received(const QString& address) { return testing::Received(connection(), address); }
+
+    void MailLinkedList(Outside kind);
 
     TestDatabase m_database;
     DataFolder data;
@@ -181,14 +165,25 @@ TEST_P(MailingRunTest, EveryActiveMemberGetsThePersonalMailingOnce)
 
 // A linked list in pickup mode: the outside table gives the addresses and the personal values, and each
 // message becomes a file for the local mail server; nothing goes over the network.
-TEST_P(MailingRunTest, ALinkedListMailsIntoThePickupFolder)
+void MailingRunTest::MailLinkedList(Outside kind)
 {
-    const QString outsideFile = data.Path(QStringLiteral("people.db"));
-    {
-        const auto outside = db::Connection::CreateEmbedded(outsideFile);
+    const QStringList columns{U("mail"), U("First"), U("City")};
+    const std::vector<QStringList> people{{U("ann@example.org"), U("Ann"), U("Paris")},
+                                          {U("o'brien@example.org"), U("Pat"), U("Cork")},
+                                          {U("zoe@example.org"), U("Zoë"), U("Zürich")},
+                                          {QString(), U("Nobody"), U("Oslo")}};
+    if (kind == Outside::Access) {
+        const QString file = data.Path(QStringLiteral("people.mdb"));
+        WriteAccessFile(file, QStringLiteral("people"), columns, people);
+        list.EXTDBSTR = QStringLiteral("DRIVER={Microsoft Access Driver (*.mdb, *.accdb)};DBQ=") + file;
+    } else {
+        const QString file = data.Path(QStringLiteral("people.db"));
+        const auto outside = db::Connection::CreateEmbedded(file);
         outside->Execute(QStringLiteral("CREATE TABLE people (mail TEXT, First TEXT, City TEXT)"));
-        outside->Execute(QStringLiteral("INSERT INTO people VALUES ('ann@example.org', 'Ann', 'Paris'), "
-                                        "('o''brien@example.org', 'Pat', 'Cork')"));
+        for (const QStringList& person : people)
+            outside->Execute(QStringLiteral("INSERT INTO people VALUES (?, ?, ?)"),
+                             {person[0], person[1], person[2]});
+        list.EXTDBSTR = db::EmbeddedConnectString(file);
     }
     AddMembers(connection(), {});
     const QString pickup = data.Path(QStringLiteral("pickup"));
@@ -196,7 +191,6 @@ TEST_P(MailingRunTest, ALinkedListMailsIntoThePickupFolder)
     list.SMTPAUTH = static_cast<int>(storage::SmtpMode::PickupFolder);
     list.SMTPSERVER = pickup;
     list.EXTTYPE = 1;
-    list.EXTDBSTR = db::EmbeddedConnectString(outsideFile);
     list.EXTDBTABLE = QStringLiteral("people");
     list.EXTEMAILFIELD = QStringLiteral("mail");
     list.EXTNUMOFIELDS = 3;
@@ -213,10 +207,21 @@ TEST_P(MailingRunTest, ALinkedListMailsIntoThePickupFolder)
         const QByteArray receiver = file.split('\n').value(1).trimmed();
         files[QString::fromUtf8(receiver)] = file;
     }
-    ASSERT_EQ(files.size(), 2u) << Dump(host.lines);
+    ASSERT_EQ(files.size(), 3u) << Dump(host.lines);
     EXPECT_TRUE(files[U("x-receiver: ann@example.org")].contains("Hello Ann in Paris!"));
     EXPECT_TRUE(files[U("x-receiver: o'brien@example.org")].contains("Hello Pat in Cork!"));
+    EXPECT_TRUE(files[U("x-receiver: zoe@example.org")].contains("Hello Zo=C3=AB in Z=C3=BCrich!"));
     EXPECT_EQ(StoredTask().STATUS, static_cast<int>(TaskStatus::Finished));
+}
+
+TEST_P(MailingRunTest, ALinkedListMailsIntoThePickupFolder)
+{
+    MailLinkedList(Outside::Embedded);
+}
+
+TEST_P(MailingRunTest, ALinkedListOnAnAccessFileMailsIntoThePickupFolder)
+{
+    MailLinkedList(Outside::Access);
 }
 
 TEST_P(MailingRunTest, RetryPassesReachTheRecipientsThatTheServerRefusedAtFirst)

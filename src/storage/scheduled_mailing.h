@@ -1,0 +1,30 @@
+// A mailing handed to the service, as scheduling leaves it: the finished MIME message in send/<TASKID>.eml
+// of the data folder, the recipient condition in send/<TASKID>.fil when only some members are to get it,
+// and the task row that the service takes once the mailing falls due.
+#pragma once
+
+#include "platform/database/connection.h"
+#include "storage/records.h"
+
+#include <cstdint>
+
+#include <QByteArray>
+#include <QString>
+
+namespace calvetta::storage {
+
+// The row of a new mailing to the list, due at `sendTime` (seconds since 1970): a new TASKID, which also
+// names its files; no client, so that it ends without a report; waiting, with no recipients counted yet;
+// the due time in all three dates. The caller adds SUBJECT, MSGDESC and RECIPIENT (the To form, in which
+// "[EMAIL]" stands for the recipient's address).
+TaskRow NewMailingTask(const QString& listId, std::int64_t sendTime);
+
+// Writes the mailing's files into the send folder of the data folder (made when missing), then adds its
+// row. The files come first because the service may take the row the moment it is there, and a due row
+// without its message ends the mailing unsent. An empty `condition` writes no filter file: every member
+// is to get the mailing. Empty when scheduled; otherwise the reason, and nothing is left behind. A TASKID
+// whose files exist already is refused, and those files are left alone.
+QString ScheduleMailing(db::Connection& connection, const QString& dataFolder, const TaskRow& task,
+                        const QByteArray& message, const QString& condition = {});
+
+} // namespace calvetta::storage
