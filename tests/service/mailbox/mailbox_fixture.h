@@ -1,16 +1,22 @@
 // What the mailbox tests share: a data folder with the shipped client messages, a mailbox of given
 // messages that behaves as either transport does (and fails where a test says), a reporter that records
-// the log, the command file and the sync logs, and one list's work of a pass over a database under test.
+// the log, the command file and the sync logs and answers the stop check, a classifier that answers what
+// the test says, and one list's work of a pass over a database under test.
 #pragma once
 
 #include "mail/compose/mail_session.h"
 #include "mail/kit/kit_email.h"
 #include "service/mailbox/pass_context.h"
 #include "storage/list_record.h"
+#include "storage/member_table.h"
 #include "storage/recordsets.h"
+#include "storage/string_array_file.h"
+#include "support/mail_servers.h"
 #include "support/temp_folder.h"
 #include "support/test_database.h"
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
@@ -24,6 +30,26 @@ namespace calvetta::testing {
 inline QString U(const char* text)
 {
     return QString::fromUtf8(text);
+}
+
+// The address of the client in the tests that have one.
+inline const QString kClient = QStringLiteral("carla@example.org");
+
+// A plain message as a sender's program would write it.
+inline QByteArray SimpleMessage(const QString& from, const QString& subject, const QString& body = {},
+                                const QString& to = QStringLiteral("jazz@example.org"))
+{
+    return QStringLiteral("From: %1\r\nTo: %2\r\nSubject: %3\r\nDate: Tue, 5 Mar 2024 09:30:00 +0100\r\n"
+                          "Message-ID: <%4@example.net>\r\nMIME-Version: 1.0\r\n"
+                          "Content-Type: text/plain; charset=utf-8\r\n\r\n%5\r\n")
+        .arg(from, to, subject, QString::number(qHash(from + subject)), body)
+        .toUtf8();
+}
+
+// Lines for a failure message.
+inline std::string Dump(const QStringList& lines)
+{
+    return lines.join(QLatin1Char('\n')).toStdString();
 }
 
 // The data folder as the setup leaves it, with the shipped messages in default/.
@@ -80,14 +106,41 @@ public:
                 return false;
             moved.push_back(position);
         }
+        if (onFinish)
+            onFinish(position);
         finished.push_back(position);
         return true;
+    }
+
+    // IMAP's first half of a move, the copy; it fails when the move does.
+    bool Claim(int position) override
+    {
+        if (m_transport == service::Transport::Pop3)
+            return true;
+        if (moveFails || position < 0 || position >= static_cast<int>(m_messages.size()))
+            return false;
+        claimed.insert(position);
+        return true;
+    }
+    bool Claimed(int position) const override { return claimed.count(position) != 0; }
+
+    // Adds a message at the end; its position is returned.
+    int Add(QByteArray message)
+    {
+        m_messages.push_back(std::move(message));
+        return static_cast<int>(m_messages.size()) - 1;
+    }
+    bool Finished(int position) const
+    {
+        return std::find(finished.begin(), finished.end(), position) != finished.end();
     }
 
     static QString Uidl(int position) { return QStringLiteral("uid-%1").arg(position + 1); }
 
     std::vector<int> finished; // positions, in the order they left (POP3: queued)
     std::vector<int> moved;
+    std::set<int> claimed;
+    std::function<void(int)> onFinish; // what the test sees at the moment a message leaves
     int fetches = 0;
 
 private:
@@ -114,7 +167,11 @@ class RecordingReporter final : public service::PassReporter, public service::St
 {
 public:
     void Log(const QString& text) override { lines << text; }
-    void WriteLastError(const QString& text) override { lastError = text; }
+    void WriteLastError(const QString& text) override
+    {
+        lastError = text;
+        lastErrors << text;
+    }
     void WriteCurrentJob(const QString& list, const QString& subject) override
     {
         jobs << list + QLatin1Char('/') + subject;
@@ -124,22 +181,43 @@ public:
     {
         syncLines << QStringList{listId, action, address, detail}.join(QLatin1Char('|'));
     }
-    bool StopRequested() override { return stop; }
+    // True once `stop` is set or `stopWhen` answers true for the n-th check (from 1); it stays true.
+    bool StopRequested() override
+    {
+        ++stopChecks;
+        stop = stop || (stopWhen && stopWhen(stopChecks));
+        return stop;
+    }
     bool MachineGoingDown() override { return false; }
 
+    bool Logged(const QString& line) const { return lines.contains(line); }
+
     bool stop = false;
+    std::function<bool(int call)> stopWhen;
+    int stopChecks = 0;
     QStringList lines;
     QString lastError;
+    QStringList lastErrors; // every one written, " " included
     QStringList jobs;
     QStringList syncLines;
 };
 
-class NoReturnedMail final : public service::ReturnedMailClassifier
+// Finds no returned mail unless a test says what it finds.
+class FakeClassifier final : public service::ReturnedMailClassifier
 {
 public:
-    bool ExamineEmail(const mail::KitEmail&) override { return false; }
-    int BounceType() const override { return 0; }
-    QString BounceAddress() const override { return {}; }
+    bool ExamineEmail(const mail::KitEmail&) override
+    {
+        ++examined;
+        return examines;
+    }
+    int BounceType() const override { return type; }
+    QString BounceAddress() const override { return address; }
+
+    bool examines = false;
+    int type = 0;
+    QString address;
+    int examined = 0;
 };
 
 // A list whose responses go to the SMTP server on the port, or into pickup/ of the data folder when the
@@ -182,7 +260,7 @@ public:
     {
         m_session.Init(&m_list, U("client.example"), m_pass.settings.mailing.messageId, false);
         m_work = std::make_unique<service::ListWork>(
-            service::ListWork{m_pass, m_list, m_session, m_classifier, {}, {}, nullptr});
+            service::ListWork{m_pass, m_list, m_session, classifier, {}, {}, nullptr});
     }
 
     // A mailbox of the messages for the work; it replaces one given before.
@@ -196,12 +274,51 @@ public:
     service::ListWork& work() { return *m_work; }
     storage::CListRecord& list() { return m_list; }
     mail::CMailSession& session() { return m_session; }
+    service::MailboxPass& pass() { return m_pass; }
+
+    // Points the list's mailbox at the account on loopback (IMAP or POP3, plain) and sets the session up
+    // again, as the pass would for that list.
+    void UseMailbox(const TestAccount& account, quint16 port, bool imap)
+    {
+        m_list.pop.server = QLatin1String(kMailHost);
+        m_list.pop.port = port;
+        m_list.pop.user = account.user;
+        m_list.pop.password = account.password;
+        m_list.pop.imap = imap;
+        m_session.Init(&m_list, U("client.example"), m_pass.settings.mailing.messageId, false);
+    }
+
+    // The member's status in the list's table, or -1 when the address has no row.
+    int MemberStatusOf(const QString& address)
+    {
+        storage::Database members(m_pass.database);
+        int status = -1;
+        return members.GetMemberStatus(m_list.memberTable, address, status) ? status : -1;
+    }
+    void AddMember(const QString& address, storage::MemberStatus status)
+    {
+        storage::Database::CreateTable(m_pass.database, m_list.memberTable);
+        storage::Database members(m_pass.database);
+        EXPECT_TRUE(members.SetMemberStatus(m_list.memberTable, address, status, 0));
+    }
+    // The entries of one of the list's spool files ("send.sub", "dopt.sub", "send.rem", "error", ...).
+    QStringList Spool(const char* kind) const
+    {
+        storage::CStringArrayFile file;
+        file.Load(m_pass.dataFolder + U("spool/%1.%2.spool").arg(m_list.main.identifier, QLatin1String(kind)),
+                  storage::CStringArrayFile::AfterLoad::Keep);
+        return file.entries();
+    }
+    void AddClient(const QString& address, const QString& sendPassword, const QString& testPassword)
+    {
+        m_work->clients.push_back({U("C1"), address, sendPassword, testPassword, {}});
+    }
 
     RecordingReporter reporter;
+    FakeClassifier classifier;
 
 private:
     storage::CListRecord m_list;
-    NoReturnedMail m_classifier;
     mail::CMailSession m_session;
     service::MailboxPass m_pass;
     std::unique_ptr<service::ListWork> m_work;
