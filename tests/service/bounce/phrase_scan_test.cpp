@@ -1,0 +1,111 @@
+// The phrase scan that answers the classifier's phrase questions in one pass, checked against plain
+// searches; and the wildcard match of the subject and sender patterns.
+#include "service/bounce/byte_text.h"
+#include "service/bounce/phrase_automaton.h"
+#include "service/bounce/scanned_text.h"
+#include "service/bounce/wildcard_match.h"
+
+#include <gtest/gtest.h>
+#include <random>
+
+namespace calvetta::service::bounce {
+namespace {
+
+qsizetype PlainFirst(const QByteArray& text, const QByteArray& phrase, bool fold)
+{
+    return fold ? FoldedForContains(text).indexOf(FoldedForContains(phrase)) : text.indexOf(phrase);
+}
+
+// Phrases that share prefixes and suffixes and hold one another, over a small alphabet with both
+// kinds of folding, so that every fail link and every chain of ends is taken.
+TEST(PhraseAutomaton, FindsTheFirstOccurrenceOfEveryPhraseAsPlainSearchesDo)
+{
+    const QByteArray umlautB = QByteArray("\xe4") + 'b'; // a byte that folds, before a letter
+    const std::vector<QByteArray> phrases = {"ab",   "b",  "abab", "bab", "aab",   "Ab", umlautB,
+                                             "\xc4", "ab", "baab", "a a", "bbbbb", "b a"};
+    std::mt19937 random(20240604);
+    const char alphabet[] = {'a', 'b', 'A', 'B', ' ', '\xe4', '\xc4'};
+    for (const auto reading : {PhraseAutomaton::Reading::Exact, PhraseAutomaton::Reading::Folded}) {
+        const bool fold = reading == PhraseAutomaton::Reading::Folded;
+        std::vector<QByteArray> given;
+        for (const QByteArray& phrase : phrases)
+            given.push_back(fold ? FoldedForContains(phrase) : phrase);
+        const PhraseAutomaton automaton(given, reading);
+        for (int round = 0; round < 300; ++round) {
+            QByteArray text;
+            const int length = int(random() % 40);
+            for (int i = 0; i < length; ++i)
+                text += alphabet[random() % sizeof(alphabet)];
+            const std::vector<qsizetype> first = automaton.FirstOccurrences(text);
+            for (std::size_t i = 0; i < phrases.size(); ++i)
+                ASSERT_EQ(first[i], PlainFirst(text, phrases[i], fold)) << text.toStdString() << " / " << i;
+        }
+    }
+}
+
+TEST(ScannedText, AnswersPhraseQuestionsInTheirCaseAndListOrder)
+{
+    const ScannedText text(QByteArray("Final-Recipient: RFC822; gone@example.org\r\n"
+                                      "Diagnostic-Code: smtp; 552 5.2.2 MAILBOX FULL; QUOTA EXCEEDED\r\n"
+                                      "Final-Recipient: rfc822; other@example.org\r\n"));
+    // Table phrases and phrases outside the tables alike.
+    EXPECT_TRUE(text.Contains("Final-Recipient: RFC822;"));
+    EXPECT_FALSE(text.Contains("Final-recipient: RFC822;"));
+    EXPECT_TRUE(text.ContainsNoCase("final-recipient: rfc822;"));
+    EXPECT_TRUE(text.Contains("5.2.2"));
+    EXPECT_FALSE(text.Contains("5.2.3"));
+    EXPECT_TRUE(text.ContainsNoCase("mailbox FULL; QUOTA"));
+    // Later occurrences, from a cursor.
+    const qsizetype first = text.IndexOfNoCase("Final-Recipient: rfc822;");
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(text.IndexOfNoCase("Final-Recipient: rfc822;", first + 1),
+              text.Bytes().indexOf("Final-Recipient: rfc822; other"));
+    EXPECT_EQ(text.IndexOfNoCase("Final-Recipient: rfc822;", text.Bytes().size()), -1);
+    // The first phrase of the list, not the first in the text.
+    EXPECT_EQ(text.FindPhrase(MailboxFullPhrases), std::optional<std::string_view>("ailbox full"));
+    EXPECT_EQ(text.FindPhrase(VirusPhrases), std::nullopt);
+    EXPECT_FALSE(text.ContainsAnyExact(MailboxFullPhrases));
+    EXPECT_TRUE(ScannedText(QByteArray("x quota exceeded")).ContainsAnyExact(MailboxFullPhrases));
+}
+
+TEST(ScannedText, FoldsTheHighLatinBytesOnlyInContains)
+{
+    const ScannedText text(QByteArray("R\xc4PONSE"));
+    EXPECT_TRUE(text.ContainsNoCase("r\xe4ponse"));
+    EXPECT_FALSE(text.Contains("R\xe4PONSE"));
+    EXPECT_FALSE(StartsWithNoCase("R\xc4PONSE", "r\xe4"));
+    EXPECT_TRUE(StartsWithNoCase("R\xc4PONSE", "r\xc4"));
+}
+
+TEST(WildcardMatch, TakesEachSegmentAtItsFirstOccurrence)
+{
+    const struct
+    {
+        const char* text;
+        const char* pattern;
+        bool matches;
+    } cases[] = {
+        {"RE: OUT OF OFFICE UNTIL MAY", "*OUT OF OFFICE*", true},
+        {"OUT OF OFFICE", "*OUT OF OFFICE*", true},
+        {"OUT OF OFFIC", "*OUT OF OFFICE*", false},
+        {"RE: AUTO-RESPONSE", "*AUTO-RESPONSE", true},
+        {"AUTO-RESPONSE: RE", "*AUTO-RESPONSE", false},
+        {"WARNING: MESSAGE 4F2 DELAYED 4 HOURS", "WARNING: MESSAGE * DELAYED * HOURS", true},
+        {"WARNING: MESSAGE DELAYED 4 HOURS", "WARNING: MESSAGE * DELAYED * HOURS", false},
+        {"WARNING: MESSAGE 4F2 DELAYED 4 HOURS AGO", "WARNING: MESSAGE * DELAYED * HOURS", false},
+        {"ABSENT", "ABS**ENT", true},
+        {"DELIVERY FAILED", "DELIVERY FAILED", true},
+        {"DELIVERY FAILED!", "DELIVERY FAILED", false},
+        {"", "*", true},
+        {"", "**", true},
+        {"", "", true},
+        {"", "*A", false},
+        {"AB", "AB*B", false}, // the last segment must follow what the first took
+        {"ABB", "AB*B", true},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(WildcardMatch(test.text, test.pattern), test.matches) << test.text << " ~ " << test.pattern;
+}
+
+} // namespace
+} // namespace calvetta::service::bounce
