@@ -32,9 +32,9 @@ private:
     ServiceLog& m_log;
 };
 
-// One pass over every list (ServiceJobs::Synchronize); the tick sets the status keys around it. True
-// when the pass went through to its end.
+// One pass over every list (ServiceJobs::Synchronize), with the service's returned-mail classifier; the
+// tick sets the status keys around it. True when the pass went through to its end.
 bool RunSynchronizePass(const ServiceSettings& settings, CommandChannel& channel, storage::CommandFile& file,
-                        ServiceLog& log, ReturnedMailClassifier& classifier);
+                        ServiceLog& log);
 
 } // namespace calvetta::service
