@@ -3,6 +3,7 @@
 // is never scanned again for markers.
 #pragma once
 
+#include "service/mailbox/pass_context.h"
 #include "storage/list_record.h"
 
 #include <QString>
@@ -18,6 +19,16 @@ inline QString QuotedName(const storage::CListRecord& list)
 inline QString Number(qint64 value)
 {
     return QString::number(value);
+}
+
+// The lines with which a mailbox session of either transport begins, up to its connection line.
+inline void LogSessionStart(ListWork& work)
+{
+    work.Log(QString());
+    if (work.list.main.active == 0)
+        work.Log(QStringLiteral("%1 List not enabled (Bypass). Checking for external client messages only.")
+                     .arg(QuotedName(work.list)));
+    work.Log(QStringLiteral("<List: %1>").arg(work.list.main.name));
 }
 
 } // namespace calvetta::service

@@ -24,11 +24,7 @@ QString ErrorText(const mail::KitImap& imap)
 void LogSettings(ListWork& work)
 {
     const storage::CListRecord& list = work.list;
-    work.Log(QString());
-    if (list.main.active == 0)
-        work.Log(QStringLiteral("%1 List not enabled (Bypass). Checking for external client messages only.")
-                     .arg(QuotedName(list)));
-    work.Log(QStringLiteral("<List: %1>").arg(list.main.name));
+    LogSessionStart(work);
     QString connecting = QStringLiteral("<Connecting to IMAP Mailserver %1 on Port %2>");
     if (list.pop.ssl)
         connecting = QStringLiteral("<Connecting to IMAP Mailserver %1 on Port %2 (SSL)>");

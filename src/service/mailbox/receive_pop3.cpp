@@ -24,11 +24,7 @@ enum class Pop3State
 void LogSettings(ListWork& work)
 {
     const storage::CListRecord& list = work.list;
-    work.Log(QString());
-    if (list.main.active == 0)
-        work.Log(QStringLiteral("%1 List not enabled (Bypass). Checking for external client messages only.")
-                     .arg(QuotedName(list)));
-    work.Log(QStringLiteral("<List: %1>").arg(list.main.name));
+    LogSessionStart(work);
     const QString connecting = list.pop.ssl
                                    ? QStringLiteral("<Connecting to POP3 Mailserver %1 on Port %2 (SSL)>")
                                    : QStringLiteral("<Connecting to POP3 Mailserver %1 on Port %2>");
