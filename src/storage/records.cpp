@@ -76,6 +76,11 @@ const QString& ListRow::FieldName(int number) const
     return this->*kFieldNameMembers[CheckedIndex(number - 1, kFieldNameMembers.size(), "field name number")];
 }
 
+QString& MemberRow::CustomField(int index)
+{
+    return this->*kCustomFieldMembers[CheckedIndex(index, kCustomFieldMembers.size(), "custom field index")];
+}
+
 const QString& MemberRow::CustomField(int index) const
 {
     return this->*kCustomFieldMembers[CheckedIndex(index, kCustomFieldMembers.size(), "custom field index")];

@@ -82,6 +82,7 @@ struct MemberRow
         TAVO_F10, TAVO_F11, TAVO_F12, TAVO_F13, TAVO_F14;
 
     // TAVO_F0 ... TAVO_F14 by index, 0 to 14.
+    QString& CustomField(int index);
     const QString& CustomField(int index) const;
 
     static const TableDef<MemberRow>& Table();

@@ -4,6 +4,7 @@
 #include "platform/text_file.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -64,7 +65,7 @@ bool CStringArrayFile::MatchesAny(const QString& text) const
     if (text.isEmpty())
         return false;
     if (m_matcherStale) {
-        m_matcher = SubstringMatcher(m_entries);
+        m_matcher = PhraseAutomaton<char16_t>(std::vector<QStringView>(m_entries.begin(), m_entries.end()));
         m_matcherStale = false;
     }
     return m_matcher.ContainsAny(text);

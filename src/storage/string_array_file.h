@@ -1,7 +1,7 @@
 // Small lists kept as text files, one entry a line: the blacklist and the spool files of the lists.
 #pragma once
 
-#include "storage/substring_matcher.h"
+#include "platform/phrase_automaton.h"
 
 #include <QString>
 #include <QStringList>
@@ -43,7 +43,7 @@ public:
 private:
     QStringList m_entries;
     bool m_cleared = true;
-    mutable SubstringMatcher m_matcher;
+    mutable PhraseAutomaton<char16_t> m_matcher;
     mutable bool m_matcherStale = true;
 };
 

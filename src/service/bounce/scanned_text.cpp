@@ -1,14 +1,19 @@
 #include "service/bounce/scanned_text.h"
 
+#include "platform/phrase_automaton.h"
 #include "service/bounce/byte_text.h"
-#include "service/bounce/phrase_automaton.h"
 
 #include <unordered_map>
 
 namespace calvetta::service::bounce {
 namespace {
 
-using Reading = PhraseAutomaton::Reading;
+// How a text is read: as it is, or folded as the contains-ignoring-case test folds it.
+enum class Reading
+{
+    Exact,
+    Folded,
+};
 
 // The scanned phrases, numbered, and the automata that find them, one for each reading; built once for
 // the process.
@@ -18,7 +23,7 @@ public:
     struct Side
     {
         std::unordered_map<std::string_view, int> numbers; // by each phrase as the tables give it
-        PhraseAutomaton automaton;
+        PhraseAutomaton<char> automaton;
 
         // The phrase's number in the automaton, or -1 for a phrase outside the tables.
         int NumberOf(std::string_view phrase) const
@@ -55,7 +60,8 @@ private:
                 distinct.push_back(key);
             side.numbers.emplace(phrase, at->second);
         }
-        side.automaton = PhraseAutomaton(distinct, reading);
+        side.automaton = PhraseAutomaton<char>(std::vector<QByteArrayView>(distinct.begin(), distinct.end()),
+                                               reading == Reading::Folded ? FoldForContains : nullptr);
         return side;
     }
 

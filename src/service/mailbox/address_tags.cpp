@@ -117,6 +117,13 @@ QString ExtractAddress(QString text)
     for (QChar& c : text)
         if (kSeparators.contains(c))
             c = QLatin1Char(' ');
+    return AcceptedAddressAround(text);
+}
+
+QString AcceptedAddressAround(const QString& text)
+{
+    if (!text.contains(QLatin1Char('@')))
+        return {};
     const QString candidate = WithoutQuotingApostrophes(CandidateAroundAt(text).trimmed()).toLower();
     return Acceptable(candidate) ? candidate : QString();
 }

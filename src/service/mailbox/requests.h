@@ -20,12 +20,12 @@ struct ListWork;
 
 // Reads the address and the custom fields from the message at the position and adds or updates the
 // member with the status (Active, or AwaitingConfirmation). `address` comes in as the sender's and goes
-// out as the subscriber's. True when the member row was added or updated. IMAP moves the message first
-// and gives up when that fails.
+// out as the subscriber's. True when the member row was added or updated. IMAP claims the message first
+// (Mailbox::Claim) and gives up when that fails; the caller finishes a claimed message.
 bool ProcessFormSubscription(ListWork& work, int position, QString& address, storage::MemberStatus status);
 
 // The address that a remove request names in its body, or the sender's. True when there is one; the
-// address is unchanged when the message cannot be fetched.
+// address is unchanged when the message cannot be fetched or claimed.
 bool ReadFormAddress(ListWork& work, int position, QString& address);
 
 // A body as plain text lines, HTML forms one line per table row.

@@ -3,6 +3,8 @@
 // pass's SMTP connections (at most EXTMAXCON each) or into the pickup folder.
 #pragma once
 
+#include "service/mailbox/outgoing_mail.h"
+
 #include <QString>
 
 namespace calvetta::storage {
@@ -27,5 +29,8 @@ QString ExpandResponsePlaceholders(const storage::CListRecord& list, const QStri
 // Empty when the response was delivered, else the error text.
 QString SendResponseMessage(ListWork& work, const QString& templatePath, const QString& recipient,
                             ResponseKind kind);
+// The same, also telling whether the server refused the response for good or could not be reached.
+Delivery DeliverResponse(ListWork& work, const QString& templatePath, const QString& recipient,
+                         ResponseKind kind);
 
 } // namespace calvetta::service

@@ -13,11 +13,9 @@ namespace calvetta::service {
 
 struct ListWork;
 
-// The kind texts of the log lines and the sync log ("Returned:" + kind).
-inline const QString kKindFilter = QStringLiteral("Filter");
-
 // POP3 only: the last rule for a message that no other rule took. False only when the message could not
-// be fetched; it then stays in the mailbox.
+// be fetched; it then stays in the mailbox, as does one that is to be forwarded but whose copy cannot
+// be kept in the spool.
 bool DisposeMessage(ListWork& work, int position, const QString& subject, const QString& from);
 
 // Asks the classifier about the whole message and applies the switch of its kind. True when the message
@@ -25,7 +23,8 @@ bool DisposeMessage(ListWork& work, int position, const QString& subject, const 
 bool ApplyBouncePolicy(ListWork& work, const mail::KitEmail& email);
 
 // The keyword detector over the first part of a body: when FILTER is on and the sender and the subject
-// match the patterns, every address found in the body is a returned member. True when one was acted on.
+// match the patterns, every address found in the body is a returned member (kind "Filter", the
+// kReturnedByFilter of the service log). True when one was acted on.
 bool FilterReturnedMail(ListWork& work, const QString& body, const QString& subject, const QString& from);
 
 // The member action for one returned address: deleted, marked returned, or recorded for a linked list;

@@ -14,24 +14,29 @@ bool InPickupMode(const storage::CListRecord& list)
     return list.smtp.mode == static_cast<std::int32_t>(storage::SmtpMode::PickupFolder);
 }
 
-QString DeliverMessageFile(storage::CTmsgMessage& message, const QString& recipient,
-                           const storage::CListRecord& list, mail::CMailSession& session,
-                           const MessageFileDelivery& delivery)
+QString ComposeMessageFile(storage::CTmsgMessage& message, const QString& recipient,
+                           mail::CMailSession& session, const MessageFileDelivery& delivery,
+                           mail::KitEmail& email)
 {
     const QDir data(delivery.dataFolder);
     const QString composed = data.filePath(delivery.composedFile);
     data.mkpath(QFileInfo(composed).path());
     if (!session.TMSG2MIME(message, recipient, composed))
         return QStringLiteral("Cannot create temp file: ") + composed;
-    mail::KitEmail email;
     if (!email.LoadEml(composed))
         return QStringLiteral("Cannot read temp file: ") + composed;
     QFile::remove(composed);
+    return {};
+}
 
+QString DeliverEmail(mail::KitEmail& email, const QString& recipient, const storage::CListRecord& list,
+                     mail::CMailSession& session, const MessageFileDelivery& delivery)
+{
     session.SetMailerSetting(delivery.mailerSetting);
     session.PrepareEmail(email);
 
     if (InPickupMode(list)) {
+        const QDir data(delivery.dataFolder);
         const QString pickupFile = mail::CMailSession::MakePickupFileName(list.smtp.server);
         const QString scratch = data.filePath(QLatin1String(kPickupScratchFile));
         if (!email.SaveEml(scratch))
@@ -43,6 +48,16 @@ QString DeliverMessageFile(storage::CTmsgMessage& message, const QString& recipi
     if (!session.SendEmail(email))
         return delivery.sendFailure.arg(session.GetSmtpErrorText());
     return {};
+}
+
+QString DeliverMessageFile(storage::CTmsgMessage& message, const QString& recipient,
+                           const storage::CListRecord& list, mail::CMailSession& session,
+                           const MessageFileDelivery& delivery)
+{
+    mail::KitEmail email;
+    if (QString error = ComposeMessageFile(message, recipient, session, delivery, email); !error.isEmpty())
+        return error;
+    return DeliverEmail(email, recipient, list, session, delivery);
 }
 
 } // namespace calvetta::service

@@ -1,47 +1,13 @@
-// The phrase scan that answers the classifier's phrase questions in one pass, checked against plain
-// searches; and the wildcard match of the subject and sender patterns.
+// The scanned text that answers the classifier's phrase questions from one pass, in their case and
+// list order; and the wildcard match of the subject and sender patterns.
 #include "service/bounce/byte_text.h"
-#include "service/bounce/phrase_automaton.h"
 #include "service/bounce/scanned_text.h"
 #include "service/bounce/wildcard_match.h"
 
 #include <gtest/gtest.h>
-#include <random>
 
 namespace calvetta::service::bounce {
 namespace {
-
-qsizetype PlainFirst(const QByteArray& text, const QByteArray& phrase, bool fold)
-{
-    return fold ? FoldedForContains(text).indexOf(FoldedForContains(phrase)) : text.indexOf(phrase);
-}
-
-// Phrases that share prefixes and suffixes and hold one another, over a small alphabet with both
-// kinds of folding, so that every fail link and every chain of ends is taken.
-TEST(PhraseAutomaton, FindsTheFirstOccurrenceOfEveryPhraseAsPlainSearchesDo)
-{
-    const QByteArray umlautB = QByteArray("\xe4") + 'b'; // a byte that folds, before a letter
-    const std::vector<QByteArray> phrases = {"ab",   "b",  "abab", "bab", "aab",   "Ab", umlautB,
-                                             "\xc4", "ab", "baab", "a a", "bbbbb", "b a"};
-    std::mt19937 random(20240604);
-    const char alphabet[] = {'a', 'b', 'A', 'B', ' ', '\xe4', '\xc4'};
-    for (const auto reading : {PhraseAutomaton::Reading::Exact, PhraseAutomaton::Reading::Folded}) {
-        const bool fold = reading == PhraseAutomaton::Reading::Folded;
-        std::vector<QByteArray> given;
-        for (const QByteArray& phrase : phrases)
-            given.push_back(fold ? FoldedForContains(phrase) : phrase);
-        const PhraseAutomaton automaton(given, reading);
-        for (int round = 0; round < 300; ++round) {
-            QByteArray text;
-            const int length = int(random() % 40);
-            for (int i = 0; i < length; ++i)
-                text += alphabet[random() % sizeof(alphabet)];
-            const std::vector<qsizetype> first = automaton.FirstOccurrences(text);
-            for (std::size_t i = 0; i < phrases.size(); ++i)
-                ASSERT_EQ(first[i], PlainFirst(text, phrases[i], fold)) << text.toStdString() << " / " << i;
-        }
-    }
-}
 
 TEST(ScannedText, AnswersPhraseQuestionsInTheirCaseAndListOrder)
 {

@@ -309,6 +309,24 @@ public:
                   storage::CStringArrayFile::AfterLoad::Keep);
         return file.entries();
     }
+    QString SpoolPath(const char* kind) const
+    {
+        return m_pass.dataFolder + U("spool/%1.%2.spool").arg(m_list.main.identifier, QLatin1String(kind));
+    }
+    void WriteSpool(const char* kind, const QStringList& entries) const
+    {
+        storage::CStringArrayFile file;
+        file.SetEntries(entries);
+        EXPECT_TRUE(file.Save(SpoolPath(kind)));
+    }
+    // Sends the list's mail to another port on loopback, as a later pass would after a change.
+    void UseSmtpPort(quint16 port)
+    {
+        m_list.smtp.server = U("127.0.0.1");
+        m_list.smtp.port = port;
+        m_list.smtp.mode = static_cast<std::int32_t>(storage::SmtpMode::Login);
+        m_session.Init(&m_list, U("client.example"), m_pass.settings.mailing.messageId, false);
+    }
     void AddClient(const QString& address, const QString& sendPassword, const QString& testPassword)
     {
         m_work->clients.push_back({U("C1"), address, sendPassword, testPassword, {}});
@@ -332,6 +350,29 @@ inline TestDatabase DatabaseWithTables(Backend backend)
     EXPECT_TRUE(storage::CreateFixedTables(*database.connection));
     return database;
 }
+
+struct MailboxWorldParts
+{
+    explicit MailboxWorldParts(Backend backend) : database(DatabaseWithTables(backend)) {}
+    db::Connection& connection() { return *database.connection; }
+
+    TestDatabase database;
+    MailboxDataFolder data;
+};
+
+// One list's work with a database and a data folder of its own: MailboxList sending to the SMTP port
+// (0: into the pickup folder), its member table made.
+class MailboxWorld : public MailboxWorldParts, public ListWorkFixture
+{
+public:
+    explicit MailboxWorld(quint16 smtpPort = 0, Backend backend = Backend::Embedded,
+                          service::MailboxSettings settings = {})
+        : MailboxWorldParts(backend),
+          ListWorkFixture(*database.connection, data, MailboxList(data, smtpPort), std::move(settings))
+    {
+        EXPECT_TRUE(storage::Database::CreateTable(connection(), list().memberTable));
+    }
+};
 
 // A test on each database back end, with the fixed tables and a data folder.
 class MailboxBackendTest : public ::testing::TestWithParam<Backend>
