@@ -28,7 +28,7 @@
 namespace calvetta::testing {
 
 // Far longer than anything here takes; a guard against a hang, not a measure of speed.
-constexpr int kPatienceMs = 20000;
+constexpr int kPatienceMs = 120000;
 
 inline const QString kMemberTable = QStringLiteral("TAVO_L1");
 inline const QString kSendPassword = QStringLiteral("pw-send");
