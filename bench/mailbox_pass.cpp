@@ -8,6 +8,7 @@
 #include "service/host/service_log.h"
 #include "service/mailbox/address_tags.h"
 #include "service/mailbox/examiner_classifier.h"
+#include "service/mailbox/mailbox_fixture.h"
 #include "service/mailbox/pass_context.h"
 #include "service/mailbox/sync_pass.h"
 #include "storage/list_record.h"
@@ -33,15 +34,6 @@ const QString kMembers = QStringLiteral("TAVO_BENCH");
 QString Address(const char* kind, int i)
 {
     return QStringLiteral("%1%2@example.org").arg(QLatin1String(kind)).arg(i);
-}
-
-QByteArray Mail(const QString& from, const QString& to, const QString& subject, const QString& body)
-{
-    return QStringLiteral("From: %1\r\nTo: %2\r\nSubject: %3\r\nDate: Tue, 5 Mar 2024 09:30:00 +0100\r\n"
-                          "Message-ID: <%4@bench.example>\r\nMIME-Version: 1.0\r\n"
-                          "Content-Type: text/plain; charset=utf-8\r\n\r\n%5\r\n")
-        .arg(from, to, subject, QString::number(qHash(from + subject)), body)
-        .toUtf8();
 }
 
 QByteArray Bounce(const QString& to, const QString& member)
@@ -79,9 +71,9 @@ private:
 };
 
 // Fills the mailbox and the member table, runs one pass and prints its figures.
-void RunPass(bool imap, testing::DovecotServer& dovecot, testing::SmtpSink& sink)
+void RunPass(bool imap, calvetta::testing::DovecotServer& dovecot, calvetta::testing::SmtpSink& sink)
 {
-    testing::TempFolder folder;
+    calvetta::testing::TempFolder folder;
     const QString data = folder.Path(QStringLiteral("data/"));
     for (const char* name : {"logs", "sync", "spool", "send", "temp", "default"})
         QDir(data).mkpath(QLatin1String(name));
@@ -99,7 +91,7 @@ void RunPass(bool imap, testing::DovecotServer& dovecot, testing::SmtpSink& sink
     Profile(data + QStringLiteral("config9.brenik"))
         .Write(QStringLiteral("RETURNED"), QStringLiteral("HARDBOUNCE"), QStringLiteral("1"));
 
-    const testing::TestAccount account = dovecot.NewAccount();
+    const calvetta::testing::TestAccount account = dovecot.NewAccount();
     storage::ALISTDB lists(*database);
     lists.OpenTable();
     lists.AddNew();
@@ -113,10 +105,10 @@ void RunPass(bool imap, testing::DovecotServer& dovecot, testing::SmtpSink& sink
     lists.DBTABLE = kMembers;
     lists.SUBJECTADD = QStringLiteral("subscribe");
     lists.SUBJECTREMOVE = QStringLiteral("unsubscribe");
-    lists.SMTPSERVER = QLatin1String(testing::kMailHost);
+    lists.SMTPSERVER = QLatin1String(calvetta::testing::kMailHost);
     lists.SMTPPORT = sink.port();
     lists.SMTPTIMEOUT = 30;
-    lists.POPSERVER = QLatin1String(testing::kMailHost);
+    lists.POPSERVER = QLatin1String(calvetta::testing::kMailHost);
     lists.POPPORT = imap ? dovecot.imapPort() : dovecot.pop3Port();
     lists.POPAUTH = imap ? 2 : 0;
     lists.POPUSER = account.user;
@@ -137,25 +129,27 @@ void RunPass(bool imap, testing::DovecotServer& dovecot, testing::SmtpSink& sink
         case 1:
         case 2:
         case 3:
-            message =
-                Mail(QStringLiteral("www-data@web.example"), account.address, QStringLiteral("Subscribe"),
-                     QStringLiteral("EMAIL: %1\r\n").arg(Address("new", i)));
+            message = calvetta::testing::SimpleMessage(
+                QStringLiteral("www-data@web.example"), QStringLiteral("Subscribe"),
+                QStringLiteral("EMAIL: %1\r\n").arg(Address("new", i)), account.address);
             break;
         case 4:
         case 5: {
             const QString address = Address("pending", i);
             members.SetMemberStatus(kMembers, address, storage::MemberStatus::AwaitingConfirmation, 0);
-            message = Mail(address, account.address,
-                           QStringLiteral("Re: Please confirm [%1]")
-                               .arg(service::MakeAddressTags(list, address).confirm),
-                           QStringLiteral("> quoted"));
+            message =
+                calvetta::testing::SimpleMessage(address,
+                                                 QStringLiteral("Re: Please confirm [%1]")
+                                                     .arg(service::MakeAddressTags(list, address).confirm),
+                                                 QStringLiteral("> quoted"), account.address);
             break;
         }
         case 6:
         case 7: {
             const QString address = Address("leaving", i);
             members.SetMemberStatus(kMembers, address, storage::MemberStatus::Active, 0);
-            message = Mail(address, account.address, QStringLiteral("unsubscribe"), {});
+            message =
+                calvetta::testing::SimpleMessage(address, QStringLiteral("unsubscribe"), {}, account.address);
             break;
         }
         case 8: {
@@ -165,8 +159,9 @@ void RunPass(bool imap, testing::DovecotServer& dovecot, testing::SmtpSink& sink
             break;
         }
         default:
-            message = Mail(Address("reader", i), account.address, QStringLiteral("Thanks for the news"),
-                           QStringLiteral("Lovely issue, thank you.\r\n").repeated(20));
+            message = calvetta::testing::SimpleMessage(
+                Address("reader", i), QStringLiteral("Thanks for the news"),
+                QStringLiteral("Lovely issue, thank you.\r\n").repeated(20), account.address);
             break;
         }
         dovecot.Deliver(account, message);
@@ -188,8 +183,8 @@ void RunPass(bool imap, testing::DovecotServer& dovecot, testing::SmtpSink& sink
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    testing::DovecotServer& dovecot = testing::DovecotServer::Shared().Trusted();
-    testing::SmtpSink sink;
+    calvetta::testing::DovecotServer& dovecot = calvetta::testing::DovecotServer::Shared().Trusted();
+    calvetta::testing::SmtpSink sink;
     RunPass(false, dovecot, sink);
     RunPass(true, dovecot, sink);
     std::printf("responses sent: %zu\n", sink.Messages().size());

@@ -23,21 +23,12 @@ const QString kAnn = QStringLiteral("ann@example.org");
 
 using testing::SimpleMessage;
 
-// The list of the fixture under the name the log lines here give it, its responses into the pickup
-// folder, its member table made.
-storage::CListRecord JazzList(const testing::MailboxDataFolder& data)
-{
-    storage::CListRecord list = testing::MailboxList(data, 0);
-    list.main.name = U("Jazz");
-    return list;
-}
-
 class DispatchTest
 {
 protected:
     explicit DispatchTest(Transport transport)
         : m_database(testing::DatabaseWithTables(testing::Backend::Embedded)),
-          m_fixture(*m_database.connection, m_data, JazzList(m_data)),
+          m_fixture(*m_database.connection, m_data, testing::JazzList(m_data)),
           m_mailbox(m_fixture.Mailbox(transport, {}))
     {
         storage::Database::CreateTable(*m_database.connection, m_fixture.list().memberTable);

@@ -24,19 +24,6 @@ QStringList Texts(const QStringList& lines)
     return texts;
 }
 
-QByteArray Mail(const QString& from, const QString& to, const QString& subject, const QString& body = {},
-                const QString& id = {})
-{
-    static int serial = 0;
-    const QString messageId = id.isEmpty() ? QStringLiteral("m%1@example.net").arg(++serial) : id;
-    return QStringLiteral(
-               "From: %1\r\nTo: %2\r\nSubject: %3\r\nDate: Tue, 5 Mar 2024 09:30:00 +0100\r\n"
-               "Message-ID: <%4>\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\n"
-               "\r\n%5\r\n")
-        .arg(from, to, subject, messageId, body)
-        .toUtf8();
-}
-
 // A delivery status notification of the kind Postfix sends, for a member whose mailbox is gone.
 QByteArray Bounce(const QString& to, const QString& member)
 {
@@ -90,8 +77,8 @@ TEST_P(EndToEndTest, MembersAndAClientFromTheFormToTheGoodbye)
     ASSERT_TRUE(m_world.Start()) << m_world.output().toStdString();
 
     // The web form's mail subscribes Ann, who is asked to confirm; the client gets its instruction.
-    m_world.Deliver(Mail(U("www-data@web.example.org"), list, U("Subscribe"),
-                         U("EMAIL: Ann@Example.org\r\nFirst: Ann\r\n")));
+    m_world.Deliver(SimpleMessage(U("www-data@web.example.org"), U("Subscribe"),
+                                  U("EMAIL: Ann@Example.org\r\nFirst: Ann\r\n"), list));
     ASSERT_TRUE(m_world.Pass()) << m_world.output().toStdString() << Log();
     EXPECT_EQ(StatusOf("ann@example.org"), int(MemberStatus::AwaitingConfirmation)) << Log();
     EXPECT_EQ(m_world.ClientStatus(), 1);
@@ -102,9 +89,9 @@ TEST_P(EndToEndTest, MembersAndAClientFromTheFormToTheGoodbye)
     ExpectMailboxDealtWith();
 
     // Ann answers; the client tests its mailing, then posts it.
-    m_world.Deliver(Mail(U("Ann <ann@example.org>"), list, U("Re: ") + requestSubject));
-    m_world.Deliver(Mail(kClient, list, U("Autumn news ") + kTestPassword, U("Hello [First]!")));
-    m_world.Deliver(Mail(kClient, list, U("Autumn news ") + kSendPassword, U("Hello [First]!")));
+    m_world.Deliver(SimpleMessage(U("Ann <ann@example.org>"), U("Re: ") + requestSubject, {}, list));
+    m_world.Deliver(SimpleMessage(kClient, U("Autumn news ") + kTestPassword, U("Hello [First]!"), list));
+    m_world.Deliver(SimpleMessage(kClient, U("Autumn news ") + kSendPassword, U("Hello [First]!"), list));
     ASSERT_TRUE(m_world.Pass()) << m_world.output().toStdString() << Log();
     EXPECT_EQ(StatusOf("ann@example.org"), int(MemberStatus::Active));
     // The request and the welcome; the mailing may have followed them already.
@@ -132,7 +119,7 @@ TEST_P(EndToEndTest, MembersAndAClientFromTheFormToTheGoodbye)
 
     // Bob's mailbox is gone; Carl leaves.
     m_world.Deliver(Bounce(list, U("bob@example.org")));
-    m_world.Deliver(Mail(U("carl@example.org"), list, U("RE: Unsubscribe")));
+    m_world.Deliver(SimpleMessage(U("carl@example.org"), U("RE: Unsubscribe"), {}, list));
     ASSERT_TRUE(m_world.Pass()) << m_world.output().toStdString() << Log();
     EXPECT_EQ(StatusOf("bob@example.org"), int(MemberStatus::Returned)) << Log();
     EXPECT_EQ(StatusOf("carl@example.org"), int(MemberStatus::Removed));
@@ -173,7 +160,7 @@ TEST_P(EndToEndTest, AValidRequestBehindHostileMailIsStillServed)
         "From: MAILER-DAEMON@x.example\r\nSubject: Undelivered Mail\r\nContent-Type: text/html\r\n\r\n" +
         QByteArray("<div>").repeated(100000) + "dora@example.org");
     m_world.Deliver("\x01\x02 not a message at all\r\n\r\n\xff\xfe");
-    m_world.Deliver(Mail(U("Dora <dora@example.org>"), list, U("unsubscribe")));
+    m_world.Deliver(SimpleMessage(U("Dora <dora@example.org>"), U("unsubscribe"), {}, list));
     ASSERT_TRUE(m_world.Start()) << m_world.output().toStdString();
     ASSERT_TRUE(m_world.Pass()) << m_world.output().toStdString() << Log();
     EXPECT_EQ(StatusOf("dora@example.org"), int(MemberStatus::Removed)) << Log();
@@ -186,8 +173,8 @@ TEST_P(EndToEndTest, ASmtpServerThatIsDownForAPassLosesNothing)
     m_world.AddMember(U("eve@example.org"), MemberStatus::Active);
     m_world.StoreList(ClosedPort());
     ASSERT_TRUE(m_world.Start()) << m_world.output().toStdString();
-    m_world.Deliver(Mail(U("eve@example.org"), list, U("unsubscribe")));
-    m_world.Deliver(Mail(U("fay@example.org"), list, U("subscribe")));
+    m_world.Deliver(SimpleMessage(U("eve@example.org"), U("unsubscribe"), {}, list));
+    m_world.Deliver(SimpleMessage(U("fay@example.org"), U("subscribe"), {}, list));
     ASSERT_TRUE(m_world.Pass()) << m_world.output().toStdString() << Log();
     EXPECT_EQ(StatusOf("eve@example.org"), int(MemberStatus::Removed));
     EXPECT_EQ(StatusOf("fay@example.org"), int(MemberStatus::AwaitingConfirmation));
@@ -205,9 +192,9 @@ TEST_P(EndToEndTest, APassKilledInTheMiddleLosesNothingAndDoublesNoMailing)
     const QString list = m_world.ListAddress();
     constexpr int kRequests = 150;
     m_world.AddMember(U("gus@example.org"), MemberStatus::Active);
-    m_world.Deliver(Mail(kClient, list, U("Spring news ") + kSendPassword, U("Hello!")));
+    m_world.Deliver(SimpleMessage(kClient, U("Spring news ") + kSendPassword, U("Hello!"), list));
     for (int i = 0; i < kRequests; ++i)
-        m_world.Deliver(Mail(U("n%1@example.org").arg(i), list, U("subscribe")));
+        m_world.Deliver(SimpleMessage(U("n%1@example.org").arg(i), U("subscribe"), {}, list));
 
     ASSERT_TRUE(m_world.Start()) << m_world.output().toStdString();
     m_world.Commands().WriteServiceCommand(storage::ServiceCommand::Synchronize);

@@ -250,6 +250,14 @@ inline storage::CListRecord MailboxList(const MailboxDataFolder& data, quint16 s
     return list;
 }
 
+// The same list under the short name that the log lines of the session and rule tests give it.
+inline storage::CListRecord JazzList(const MailboxDataFolder& data)
+{
+    storage::CListRecord list = MailboxList(data, 0);
+    list.main.name = U("Jazz");
+    return list;
+}
+
 // One list's work of a pass, with the session set up as the pass sets it up.
 class ListWorkFixture
 {

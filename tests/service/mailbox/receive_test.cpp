@@ -46,20 +46,12 @@ QStringList Subjects(const TestAccount& account, const QString& folder = U("INBO
     return subjects;
 }
 
-// The list of the fixture under the name the log lines here give it.
-storage::CListRecord JazzList(const testing::MailboxDataFolder& data)
-{
-    storage::CListRecord list = testing::MailboxList(data, 0);
-    list.main.name = U("Jazz");
-    return list;
-}
-
 class ReceiveTest : public ::testing::Test
 {
 protected:
     ReceiveTest()
         : m_database(testing::DatabaseWithTables(testing::Backend::Embedded)),
-          m_fixture(*m_database.connection, m_data, JazzList(m_data))
+          m_fixture(*m_database.connection, m_data, testing::JazzList(m_data))
     {}
 
     void SetUp() override
