@@ -29,7 +29,7 @@ using bench::Clock;
 using bench::SecondsSince;
 
 constexpr int kMessages = 1'000;
-const QString kMembers = QStringLiteral("TAVO_BENCH");
+const QString kMembers = QStringLiteral("TAVO_B1"); // the list's, by DovecotListRow
 
 QString Address(const char* kind, int i)
 {
@@ -95,26 +95,8 @@ void RunPass(bool imap, calvetta::testing::DovecotServer& dovecot, calvetta::tes
     storage::ALISTDB lists(*database);
     lists.OpenTable();
     lists.AddNew();
-    lists.LISTID = QStringLiteral("B1");
-    lists.LISTNAME = QStringLiteral("Bench");
-    lists.LISTEMAIL = account.address;
-    lists.LISTADMINEMAIL = QStringLiteral("admin@example.org");
-    lists.LISTACTIVE = 1;
-    lists.LISTDOPT = 1;
-    lists.WELCOMEENABLE = lists.BYEENABLE = lists.ERRORENABLE = 1;
-    lists.DBTABLE = kMembers;
-    lists.SUBJECTADD = QStringLiteral("subscribe");
-    lists.SUBJECTREMOVE = QStringLiteral("unsubscribe");
-    lists.SMTPSERVER = QLatin1String(calvetta::testing::kMailHost);
-    lists.SMTPPORT = sink.port();
-    lists.SMTPTIMEOUT = 30;
-    lists.POPSERVER = QLatin1String(calvetta::testing::kMailHost);
-    lists.POPPORT = imap ? dovecot.imapPort() : dovecot.pop3Port();
-    lists.POPAUTH = imap ? 2 : 0;
-    lists.POPUSER = account.user;
-    lists.POPPASS = account.password;
-    lists.POPTIMEOUT = 30;
-    lists.REMOVEMSG = static_cast<std::int32_t>(storage::OtherMail::Delete);
+    static_cast<storage::ListRow&>(lists) = calvetta::testing::DovecotListRow(
+        QStringLiteral("B1"), QStringLiteral("Bench"), account, imap, sink.port());
     lists.Update();
     storage::CListRecord list;
     list.main.identifier = QStringLiteral("B1");

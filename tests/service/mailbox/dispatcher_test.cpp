@@ -14,10 +14,7 @@ using testing::Dump;
 using testing::ListWorkFixture;
 using testing::SimpleMessage;
 
-QString U(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using testing::U;
 
 const QString kAnn = QStringLiteral("ann@example.org");
 

@@ -16,10 +16,7 @@ using testing::DovecotServer;
 using testing::SimpleMessage;
 using testing::TestAccount;
 
-QString U(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using testing::U;
 
 DovecotServer& Dovecot()
 {

@@ -30,7 +30,7 @@ namespace calvetta::testing {
 // Far longer than anything here takes; a guard against a hang, not a measure of speed.
 constexpr int kPatienceMs = 120000;
 
-inline const QString kMemberTable = QStringLiteral("TAVO_L1");
+inline const QString kMemberTable = QStringLiteral("TAVO_L1"); // the list's, by DovecotListRow
 inline const QString kSendPassword = QStringLiteral("pw-send");
 inline const QString kTestPassword = QStringLiteral("pw-test");
 
@@ -107,27 +107,9 @@ public:
             lists.AddNew();
         else
             lists.Edit();
-        lists.LISTID = QStringLiteral("L1");
-        lists.LISTNAME = QStringLiteral("Jazz");
-        lists.LISTEMAIL = ListAddress();
+        static_cast<storage::ListRow&>(lists) =
+            DovecotListRow(QStringLiteral("L1"), QStringLiteral("Jazz"), m_account, m_imap, smtpPort);
         lists.LISTFNAME = QStringLiteral("Jazz Club");
-        lists.LISTADMINEMAIL = QStringLiteral("admin@example.org");
-        lists.LISTACTIVE = 1;
-        lists.LISTDOPT = 1;
-        lists.WELCOMEENABLE = lists.BYEENABLE = lists.ERRORENABLE = 1;
-        lists.DBTABLE = kMemberTable;
-        lists.SUBJECTADD = QStringLiteral("subscribe");
-        lists.SUBJECTREMOVE = QStringLiteral("unsubscribe");
-        lists.SMTPSERVER = QLatin1String(kMailHost);
-        lists.SMTPPORT = smtpPort;
-        lists.SMTPTIMEOUT = 10;
-        lists.POPSERVER = QLatin1String(kMailHost);
-        lists.POPPORT = m_imap ? Dovecot().imapPort() : Dovecot().pop3Port();
-        lists.POPAUTH = m_imap ? 2 : 0;
-        lists.POPUSER = m_account.user;
-        lists.POPPASS = m_account.password;
-        lists.POPTIMEOUT = 10;
-        lists.REMOVEMSG = static_cast<std::int32_t>(storage::OtherMail::Delete);
         lists.EXTNUMOFIELDS = 1;
         lists.F1 = QStringLiteral("First");
         lists.Update();

@@ -14,10 +14,7 @@ namespace {
 using testing::DovecotServer;
 using testing::RecordingReporter;
 
-QString U(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using testing::U;
 
 const QDateTime kNow(QDate(2024, 3, 5), QTime(9, 30, 12));
 const QString kRule = QString(79, QLatin1Char('/'));
