@@ -69,6 +69,7 @@ bool KitMailer::OpenSmtpConnection()
 bool KitMailer::SendMime(const QString& sender, const QString& recipient, const QByteArray& message)
 {
     m_log.Clear();
+    m_messageRefused = false;
     // What leaves is standard mail whatever the builder handed over: long lines get their soft breaks,
     // headers their folds, and a standard message stays as it is.
     const auto block = DataBlock(MakeStandardMail(message));
@@ -89,8 +90,13 @@ bool KitMailer::SendMime(const QString& sender, const QString& recipient, const 
     // goes. The server took nothing of it yet, so it goes once more on a new connection.
     if (reused && !m_smtp->SenderAccepted() && m_smtp->LastFailure() == Failure::Temporary) {
         m_log.Add(QStringLiteral("The connection was lost before the message; sending it on a new one."));
-        return FinishSmtp(*m_smtp, ConnectSmtp(*m_smtp) && m_smtp->Send(from, to, *block));
+        if (!ConnectSmtp(*m_smtp))
+            return FinishSmtp(*m_smtp, false);
+        const bool sent = m_smtp->Send(from, to, *block);
+        m_messageRefused = !sent;
+        return FinishSmtp(*m_smtp, sent);
     }
+    m_messageRefused = true;
     return FinishSmtp(*m_smtp, false);
 }
 
@@ -139,6 +145,7 @@ bool KitMailer::RefuseSmtp(const QString& reason)
 {
     m_log.Add(reason);
     m_lastFailure = Failure::Permanent;
+    m_messageRefused = true;
     m_lastReply.clear();
     return false;
 }

@@ -92,6 +92,10 @@ public:
     // --- the last failure
     QString LastErrorText() const { return m_log.Text(); }
     Failure LastFailure() const { return m_lastFailure; }
+    // True when the last send failed on the message itself (its envelope or its lines, or the server's
+    // answer to MAIL, RCPT or DATA); false when it failed before that: the connection, the greeting, TLS
+    // or the login, which every other message would meet too.
+    bool MessageRefused() const { return m_messageRefused; }
     // The server's last reply line, as it stood.
     const QString& LastReply() const { return m_lastReply; }
     void ClearLog() { m_log.Clear(); }
@@ -99,6 +103,7 @@ public:
 protected:
     KitLog m_log;
     Failure m_lastFailure = Failure::None;
+    bool m_messageRefused = false;
     QString m_lastReply;
 
 private:

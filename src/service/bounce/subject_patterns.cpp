@@ -1,7 +1,7 @@
 // The subject and sender patterns that admit a message to the body cascade, in the order tried. A
 // pattern with '*' is a wildcard pattern, any other a prefix. The subject list holds some patterns
-// twice, each at its own place; one of its rows joins two patterns without a comma between, and is
-// kept as the single pattern it has always been.
+// twice, each at its own place; one of its rows joins two patterns without a comma between, and counts
+// as one pattern.
 #include "service/bounce/phrase_tables.h"
 
 namespace calvetta::service::bounce {

@@ -11,6 +11,8 @@
 #include "service/mailbox/spooler.h"
 #include "storage/list_record.h"
 
+#include <QFile>
+
 namespace calvetta::service {
 namespace {
 
@@ -49,10 +51,12 @@ void Readdress(mail::KitEmail& email, const storage::CListRecord& list, QString&
 Delivery Forward(ListWork& work, const QString& fileName)
 {
     mail::KitEmail email;
-    if (!email.LoadEml(work.pass.dataFolder + QStringLiteral("spool/") + fileName)) {
-        // Trying again would find the same file: the entry goes, and whatever is there stays.
+    const QString path = work.pass.dataFolder + QStringLiteral("spool/") + fileName;
+    if (!email.LoadEml(path)) {
+        // A saved message that is gone will never be there: its entry goes. One that cannot be read now
+        // stays, to be tried again.
         Delivery failed{QStringLiteral("ERROR: Cannot load eml file: %1").arg(fileName)};
-        failed.refused = true;
+        failed.refused = !QFile::exists(path);
         return failed;
     }
     QString marker;

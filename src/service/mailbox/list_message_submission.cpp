@@ -25,11 +25,10 @@ constexpr int kIdentifierTries = 100;
 
 enum class NotedTask
 {
-    None,      // not noted: the message is new
-    Missing,   // noted, but the row was never added: the submission is taken up with the same TASKID
-    Foreign,   // the TASKID belongs to another mailing: a new one is needed
-    Cancelled, // finished before it started, as a failed POP3 deletion leaves the session's mailings
-    Standing,  // the mailing exists: waiting, being sent, paused or done
+    None,     // not noted: the message is new
+    Missing,  // noted, but the row was never added: the submission is taken up with the same TASKID
+    Foreign,  // the TASKID belongs to another mailing: a new one is needed
+    Standing, // the mailing exists: waiting, being sent, paused, done or cancelled
 };
 
 QString Text(const char* format)
@@ -106,10 +105,7 @@ private:
             return NotedTask::Missing;
         if (tasks.LISTID != m_work.list.main.identifier || tasks.USERID != m_client.id)
             return NotedTask::Foreign;
-        const bool finished = tasks.STATUS == static_cast<std::int32_t>(storage::TaskStatus::Finished) ||
-                              tasks.STATUS == static_cast<std::int32_t>(storage::TaskStatus::ReportDeleted);
-        if (finished && tasks.START_DATE == 0 && tasks.SENT == 0)
-            return NotedTask::Cancelled;
+        // A mailing that the administrator cancelled stays cancelled: its message only leaves.
         return NotedTask::Standing;
     }
 

@@ -31,7 +31,14 @@ Delivery DeliverMessage(ListWork& work, mail::KitEmail& email, const QString& re
             session.CountConnectionMessage();
         return delivery;
     }
-    delivery.refused = session.LastFailure() == mail::Failure::Permanent;
+    const bool permanent = session.LastFailure() == mail::Failure::Permanent;
+    delivery.refused = permanent && session.MessageRefused();
+    // Refused before the message (a login refused, no TLS where the list asks for it): every message of
+    // the list would meet the same, so nothing is dropped and the rest waits until the settings change.
+    if (permanent && !delivery.refused) {
+        delivery.serverDown = true;
+        return delivery;
+    }
     // A temporary failure is this message's alone (a 4xx reply for its recipient) or the server's. A new
     // connection tells which, and the next message goes over it.
     if (!delivery.refused && !session.IsSmtpConnected()) {

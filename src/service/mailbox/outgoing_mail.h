@@ -26,7 +26,8 @@ struct Delivery
     // The server refused it for good (a 5xx reply), or it cannot be sent as it stands: sending it again
     // would only be refused again.
     bool refused = false;
-    // The server cannot be reached (down, unreachable, or it says 421): no new connection opened after
+    // The server cannot be reached (down, unreachable, or it says 421), or it refuses the list's account
+    // rather than the message: no new connection opened after
     // the failure. What else the list has to send waits for a later pass rather than each message
     // waiting out the time-out.
     bool serverDown = false;

@@ -5,6 +5,7 @@
 #include "mail/kit/header_fields.h"
 #include "mail/kit/header_words.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <QRegularExpression>
@@ -141,12 +142,27 @@ bool PrepareMultipart(Entity& entity, const QByteArray& boundary, const QStringL
     return changed;
 }
 
+bool HasEightBitBytes(const QByteArray& bytes)
+{
+    return std::any_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// Bytes that their charset cannot explain are never lost. A part that says us-ascii (or nothing) but
+// holds 8-bit bytes, or names a charset that no decoder knows, is read as UTF-8 when it is valid UTF-8
+// and as Latin-1 otherwise, which keeps every byte as a character of its own.
 QString DecodeText(const QByteArray& bytes, const QByteArray& charset)
 {
     QStringDecoder decoder(charset.constData());
-    if (!decoder.isValid())
-        decoder = QStringDecoder(QStringDecoder::Utf8);
-    return decoder.decode(bytes);
+    const bool ascii = charset == "us-ascii" || charset == "ascii";
+    if (decoder.isValid() && !(ascii && HasEightBitBytes(bytes))) {
+        const QString text = decoder.decode(bytes);
+        if (!decoder.hasError())
+            return text;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
 }
 
 bool HoldsPlaceholder(const QString& text, const QStringList& placeholders)

@@ -187,28 +187,23 @@ TEST_P(SubmissionTest, AFailedMoveLeavesTheMailingStandingAndTheMessageIsMovedWh
     EXPECT_EQ(Tasks(database()).size(), 1u);
 }
 
-TEST_P(SubmissionTest, AMailingCancelledByAFailedDeletionIsSubmittedAnewUnderANewTaskId)
+// A mailing cancelled before it started (in the main program) is still the message's one mailing: read
+// again, the message leaves the mailbox and no second mailing is made.
+TEST_P(SubmissionTest, AMailingCancelledBeforeItStartedStaysTheMessagesOneMailing)
 {
     AddAnn(database(), 0);
     ListWorkFixture pass(database(), data, MailboxList(data, 0));
     pass.Mailbox(Transport::Pop3, {ClientMessage()});
     ASSERT_TRUE(service::SubmitListMessage(pass.work(), kAnn, kSubject, 0));
     const QString cancelled = pass.session().SessionTasks().value(0);
-    // What the POP3 session does with its new mailings when the deletion fails.
     SetTask(database(), cancelled, storage::TaskStatus::Finished, 0, 0);
 
     ListWorkFixture next(database(), data, MailboxList(data, 0));
     next.Mailbox(Transport::Pop3, {ClientMessage()});
     ASSERT_TRUE(service::SubmitListMessage(next.work(), kAnn, kSubject, 0));
-    ASSERT_EQ(next.session().SessionTasks().size(), 1);
-    const QString renewed = next.session().SessionTasks()[0];
-    EXPECT_NE(renewed, cancelled);
-    std::map<QString, std::int32_t> statuses;
-    for (const TaskRow& task : Tasks(database()))
-        statuses[task.TASKID] = task.STATUS;
-    EXPECT_EQ(statuses, (std::map<QString, std::int32_t>{{cancelled, 2}, {renewed, 0}}));
-    EXPECT_TRUE(QFile::exists(data.Path(U("send/%1.eml").arg(cancelled))));
-    EXPECT_TRUE(QFile::exists(data.Path(U("send/%1.eml").arg(renewed))));
+    EXPECT_TRUE(next.session().SessionTasks().isEmpty());
+    ASSERT_EQ(Tasks(database()).size(), 1u);
+    EXPECT_EQ(Tasks(database()).front().STATUS, 2);
 }
 
 TEST_P(SubmissionTest, TwoMessagesWithinOneTickOfTheClockBecomeTwoMailings)

@@ -178,6 +178,24 @@ TEST(Spooler, ARefusalForGoodDropsTheEntryAndOneForNowKeepsIt)
     EXPECT_FALSE(QFile::exists(f.SpoolPath("send.sub")));
 }
 
+// A server that refuses the list's login refuses every message alike: that is no verdict on the entries.
+TEST(Spooler, ARefusedLoginKeepsEveryEntry)
+{
+    using S = testing::ScriptedServer;
+    S server({S::Send("220 mail.example ESMTP"), S::Expect("EHLO .*"), S::Send("250-mail.example"),
+              S::Send("250 AUTH PLAIN"), S::Expect("AUTH PLAIN .*"),
+              S::Send("535 5.7.8 Authentication failed"), S::Expect("QUIT"), S::Send("221 bye")});
+    Spooling f(server.port());
+    f.list().smtp.user = U("jazz");
+    f.list().smtp.password = U("wrong");
+    f.UseSmtpPort(server.port());
+    f.WriteSpool("send.sub", {U("ann@example.com"), U("bob@example.com")});
+
+    EXPECT_TRUE(f.Run());
+    EXPECT_EQ(f.Spool("send.sub"), (QStringList{U("ann@example.com"), U("bob@example.com")}));
+    EXPECT_EQ(f.Lines(U("\"Jazz News\" Error:")).size(), 1) << "the rest waits for the next pass";
+}
+
 TEST(Spooler, AStopRequestLeavesTheRemainingSpoolsUntouched)
 {
     testing::SmtpSink sink;

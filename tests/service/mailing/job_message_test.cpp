@@ -201,6 +201,19 @@ std::vector<JobCase> JobCases()
          "multipart/alternative(text/plain,text/html)",
          "Ann Lee",
          {{"text/plain", "Café for Ann on Café Jazz"}, {"text/html", "<p>Grüße, Ann</p>"}}},
+        {"EightBitPartWithoutACharset", // no byte is lost to a charset that cannot explain it
+         [](const storage::CListRecord&) {
+             return CrLf("MIME-Version: 1.0\n"
+                         "Content-Type: text/plain\n"
+                         "Content-Transfer-Encoding: 8bit\n"
+                         "\n"
+                         "Gr\xfc\xdf"
+                         "e, [First]!\n");
+         },
+         ann,
+         "text/plain",
+         "Ann Lee",
+         {{"text/plain", "Grüße, Ann!"}}},
         {"AddressWithAnEqualsSign",
          [](const storage::CListRecord& list) {
              return ComposedMailing(Draft("Your address: [EMAIL].", ""), list);
