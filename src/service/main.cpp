@@ -7,6 +7,7 @@
 #include "service/host/service_control.h"
 #include "service/host/service_host.h"
 #include "service/host/stop_signals.h"
+#include "service/mailbox/host_sync.h"
 #include "service/mailing/host_mailing.h"
 
 #include <csignal>
@@ -74,14 +75,17 @@ void PrintNotStartedAsService()
                    Banner(ServiceTitle() + QLatin1Char('\n')) + UsageLines() + QLatin1Char('\n'));
 }
 
-// What the worker's tick sets going: the due mailings. The lists' mailboxes are not worked yet, so a
-// synchronisation pass has nothing to do.
+// What the worker's tick sets going: the synchronisation passes over the lists' mailboxes and the due
+// mailings.
 class ProgramJobs final : public ServiceJobs
 {
 public:
     explicit ProgramJobs(ServiceHost& host) : m_host(host) {}
 
-    void Synchronize() override {}
+    void Synchronize() override
+    {
+        RunSynchronizePass(m_host.settings(), m_host.commands(), m_host.commandFile(), m_host.log());
+    }
 
     QString TakeDueTask() override
     {

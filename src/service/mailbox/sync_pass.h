@@ -16,6 +16,7 @@ struct PassEnvironment
     QString dataFolder;        // DATADIR, ending with a slash
     PassReporter& reporter;
     StopSignal& stop;
+    ReturnedMailClassifier& classifier; // one for the pass: it keeps only the last message's results
 };
 
 // True when the pass went through to its end; false when the database could not be opened or a stop

@@ -250,6 +250,45 @@ inline storage::CListRecord MailboxList(const MailboxDataFolder& data, quint16 s
     return list;
 }
 
+// A list row as the setup stores it for a list whose mailbox is the account on the shared Dovecot (IMAP or
+// POP3, plain) and whose responses go to the SMTP port on loopback: double opt-in, every response on,
+// other mail deleted, its member table TAVO_<id>.
+inline storage::ListRow DovecotListRow(const QString& id, const QString& name, const TestAccount& account,
+                                       bool imap, quint16 smtpPort)
+{
+    DovecotServer& dovecot = DovecotServer::Shared();
+    storage::ListRow row;
+    row.LISTID = id;
+    row.LISTNAME = name;
+    row.LISTEMAIL = account.address;
+    row.LISTADMINEMAIL = U("admin@example.org");
+    row.LISTACTIVE = 1;
+    row.LISTDOPT = 1;
+    row.WELCOMEENABLE = row.BYEENABLE = row.ERRORENABLE = 1;
+    row.DBTABLE = U("TAVO_") + id;
+    row.SUBJECTADD = U("subscribe");
+    row.SUBJECTREMOVE = U("unsubscribe");
+    row.SMTPSERVER = QLatin1String(kMailHost);
+    row.SMTPPORT = smtpPort;
+    row.SMTPTIMEOUT = 30;
+    row.POPSERVER = QLatin1String(kMailHost);
+    row.POPPORT = imap ? dovecot.imapPort() : dovecot.pop3Port();
+    row.POPAUTH = imap ? 2 : 0;
+    row.POPUSER = account.user;
+    row.POPPASS = account.password;
+    row.POPTIMEOUT = 30;
+    row.REMOVEMSG = static_cast<std::int32_t>(storage::OtherMail::Delete);
+    return row;
+}
+
+// The same list under the short name that the log lines of the session and rule tests give it.
+inline storage::CListRecord JazzList(const MailboxDataFolder& data)
+{
+    storage::CListRecord list = MailboxList(data, 0);
+    list.main.name = U("Jazz");
+    return list;
+}
+
 // One list's work of a pass, with the session set up as the pass sets it up.
 class ListWorkFixture
 {
