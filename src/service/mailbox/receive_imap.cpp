@@ -8,6 +8,7 @@
 #include "service/mailbox/log_text.h"
 #include "service/mailbox/pass_context.h"
 #include "service/mailbox/receive.h"
+#include "service/mailbox/submission_notes.h"
 
 namespace calvetta::service {
 namespace {
@@ -128,7 +129,9 @@ bool ReadInbox(ListWork& work, mail::KitImap& imap)
     const QString name = QuotedName(work.list);
     const int total = imap.NumMessages();
     work.Log(QStringLiteral("%1 %2 total Messages in INBOX").arg(name, Number(total)));
+    const SubmissionNotes notes(work.pass.dataFolder, work.list.main.identifier);
     if (total == 0) {
+        notes.MarkWholeMailboxRead();
         imap.Disconnect();
         return true;
     }
@@ -141,7 +144,11 @@ bool ReadInbox(ListWork& work, mail::KitImap& imap)
         imap.Disconnect();
         return false;
     }
-    if (DispatchAll(work, imap, *bundle, count) && imap.ExpungeAndClose())
+    const bool expunge = DispatchAll(work, imap, *bundle, count);
+    // Every message of the inbox went to the rules: no limit cut it short, none was missing, no stop came.
+    if (count == total && bundle->MessageCount() == count && !work.pass.stop.StopRequested())
+        notes.MarkWholeMailboxRead();
+    if (expunge && imap.ExpungeAndClose())
         work.Log(QStringLiteral("%1 IMAP Expunge Inbox").arg(name));
     return true;
 }

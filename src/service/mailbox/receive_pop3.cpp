@@ -7,6 +7,7 @@
 #include "service/mailbox/log_text.h"
 #include "service/mailbox/pass_context.h"
 #include "service/mailbox/receive.h"
+#include "service/mailbox/submission_notes.h"
 #include "storage/list_record.h"
 #include "storage/recordsets.h"
 
@@ -46,7 +47,9 @@ bool MeantForList(ListWork& work, const mail::KitEmail& email, int position, int
     return false;
 }
 
-Pop3State ReadMessages(ListWork& work, const mail::KitEmailBundle& bundle, int& count)
+// `whole` tells whether every message of the mailbox went to the rules: no limit cut the list short and
+// no stop passed over the rest.
+Pop3State ReadMessages(ListWork& work, const mail::KitEmailBundle& bundle, int& count, bool& whole)
 {
     const storage::CListRecord& list = work.list;
     work.Log(QStringLiteral("%1 Connected to %2 on Port %3")
@@ -57,6 +60,7 @@ Pop3State ReadMessages(ListWork& work, const mail::KitEmailBundle& bundle, int& 
     const int limit = work.pass.settings.maxMessages;
     if (limit != 0 && count > limit)
         count = limit;
+    whole = count == bundle.MessageCount();
     if (count == 0)
         return Pop3State::Empty;
 
@@ -80,6 +84,7 @@ Pop3State ReadMessages(ListWork& work, const mail::KitEmailBundle& bundle, int& 
             DispatchMessage(work, i, from, subject);
     }
     work.mailbox = nullptr;
+    whole = whole && !stopped;
     return state;
 }
 
@@ -106,25 +111,6 @@ void LogSummary(ListWork& work, Pop3State state, int count)
     }
 }
 
-// The mailings that client messages of this session became would be sent once more from the messages
-// that stay on the server, so they are marked finished and never sent.
-void CancelSessionTasks(ListWork& work)
-{
-    for (const QString& taskId : work.session.SessionTasks()) {
-        try {
-            storage::ATASKS tasks(work.pass.database);
-            tasks.m_filter = storage::Filter::Equals(QStringLiteral("TASKID"), taskId);
-            if (tasks.Open() && !tasks.IsEOF()) {
-                tasks.Edit();
-                tasks.STATUS = static_cast<std::int32_t>(storage::TaskStatus::Finished);
-                tasks.Update();
-            }
-        } catch (const db::DatabaseError&) {
-            // The next task is still cancelled; this one is beyond reach of the pass.
-        }
-    }
-}
-
 void DeleteFinished(ListWork& work)
 {
     mail::CMailSession& session = work.session;
@@ -137,11 +123,10 @@ void DeleteFinished(ListWork& work)
         work.Log(
             QStringLiteral("%1 %2 Message(s) deleted").arg(name, Number(session.DeletionQueue().size())));
     } else {
+        // The mailings that client messages of this session became stand. Their messages stay on the
+        // server, and reading one again finds its note, so it becomes no second mailing; cancelling them
+        // would lose every one whose message the server did delete when only its answer was lost.
         work.LogAndReport(QStringLiteral("Error: POP3 DELETE FAILED"));
-        if (!session.SessionTasks().isEmpty()) {
-            work.LogAndReport(QStringLiteral("Error: CANCEL ALL INCOMING TASKS DURING SESSION"));
-            CancelSessionTasks(work);
-        }
     }
     session.DeletionQueue().clear();
     session.SessionTasks().clear();
@@ -156,9 +141,12 @@ bool ReceiveMessagesPop3(ListWork& work)
     LogSettings(work);
 
     int count = 0;
+    bool whole = false;
     Pop3State state = Pop3State::NoConnection;
     if (const auto bundle = work.session.GetAllHeaders(2))
-        state = ReadMessages(work, *bundle, count);
+        state = ReadMessages(work, *bundle, count, whole);
+    if (whole && (state == Pop3State::Read || state == Pop3State::Empty))
+        SubmissionNotes(work.pass.dataFolder, work.list.main.identifier).MarkWholeMailboxRead();
     LogSummary(work, state, count);
     DeleteFinished(work);
 

@@ -165,52 +165,57 @@ TEST_F(ReceiveTest, AStopInTheMiddleStillDeletesWhatWasFinished)
     EXPECT_EQ(Lines().last(), U("\"Jazz\" Disconnected"));
 }
 
-// A server that will not delete: the client's posting of the session must not become a mailing, since
-// the message stays on the server and is posted again at the next pass.
-TEST_F(ReceiveTest, APop3DeletionThatFailsCancelsTheSessionsMailings)
+// A server that will not delete: the client's posting stays the one mailing of its message, which stays on
+// the server and, read again at the next pass, is known and becomes no second one.
+TEST_F(ReceiveTest, APop3DeletionThatFailsLeavesOneMailingForTheMessage)
 {
     using Step = testing::ScriptedServer;
     const QByteArray posting = SimpleMessage(testing::kClient, U("News pw-send"), U("Hello"));
-    testing::ScriptedServer server({
-        Step::Send("+OK ready"),
-        Step::Expect("USER .*"),
-        Step::Send("+OK"),
-        Step::Expect("PASS .*"),
-        Step::Send("+OK"),
-        Step::Expect("UIDL"),
-        Step::Send("+OK"),
-        Step::Send("1 u1"),
-        Step::Send("."),
-        Step::Expect("TOP 1 2"),
-        Step::Send("+OK"),
-        Step::SendRaw(posting),
-        Step::Send("."),
-        Step::Expect("RETR 1"),
-        Step::Send("+OK"),
-        Step::SendRaw(posting),
-        Step::Send("."),
-        Step::Expect("DELE 1"),
-        Step::Send("-ERR the mailbox is locked"),
-        Step::Expect("RSET"),
-        Step::Send("+OK"),
-        Step::Expect("QUIT"),
-        Step::Send("+OK"),
-    });
+    testing::ScriptedServer server(
+        {
+            Step::Send("+OK ready"),
+            Step::Expect("USER .*"),
+            Step::Send("+OK"),
+            Step::Expect("PASS .*"),
+            Step::Send("+OK"),
+            Step::Expect("UIDL"),
+            Step::Send("+OK"),
+            Step::Send("1 u1"),
+            Step::Send("."),
+            Step::Expect("TOP 1 2"),
+            Step::Send("+OK"),
+            Step::SendRaw(posting),
+            Step::Send("."),
+            Step::Expect("RETR 1"),
+            Step::Send("+OK"),
+            Step::SendRaw(posting),
+            Step::Send("."),
+            Step::Expect("DELE 1"),
+            Step::Send("-ERR the mailbox is locked"),
+            Step::Expect("RSET"),
+            Step::Send("+OK"),
+            Step::Expect("QUIT"),
+            Step::Send("+OK"),
+        },
+        2);
     m_fixture.UseMailbox(m_account, server.port(), false);
     m_fixture.AddClient(testing::kClient, U("pw-send"), U("pw-test"));
     ReceiveMessagesPop3(m_fixture.work());
-    EXPECT_EQ(server.Mismatch(), QString());
 
     const QStringList lines = Lines();
     const qsizetype deleteFailed = lines.indexOf(U("Error: POP3 DELETE FAILED"));
     ASSERT_GE(deleteFailed, 0) << Log();
-    EXPECT_EQ(lines.value(deleteFailed + 1), U("Error: CANCEL ALL INCOMING TASKS DURING SESSION"));
-    EXPECT_EQ(m_fixture.reporter.lastError, U("Error: CANCEL ALL INCOMING TASKS DURING SESSION"));
+    EXPECT_EQ(m_fixture.reporter.lastError, U("Error: POP3 DELETE FAILED"));
+    EXPECT_TRUE(m_fixture.session().SessionTasks().isEmpty());
+
+    ReceiveMessagesPop3(m_fixture.work()); // the next pass reads the message again
+    EXPECT_EQ(server.Mismatch(), QString());
     storage::ATASKS tasks(*m_database.connection);
     ASSERT_TRUE(tasks.Open());
     ASSERT_FALSE(tasks.IsEOF()) << Log();
-    EXPECT_EQ(tasks.STATUS, int(storage::TaskStatus::Finished));
-    EXPECT_TRUE(m_fixture.session().SessionTasks().isEmpty());
+    EXPECT_EQ(tasks.STATUS, int(storage::TaskStatus::Waiting));
+    tasks.MoveNext();
+    EXPECT_TRUE(tasks.IsEOF()) << "one mailing, not two";
 }
 
 TEST_F(ReceiveTest, AnEmptyImapInboxMakesTheFolderAndSaysSo)
