@@ -25,6 +25,10 @@ bool Pop3Mailbox::Finish(int position)
     QString uidl = header->Uidl();
     if (uidl.isEmpty())
         uidl = header->Header(QStringLiteral("X-UIDL")).trimmed();
+    // A message without an id cannot be named in the deletion, and one unknown id would keep the whole
+    // batch on the server.
+    if (uidl.isEmpty())
+        return false;
     if (!m_session.DeletionQueue().contains(uidl))
         m_session.DeletionQueue().append(uidl);
     return true;

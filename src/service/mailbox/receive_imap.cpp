@@ -90,7 +90,9 @@ bool OpenInbox(ListWork& work, mail::KitImap& imap)
 
 // Hands every fetched message that is meant for the list to the rules. False when the inbox must not be
 // expunged: a message could not be taken, or carried a "Deleted" flag that this session did not set.
-bool DispatchAll(ListWork& work, mail::KitImap& imap, const mail::KitEmailBundle& bundle, int count)
+// `allTaken` is false when a message could not be taken.
+bool DispatchAll(ListWork& work, mail::KitImap& imap, const mail::KitEmailBundle& bundle, int count,
+                 bool& allTaken)
 {
     const QString name = QuotedName(work.list);
     ImapMailbox mailbox(imap, bundle);
@@ -100,6 +102,7 @@ bool DispatchAll(ListWork& work, mail::KitImap& imap, const mail::KitEmailBundle
         const auto email = bundle.GetEmail(j);
         if (!email) {
             expunge = false;
+            allTaken = false;
             work.LogAndReport(
                 QStringLiteral("%1 Failed to get Email %2. Error: %3").arg(name, Number(j), ErrorText(imap)));
             continue;
@@ -144,9 +147,10 @@ bool ReadInbox(ListWork& work, mail::KitImap& imap)
         imap.Disconnect();
         return false;
     }
-    const bool expunge = DispatchAll(work, imap, *bundle, count);
+    bool allTaken = true;
+    const bool expunge = DispatchAll(work, imap, *bundle, count, allTaken);
     // Every message of the inbox went to the rules: no limit cut it short, none was missing, no stop came.
-    if (count == total && bundle->MessageCount() == count && !work.pass.stop.StopRequested())
+    if (count == total && bundle->MessageCount() == count && allTaken && !work.pass.stop.StopRequested())
         notes.MarkWholeMailboxRead();
     if (expunge && imap.ExpungeAndClose())
         work.Log(QStringLiteral("%1 IMAP Expunge Inbox").arg(name));

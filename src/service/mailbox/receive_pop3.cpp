@@ -47,8 +47,8 @@ bool MeantForList(ListWork& work, const mail::KitEmail& email, int position, int
     return false;
 }
 
-// `whole` tells whether every message of the mailbox went to the rules: no limit cut the list short and
-// no stop passed over the rest.
+// `whole` tells whether every message of the mailbox went to the rules: no limit cut the list short, none
+// was missing and no stop passed over the rest.
 Pop3State ReadMessages(ListWork& work, const mail::KitEmailBundle& bundle, int& count, bool& whole)
 {
     const storage::CListRecord& list = work.list;
@@ -60,7 +60,8 @@ Pop3State ReadMessages(ListWork& work, const mail::KitEmailBundle& bundle, int& 
     const int limit = work.pass.settings.maxMessages;
     if (limit != 0 && count > limit)
         count = limit;
-    whole = count == bundle.MessageCount();
+    // The kit fetched no more headers than the limit, so a full bundle may hide more messages behind it.
+    whole = limit == 0 || bundle.MessageCount() < limit;
     if (count == 0)
         return Pop3State::Empty;
 
@@ -76,6 +77,7 @@ Pop3State ReadMessages(ListWork& work, const mail::KitEmailBundle& bundle, int& 
         const auto email = bundle.GetEmail(i);
         if (!email) {
             state = Pop3State::MissingMessage;
+            whole = false;
             continue;
         }
         const QString subject = email->Subject();

@@ -122,6 +122,13 @@ TEST_F(ReceiveTest, Pop3ReadsNoMoreThanTheLimit)
     m_fixture.session().SetMaxCount(2); // as the pass sets it
     ReceiveMessagesPop3(m_fixture.work());
     EXPECT_TRUE(Lines().contains(U("\"Jazz\" 2 Message(s) received"))) << Log();
+    // Messages were left unread, so this was no whole reading of the mailbox for the notes.
+    EXPECT_FALSE(QFile::exists(m_data.Path(U("received/L1.read"))));
+
+    m_fixture.pass().settings.maxMessages = 0;
+    m_fixture.session().SetMaxCount(0);
+    ReceiveMessagesPop3(m_fixture.work());
+    EXPECT_TRUE(QFile::exists(m_data.Path(U("received/L1.read"))));
 }
 
 TEST_F(ReceiveTest, AnAliasListTakesOnlyMailToItsOwnAddress)
@@ -288,6 +295,7 @@ TEST_F(ReceiveTest, ImapReadsTheOldestMessagesUpToTheLimit)
     EXPECT_EQ(StatusOf("bob@example.org"), int(MemberStatus::Removed));
     EXPECT_EQ(StatusOf("carl@example.org"), int(MemberStatus::Active));
     EXPECT_EQ(Subjects(m_account), QStringList{U("unsubscribe")});
+    EXPECT_FALSE(QFile::exists(m_data.Path(U("received/L1.read"))));
 }
 
 TEST_F(ReceiveTest, AnImapServerThatCannotBeReachedIsReported)
