@@ -332,6 +332,19 @@ bool Profile::Write(const QString& section, const QString& key, const QString& v
                   [&](QStringList& lines) { return SetKey(lines, section, key, value); });
 }
 
+bool Profile::WriteKeys(const QString& section, const KeyValues& keys)
+{
+    for (const auto& [key, value] : keys)
+        if (!IsWritableName(section, key))
+            return false;
+    return Change(m_path, m_rewrite, WhenMissing::Create, [&](QStringList& lines) {
+        bool changed = false;
+        for (const auto& [key, value] : keys)
+            changed = SetKey(lines, section, key, value) || changed;
+        return changed;
+    });
+}
+
 std::optional<QString> Profile::Exchange(const QString& section, const QString& key, const Exchanger& change)
 {
     if (!IsWritableName(section, key))
