@@ -33,6 +33,10 @@ public:
     // source is refused as hostile (see mime_bounds.h) or GMime finds no message in it (the source
     // must start with a header field).
     bool SetFromMimeText(const QByteArray& source);
+    // A message that the program composed itself, such as the header of a job message that is only
+    // stamped before it leaves: read as SetFromMimeText reads it, but GMime parses it only when its
+    // parts are first asked for, since its fields alone are read and changed.
+    bool SetFromComposedText(const QByteArray& source);
     bool LoadEml(const QString& path);
     // Writes the source with the edits made, atomically; false for an empty message.
     bool SaveEml(const QString& path) const;
@@ -90,6 +94,8 @@ public:
 
 private:
     struct Parsed;
+    // `parseNow`: the tree is made at once, and a source in which GMime finds no message is refused.
+    bool Load(const QByteArray& source, bool parseNow);
     const Parsed* Tree() const;
     void Edited();
     void SetField(const QString& name, const QByteArray& encodedValue);

@@ -248,7 +248,7 @@ JobSendResult JobMessage::Send(const JobRecipient& recipient, mail::CMailSession
     // Only the header is handed to the kit to be stamped: the body, attachments and all, is the same
     // for every member and is not parsed again for each one.
     mail::KitEmail stamped;
-    if (!stamped.SetFromMimeText(HeaderBlock(recipient)))
+    if (!stamped.SetFromComposedText(HeaderBlock(recipient)))
         return failed(QStringLiteral("The message header cannot be read"));
     session.SetMailerSetting(delivery.mailerSetting);
     session.PrepareEmail(stamped);
