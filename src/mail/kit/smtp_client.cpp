@@ -19,12 +19,14 @@ constexpr int kTransient = 4;    // 4xx: try again later
 
 const QString kHidden = QStringLiteral("****");
 
+// Every byte is looked at, without an early end, so that the loop is vectorised: nearly every message
+// is 7-bit and is read to its end anyway.
 bool HasEightBitBytes(const QByteArray& bytes)
 {
+    unsigned char seen = 0;
     for (const char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return true;
-    return false;
+        seen |= static_cast<unsigned char>(c);
+    return (seen & 0x80) != 0;
 }
 
 // "250-AUTH PLAIN LOGIN" and the old "250-AUTH=PLAIN LOGIN" both name AUTH and its mechanisms.

@@ -31,21 +31,23 @@ struct Entity
     bool endsOpen = false;
 };
 
-// Every CR LF, lone LF and lone CR ends a line; a final line end starts no line.
+// Every CR LF, lone LF and lone CR ends a line; a final line end starts no line. The lines are views
+// into `text`, which outlives them: nothing is copied until the standard form is joined.
 QByteArrayList SplitLines(const QByteArray& text)
 {
     QByteArrayList lines;
+    const char* const data = text.constData();
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n')
+        if (data[i] != '\r' && data[i] != '\n')
             continue;
-        lines << text.mid(start, i - start);
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+        lines << QByteArray::fromRawData(data + start, i - start);
+        if (data[i] == '\r' && i + 1 < text.size() && data[i + 1] == '\n')
             ++i;
         start = i + 1;
     }
     if (start < text.size())
-        lines << text.mid(start);
+        lines << QByteArray::fromRawData(data + start, text.size() - start);
     return lines;
 }
 
