@@ -4,6 +4,8 @@
 #include "mail/kit/smtp_client.h"
 #include "mail/kit/standard_mail.h"
 
+#include <utility>
+
 namespace calvetta::mail {
 
 namespace {
@@ -66,30 +68,49 @@ bool KitMailer::OpenSmtpConnection()
     return FinishSmtp(*m_smtp, ConnectSmtp(*m_smtp));
 }
 
-bool KitMailer::SendMime(const QString& sender, const QString& recipient, const QByteArray& message)
+bool KitMailer::SendMime(const QString& sender, const QString& recipient, const QByteArray& message,
+                         const std::function<void()>& meanwhile)
 {
     m_log.Clear();
-    // What leaves is standard mail whatever the builder handed over: long lines get their soft breaks,
-    // headers their folds, and a standard message stays as it is.
-    const auto block = DataBlock(MakeStandardMail(message));
+    const auto block = WireForm(message);
     if (!block)
         return RefuseSmtp(
             QStringLiteral("The message holds a line longer than %1 bytes, which mail cannot carry.")
                 .arg(kMaxMailLineBytes));
+    return SendWireForm(sender, recipient, *block, meanwhile);
+}
+
+std::optional<QByteArray> KitMailer::WireForm(const QByteArray& message)
+{
+    // What leaves is standard mail whatever the builder handed over: long lines get their soft breaks,
+    // headers their folds, and a standard message stays as it is.
+    return DataBlock(MakeStandardMail(message));
+}
+
+bool KitMailer::SendWireForm(const QString& sender, const QString& recipient, const QByteArray& wireForm,
+                             const std::function<void()>& meanwhile)
+{
+    m_log.Clear();
     const QByteArray from = sender.trimmed().toUtf8(), to = recipient.trimmed().toUtf8();
     if (const QString problem = EnvelopeProblem(from, to); !problem.isEmpty())
         return RefuseSmtp(problem);
 
+    // The caller's work runs once, even when the message goes a second time.
+    bool ran = false;
+    const std::function<void()> once = [&] {
+        if (meanwhile && !std::exchange(ran, true))
+            meanwhile();
+    };
     const bool reused = m_smtp->IsOpen();
     if (!reused && !ConnectSmtp(*m_smtp))
         return FinishSmtp(*m_smtp, false);
-    if (m_smtp->Send(from, to, *block))
+    if (m_smtp->Send(from, to, wireForm, once))
         return FinishSmtp(*m_smtp, true);
     // A server closes a connection that stood idle for a while; that shows only when the next message
     // goes. The server took nothing of it yet, so it goes once more on a new connection.
     if (reused && !m_smtp->SenderAccepted() && m_smtp->LastFailure() == Failure::Temporary) {
         m_log.Add(QStringLiteral("The connection was lost before the message; sending it on a new one."));
-        return FinishSmtp(*m_smtp, ConnectSmtp(*m_smtp) && m_smtp->Send(from, to, *block));
+        return FinishSmtp(*m_smtp, ConnectSmtp(*m_smtp) && m_smtp->Send(from, to, wireForm, once));
     }
     return FinishSmtp(*m_smtp, false);
 }

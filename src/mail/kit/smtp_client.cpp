@@ -168,7 +168,8 @@ bool SmtpClient::AuthFailed(const Reply& reply)
     return Refused(reply);
 }
 
-bool SmtpClient::Send(const QByteArray& sender, const QByteArray& recipient, const QByteArray& dataBlock)
+bool SmtpClient::Send(const QByteArray& sender, const QByteArray& recipient, const QByteArray& dataBlock,
+                      const std::function<void()>& meanwhile)
 {
     m_failure = Failure::None;
     m_senderAccepted = false;
@@ -180,10 +181,11 @@ bool SmtpClient::Send(const QByteArray& sender, const QByteArray& recipient, con
     QByteArray mailFrom = "MAIL FROM:<" + sender + '>';
     if (m_extensions.contains("8BITMIME") && HasEightBitBytes(dataBlock))
         mailFrom += " BODY=8BITMIME";
-    return Transact(mailFrom, "RCPT TO:<" + recipient + '>', dataBlock);
+    return Transact(mailFrom, "RCPT TO:<" + recipient + '>', dataBlock, meanwhile);
 }
 
-bool SmtpClient::Transact(const QByteArray& mailFrom, const QByteArray& rcptTo, const QByteArray& dataBlock)
+bool SmtpClient::Transact(const QByteArray& mailFrom, const QByteArray& rcptTo, const QByteArray& dataBlock,
+                          const std::function<void()>& meanwhile)
 {
     // With PIPELINING the three commands cost one round trip instead of three. Their replies come in
     // order; the first refusal decides, and the connection is dropped without sending the message.
@@ -203,7 +205,11 @@ bool SmtpClient::Transact(const QByteArray& mailFrom, const QByteArray& rcptTo, 
     // The message and its final dot leave in one write: split in two, the final dot waits for the
     // acknowledgement of the message and every message costs a delayed ACK.
     m_log.Add(QStringLiteral("SmtpCmdSent: (the message, %1 bytes)").arg(dataBlock.size()));
-    return WriteBytes(dataBlock) && Expect(kPositive);
+    if (!WriteBytes(dataBlock))
+        return false;
+    if (meanwhile)
+        meanwhile();
+    return Expect(kPositive);
 }
 
 void SmtpClient::Quit()

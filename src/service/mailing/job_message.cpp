@@ -238,31 +238,54 @@ QByteArray JobMessage::Build(const JobRecipient& recipient) const
 JobSendResult JobMessage::Send(const JobRecipient& recipient, mail::CMailSession& session,
                                const JobDelivery& delivery) const
 {
+    return Deliver(Make(recipient, session, delivery), session, delivery);
+}
+
+JobParcel JobMessage::Make(const JobRecipient& recipient, mail::CMailSession& session,
+                           const JobDelivery& delivery) const
+{
     const Prepared& p = *m_prepared;
-    const QString address = mail::OneLine(recipient.address).trimmed();
+    JobParcel parcel{recipient.address, {}, {}, {}};
+    // Only the header is handed to the kit to be stamped: the body, attachments and all, is the same
+    // for every member and is not parsed again for each one.
+    mail::KitEmail stamped;
+    if (!stamped.SetFromComposedText(HeaderBlock(recipient))) {
+        parcel.error = QStringLiteral("The message header cannot be read");
+        return parcel;
+    }
+    session.SetMailerSetting(delivery.mailerSetting);
+    session.PrepareEmail(stamped);
+    parcel.message = p.body.Fill(BodyReplacementsOf(JobPlaceholders(*p.list, &recipient, p.UniqueId())),
+                                 stamped.GetMime());
+    if (p.list->smtp.mode != static_cast<std::int32_t>(storage::SmtpMode::PickupFolder))
+        parcel.wireForm = mail::KitMailer::WireForm(parcel.message);
+    return parcel;
+}
+
+JobSendResult JobMessage::Deliver(const JobParcel& parcel, mail::CMailSession& session,
+                                  const JobDelivery& delivery, const std::function<void()>& meanwhile) const
+{
+    const Prepared& p = *m_prepared;
+    const QString address = mail::OneLine(parcel.address).trimmed();
     const auto failed = [&](const QString& reason) {
         return JobSendResult{false,
                              QStringLiteral("Error: Could not send message to: %1; %2").arg(address, reason)};
     };
-
-    // Only the header is handed to the kit to be stamped: the body, attachments and all, is the same
-    // for every member and is not parsed again for each one.
-    mail::KitEmail stamped;
-    if (!stamped.SetFromComposedText(HeaderBlock(recipient)))
-        return failed(QStringLiteral("The message header cannot be read"));
-    session.SetMailerSetting(delivery.mailerSetting);
-    session.PrepareEmail(stamped);
-    const QByteArray message = p.body.Fill(
-        BodyReplacementsOf(JobPlaceholders(*p.list, &recipient, p.UniqueId())), stamped.GetMime());
+    if (!parcel.error.isEmpty())
+        return failed(parcel.error);
 
     if (p.list->smtp.mode == static_cast<std::int32_t>(storage::SmtpMode::PickupFolder)) {
         const QString scratch = QDir(delivery.dataFolder).filePath(QLatin1String(kPickupScratchFile));
-        if (!WriteFileAtomically(scratch, message))
+        if (!WriteFileAtomically(scratch, parcel.message))
             return {};
         const QString pickupFile = mail::CMailSession::MakePickupFileName(p.list->smtp.server);
         return {session.WritePickupFile(scratch, pickupFile, address), {}};
     }
-    if (session.SendMime(mail::OneLine(p.list->main.address).trimmed(), address, message))
+    const QString sender = mail::OneLine(p.list->main.address).trimmed();
+    // A message that mail cannot carry goes the long way, which refuses it with the kit's reason.
+    const bool sent = parcel.wireForm ? session.SendWireForm(sender, address, *parcel.wireForm, meanwhile)
+                                      : session.SendMime(sender, address, parcel.message, meanwhile);
+    if (sent)
         return {true, {}};
     return failed(session.GetSmtpErrorText());
 }

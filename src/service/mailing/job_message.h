@@ -80,6 +80,16 @@ struct JobDelivery
     QString dataFolder;    // DATADIR, with or without its trailing slash
 };
 
+// One recipient's message made and stamped, ready to leave: for a server also in its wire form, so
+// that the next recipient's message can be made while the server takes in the last one.
+struct JobParcel
+{
+    QString address; // as the recipient gave it
+    QString error;   // not empty: the message cannot be made, and fails with this reason
+    QByteArray message;
+    std::optional<QByteArray> wireForm; // none in pickup mode, or when mail cannot carry the message
+};
+
 struct JobSendResult
 {
     bool sent = false;
@@ -109,6 +119,12 @@ public:
     // pickup mode, writes it into the pickup folder.
     JobSendResult Send(const JobRecipient& recipient, mail::CMailSession& session,
                        const JobDelivery& delivery) const;
+    // Send in two steps: Make builds and stamps the message; Deliver sends it, running `meanwhile`
+    // once while the server takes it in (never in pickup mode).
+    JobParcel Make(const JobRecipient& recipient, mail::CMailSession& session,
+                   const JobDelivery& delivery) const;
+    JobSendResult Deliver(const JobParcel& parcel, mail::CMailSession& session, const JobDelivery& delivery,
+                          const std::function<void()>& meanwhile = {}) const;
 
     // One text filled in for a recipient with every placeholder, in the fixed order, each replaced in
     // all its occurrences. Each call makes its own ##RID##.

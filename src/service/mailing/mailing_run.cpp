@@ -17,6 +17,7 @@
 #include "storage/recordsets.h"
 
 #include <thread>
+#include <utility>
 
 #include <QDir>
 
@@ -44,14 +45,23 @@ public:
         : m_message(message), m_session(session), m_delivery(std::move(delivery)), m_reporter(reporter)
     {}
 
-    bool Send(const QString& address, const QStringList& fields) override
+    bool Send(const QString& address, const QStringList& fields,
+              const std::function<void()>& meanwhile) override
     {
-        const JobSendResult result = m_message.Send(JobRecipient{address, fields}, m_session, m_delivery);
+        std::optional<JobParcel> parcel = std::exchange(m_prepared, std::nullopt);
+        if (!parcel || parcel->address != address)
+            parcel = m_message.Make(JobRecipient{address, fields}, m_session, m_delivery);
+        const JobSendResult result = m_message.Deliver(*parcel, m_session, m_delivery, meanwhile);
         if (!result.error.isEmpty()) {
             m_reporter.Log(result.error);
             m_reporter.WriteLastError(result.error);
         }
         return result.sent;
+    }
+
+    void Prepare(const QString& address, const QStringList& fields) override
+    {
+        m_prepared = m_message.Make(JobRecipient{address, fields}, m_session, m_delivery);
     }
 
     void CloseConnection() override { m_session.CloseSmtpConnection(); }
@@ -61,6 +71,7 @@ private:
     mail::CMailSession& m_session;
     JobDelivery m_delivery;
     MailingReporter& m_reporter;
+    std::optional<JobParcel> m_prepared; // the next recipient's message, made during the last send
 };
 
 } // namespace

@@ -14,22 +14,28 @@ constexpr int kOpenAttempts = 2;
 } // namespace
 
 MemberTableData::MemberTableData(const storage::CListRecord& list, db::Connection& database)
-    : m_list(list), m_members(database)
+    : m_list(list), m_first(database), m_second(database)
 {}
 
 std::optional<QStringList> MemberTableData::Fields(const QString& address)
 {
-    if (!m_members.FindMember(m_list.memberTable, address))
+    storage::Database& members = *m_nextLookup;
+    m_nextLookup = m_nextLookup == &m_first ? &m_second : &m_first;
+    if (!members.FindMember(m_list.memberTable, address))
         return std::nullopt;
     QStringList fields;
-    m_members.GetCustomFields(fields, m_list.ext.fieldCount);
+    members.GetCustomFields(fields, m_list.ext.fieldCount);
     return fields;
 }
 
-void MemberTableData::CountDelivery()
+void MemberTableData::CountDelivery(const QString& address)
 {
-    m_members.IncrementReceived();
-    m_members.Close();
+    for (storage::Database* members : {&m_first, &m_second})
+        if (!members->IsEOF() && members->TAVO_EMAIL.compare(address, Qt::CaseInsensitive) == 0) {
+            members->IncrementReceived();
+            members->Close();
+            return;
+        }
 }
 
 LinkedData::LinkedData(const storage::CListRecord& list, MailingReporter& reporter)

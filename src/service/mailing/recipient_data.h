@@ -23,11 +23,14 @@ class MemberTableData final : public RecipientData
 public:
     MemberTableData(const storage::CListRecord& list, db::Connection& database);
     std::optional<QStringList> Fields(const QString& address) override;
-    void CountDelivery() override;
+    void CountDelivery(const QString& address) override;
 
 private:
     const storage::CListRecord& m_list;
-    storage::Database m_members;
+    // Each lookup leaves its member's row current for the count; the two take turns, because the next
+    // member is looked up before the last one is counted.
+    storage::Database m_first, m_second;
+    storage::Database* m_nextLookup = &m_first;
 };
 
 // The recipient's fields from the linked list's outside table, opened for the loop. A recipient whose

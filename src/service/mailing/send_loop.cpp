@@ -7,6 +7,7 @@
 #include "storage/records.h"
 
 #include <optional>
+#include <utility>
 
 namespace calvetta::service {
 
@@ -31,6 +32,8 @@ public:
 
     bool AtEnd() const { return m_index >= m_page.size(); }
     const QString& Current() const { return m_page[m_index]; }
+    // The address after the current one when it is on the same page.
+    const QString* Following() const { return m_index + 1 < m_page.size() ? &m_page[m_index + 1] : nullptr; }
 
     void Next()
     {
@@ -76,7 +79,7 @@ public:
                 m_c.saveTaskState();
                 return true;
             }
-            SendTo(walk->Current());
+            SendTo(*walk);
             WriteProgress();
             if (SendingLimitReached()) {
                 Pause();
@@ -111,21 +114,52 @@ private:
         Log(QString());
     }
 
-    void SendTo(const QString& address)
+    void SendTo(const PassWalk& walk)
     {
+        const QString& address = walk.Current();
         ++m_task.SENT;
         bool delivered = false;
-        if (const std::optional<QStringList> fields = m_c.data.Fields(address); !fields) {
+        if (const std::optional<QStringList> fields = FieldsOf(address); !fields) {
             // A member removed since the preparation: no retry in this run, the row stays as it is.
             Log(QStringLiteral("Error: Cannot get data for: ") + address);
         } else {
-            delivered = m_c.sender.Send(address, *fields);
+            delivered = m_c.sender.Send(address, *fields, [&] { LookAhead(walk); });
             RecordAttempt(address, delivered);
         }
         if (!delivered) {
             m_c.sender.CloseConnection();
             ++m_task.ERRORS;
         }
+    }
+
+    std::optional<QStringList> FieldsOf(const QString& address)
+    {
+        std::optional<Ahead> ahead = std::exchange(m_ahead, std::nullopt);
+        if (ahead && ahead->address == address)
+            return std::move(ahead->fields);
+        return m_c.data.Fields(address);
+    }
+
+    // While the server takes in a message, the next recipient's values are read and its message is
+    // made, so that the two overlap. Nothing of it leaves before this recipient's job row is written.
+    // Not before a break or a pause, which would leave the message waiting with a stale date.
+    void LookAhead(const PassWalk& walk)
+    {
+        const QString* next = walk.Following();
+        if (!next || PauseMayFollow())
+            return;
+        m_ahead = Ahead{*next, m_c.data.Fields(*next)};
+        if (m_ahead->fields)
+            m_c.sender.Prepare(*next, *m_ahead->fields);
+    }
+
+    bool PauseMayFollow() const
+    {
+        const bool breakDue =
+            m_limits.pauseAfter > 0 && m_limits.pauseSeconds > 0 && m_task.SENT % m_limits.pauseAfter == 0;
+        const bool limitDue = m_limits.limitMessages > 0 && m_limits.limitHours > 0 &&
+                              m_successes + 1 >= m_limits.limitMessages;
+        return breakDue || limitDue;
     }
 
     // The job row is committed before the next send, so a crash repeats one message at most.
@@ -135,7 +169,7 @@ private:
             if (delivered) {
                 ++m_successes;
                 m_c.job.MarkDelivered(address);
-                m_c.data.CountDelivery();
+                m_c.data.CountDelivery(address);
             } else {
                 m_c.job.MarkForRetry(address, m_pass + 1);
             }
@@ -202,6 +236,13 @@ private:
     const storage::ListSmtpSettings& m_limits;
     int m_pass = 0;
     int m_successes = 0; // deliveries of this run, over all passes
+
+    struct Ahead
+    {
+        QString address;
+        std::optional<QStringList> fields;
+    };
+    std::optional<Ahead> m_ahead; // the next recipient, looked up during the last send
 };
 
 } // namespace

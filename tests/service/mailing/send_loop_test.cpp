@@ -41,7 +41,7 @@ public:
             return std::nullopt;
         return QStringList{address.section(QLatin1Char('@'), 0, 0)};
     }
-    void CountDelivery() override { ++deliveriesCounted; }
+    void CountDelivery(const QString&) override { ++deliveriesCounted; }
 };
 
 class FakeSender final : public service::MessageSender
@@ -54,7 +54,7 @@ public:
     // Run before each message leaves.
     std::function<void()> beforeSend = [] {};
 
-    bool Send(const QString& address, const QStringList&) override
+    bool Send(const QString& address, const QStringList&, const std::function<void()>&) override
     {
         beforeSend();
         sent << address;
