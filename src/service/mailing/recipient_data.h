@@ -5,7 +5,6 @@
 #include "platform/database/connection.h"
 #include "service/mailing/mailing_host.h"
 #include "service/mailing/send_loop.h"
-#include "storage/member_table.h"
 
 #include <memory>
 
@@ -27,10 +26,8 @@ public:
 
 private:
     const storage::CListRecord& m_list;
-    // Each lookup leaves its member's row current for the count; the two take turns, because the next
-    // member is looked up before the last one is counted.
-    storage::Database m_first, m_second;
-    storage::Database* m_nextLookup = &m_first;
+    db::Connection& m_database;
+    QString m_lookup, m_count; // the two statements, the same text for every recipient
 };
 
 // The recipient's fields from the linked list's outside table, opened for the loop. A recipient whose
