@@ -252,11 +252,14 @@ bool ChangeInPlace(const QString& path, WhenMissing whenMissing, const Edit& edi
     const FileLock lock(file.handle(), LOCK_EX);
     if (!lock.held())
         return false;
-    QStringList lines = SplitTextLines(DecodeTextFile(file.readAll()));
+    const QByteArray old = file.readAll();
+    QStringList lines = SplitTextLines(DecodeTextFile(old));
     if (!edit(lines))
         return true;
     const QByteArray bytes = EncodeTextLines(lines);
-    return file.seek(0) && file.write(bytes) == bytes.size() && file.resize(bytes.size());
+    // Only a shorter text leaves old bytes behind to be cut off.
+    return file.seek(0) && file.write(bytes) == bytes.size() &&
+           (bytes.size() >= old.size() || file.resize(bytes.size()));
 }
 
 bool Change(const QString& path, Profile::Rewrite rewrite, WhenMissing whenMissing, const Edit& edit)

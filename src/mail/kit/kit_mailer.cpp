@@ -4,6 +4,7 @@
 #include "mail/kit/smtp_client.h"
 #include "mail/kit/standard_mail.h"
 
+#include <cstring>
 #include <utility>
 
 namespace calvetta::mail {
@@ -80,11 +81,32 @@ bool KitMailer::SendMime(const QString& sender, const QString& recipient, const 
     return SendWireForm(sender, recipient, *block, meanwhile);
 }
 
+// What leaves is standard mail whatever the builder handed over: long lines get their soft breaks,
+// headers their folds, and a standard message stays as it is. The standard form's lines are
+// dot-stuffed as they come, which gives DataBlock(MakeStandardMail(message)) in one pass.
 std::optional<QByteArray> KitMailer::WireForm(const QByteArray& message)
 {
-    // What leaves is standard mail whatever the builder handed over: long lines get their soft breaks,
-    // headers their folds, and a standard message stays as it is.
-    return DataBlock(MakeStandardMail(message));
+    QByteArray block;
+    block.reserve(message.size() + message.size() / 32 + 8);
+    bool separate = true; // no line holds a line end of its own
+    bool fits = true;
+    int lines = 0;
+    ForEachStandardLine(message, [&](QByteArrayView line) {
+        ++lines;
+        separate = separate && !std::memchr(line.data(), '\r', line.size()) &&
+                   !std::memchr(line.data(), '\n', line.size());
+        fits = fits && line.size() <= kMaxMailLineBytes;
+        if (line.startsWith('.'))
+            block += '.';
+        block.append(line);
+        block.append("\r\n");
+    });
+    if (!separate || lines == 0)
+        return DataBlock(MakeStandardMail(message));
+    if (!fits)
+        return std::nullopt;
+    block.append(".\r\n");
+    return block;
 }
 
 bool KitMailer::SendWireForm(const QString& sender, const QString& recipient, const QByteArray& wireForm,

@@ -199,6 +199,8 @@ bool MailSocket::Write(const QByteArray& bytes)
         Fail(QStringLiteral("Cannot send to the server: %1").arg(m_socket->errorString()));
         return false;
     }
+    // Handed to the system at once where it has room, as it nearly always has: a wait only when not.
+    m_socket->flush();
     while (m_socket->bytesToWrite() > 0) {
         if (!m_socket->waitForBytesWritten(Milliseconds(m_settings.readTimeout))) {
             Fail(m_socket->error() == QAbstractSocket::SocketTimeoutError

@@ -31,8 +31,10 @@ MemberTableData::MemberTableData(const storage::CListRecord& list, db::Connectio
     const QString table = database.Quote(list.memberTable);
     const QString email = database.Quote(QStringLiteral("TAVO_EMAIL"));
     const QString received = database.Quote(QStringLiteral("TAVO_RCVD"));
-    m_lookup = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(columns.join(QLatin1Char(',')), table, email);
-    m_count = QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + 1 WHERE %3 = ?").arg(table, received, email);
+    m_lookup =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(columns.join(QLatin1Char(',')), table, email);
+    m_count =
+        QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + 1 WHERE %3 = ?").arg(table, received, email);
 }
 
 std::optional<QStringList> MemberTableData::Fields(const QString& address)
