@@ -18,10 +18,12 @@
 #include "throughput/counting_sink.h"
 #include "throughput/delay_line.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,15 +45,23 @@ constexpr auto kPoll = std::chrono::milliseconds(20);
 const QString kProgram = QStringLiteral(CALVETTA_SERVICE_PROGRAM);
 const QString kPostfixRoot = QStringLiteral(CALVETTA_POSTFIX_ROOT);
 
-// One way to the sink, with the list and the mailing that take it.
+// One way to the sink, with the list whose mailings take it.
 struct Route
 {
     const char* name;
     int messages;
-    double goal; // the least ratio of the service's rate to smtp-source's
-    QString listId, taskId, memberTable;
+    // Rounds of one mailing and one smtp-source run each. The ratio of each round compares two runs
+    // close in time; their median shrugs off a round that other work on the machine slowed down.
+    int rounds;
+    double goal; // the least median ratio of the service's rate to smtp-source's
+    QString listId, memberTable;
     quint16 port = 0;
+};
+
+struct Round
+{
     double serviceRate = 0, sourceRate = 0;
+    double Ratio() const { return serviceRate / sourceRate; }
 };
 
 // Messages a second from the first arrival after `before` to the last of `count`.
@@ -133,13 +143,13 @@ public:
     }
 
     // The editor's mailing to the route's list, due at once.
-    void Schedule(const Route& route)
+    void Schedule(const Route& route, const QString& taskId)
     {
-        testing::WriteBytes(m_data + QStringLiteral("send/%1.eml").arg(route.taskId), Mailing());
+        testing::WriteBytes(m_data + QStringLiteral("send/%1.eml").arg(taskId), Mailing());
         storage::ATASKS tasks(*m_database);
         tasks.Open();
         tasks.AddNew();
-        tasks.TASKID = route.taskId;
+        tasks.TASKID = taskId;
         tasks.LISTID = route.listId;
         tasks.USERID = QStringLiteral("0");
         tasks.SUBJECT = QStringLiteral("Autumn news for [First]");
@@ -148,12 +158,12 @@ public:
     }
 
     // The task row once the service has finished it; nullopt when it did not within the limit.
-    std::optional<storage::TaskRow> WaitUntilFinished(const Route& route)
+    std::optional<storage::TaskRow> WaitUntilFinished(const QString& taskId)
     {
         const auto deadline = Clock::now() + kRunLimit;
         while (Clock::now() < deadline) {
             storage::ATASKS tasks(*m_database);
-            tasks.m_filter = storage::Filter::Equals(QStringLiteral("TASKID"), route.taskId);
+            tasks.m_filter = storage::Filter::Equals(QStringLiteral("TASKID"), taskId);
             if (tasks.Open() && !tasks.IsEOF() &&
                 tasks.STATUS == static_cast<int>(storage::TaskStatus::Finished))
                 return static_cast<storage::TaskRow>(tasks);
@@ -193,32 +203,34 @@ bool WaitForMessages(const CountingSink& sink, int count, testing::ChildProcess&
     return true;
 }
 
-// The service's mailing over the route, then smtp-source's messages over it; false when either failed.
-bool Measure(Installation& installation, const CountingSink& sink, testing::ChildProcess& service,
-             const QString& folder, Route& route)
+// The service's mailing over the route, then smtp-source's messages over it; nullopt when either failed.
+std::optional<Round> Measure(Installation& installation, const CountingSink& sink,
+                             testing::ChildProcess& service, const QString& folder, const Route& route,
+                             const QString& taskId)
 {
+    Round round;
     const int before = sink.Count();
-    installation.Schedule(route);
+    installation.Schedule(route, taskId);
     if (!WaitForMessages(sink, before + route.messages, service)) {
         std::printf("FAILED: the service sent %d of %d messages %s\n", sink.Count() - before, route.messages,
                     route.name);
-        return false;
+        return std::nullopt;
     }
-    const std::optional<storage::TaskRow> task = installation.WaitUntilFinished(route);
+    const std::optional<storage::TaskRow> task = installation.WaitUntilFinished(taskId);
     if (!task || task->SENT != route.messages || task->ERRORS != 0 ||
         sink.Count() != before + route.messages) {
         std::printf("FAILED: the mailing %s did not end with every message sent once\n", route.name);
-        return false;
+        return std::nullopt;
     }
-    route.serviceRate = Rate(sink, before, route.messages);
+    round.serviceRate = Rate(sink, before, route.messages);
 
     const int sourceBefore = sink.Count();
     if (!RunSmtpSource(folder, route) || !sink.WaitFor(sourceBefore + route.messages, kRunLimit)) {
         std::printf("FAILED: smtp-source did not send its messages %s\n", route.name);
-        return false;
+        return std::nullopt;
     }
-    route.sourceRate = Rate(sink, sourceBefore, route.messages);
-    return true;
+    round.sourceRate = Rate(sink, sourceBefore, route.messages);
+    return round;
 }
 
 } // namespace
@@ -235,11 +247,10 @@ int main(int argc, char** argv)
     testing::TempFolder folder;
     CountingSink sink(kPostfixRoot);
     DelayLine line(sink.port(), kOneWay);
-    Route routes[] = {
-        {"on loopback", 2'000, 0.7, QStringLiteral("L1"), QStringLiteral("B1A001"),
-         QStringLiteral("TAVO_NEAR"), sink.port()},
-        {"through the delay line", 400, 1.7, QStringLiteral("L2"), QStringLiteral("B1A002"),
-         QStringLiteral("TAVO_FAR"), line.port()},
+    const Route routes[] = {
+        {"on loopback", 2'000, 5, 0.7, QStringLiteral("L1"), QStringLiteral("TAVO_NEAR"), sink.port()},
+        {"through the delay line", 400, 1, 1.7, QStringLiteral("L2"), QStringLiteral("TAVO_FAR"),
+         line.port()},
     };
 
     Installation installation(folder.Path());
@@ -251,15 +262,26 @@ int main(int argc, char** argv)
                                   {QStringLiteral("CALVETTA_DOCUMENTS=") + installation.documents()});
 
     bool met = true;
-    for (Route& route : routes) {
-        if (!Measure(installation, sink, service, folder.Path(), route))
-            return 1;
-        const double ratio = route.serviceRate / route.sourceRate;
-        std::printf("%s, %d messages of %lld bytes: the service %.1f/s, smtp-source %.1f/s, ratio %.2f "
-                    "(at least %.1f)\n",
-                    route.name, route.messages, static_cast<long long>(kMessageBytes), route.serviceRate,
-                    route.sourceRate, ratio, route.goal);
-        met = met && ratio >= route.goal;
+    int tasks = 0;
+    for (const Route& route : routes) {
+        std::printf("%s, %d messages of %lld bytes a run:\n", route.name, route.messages,
+                    static_cast<long long>(kMessageBytes));
+        std::vector<Round> rounds;
+        for (int i = 0; i < route.rounds; ++i) {
+            const auto round = Measure(installation, sink, service, folder.Path(), route,
+                                       QStringLiteral("B1A%1").arg(++tasks, 3, 10, QLatin1Char('0')));
+            if (!round)
+                return 1;
+            std::printf("  the service %.1f/s, smtp-source %.1f/s, ratio %.2f\n", round->serviceRate,
+                        round->sourceRate, round->Ratio());
+            rounds.push_back(*round);
+        }
+        std::sort(rounds.begin(), rounds.end(),
+                  [](const Round& a, const Round& b) { return a.Ratio() < b.Ratio(); });
+        const Round& median = rounds[rounds.size() / 2];
+        std::printf("  %s: ratio %.2f (at least %.1f)\n", rounds.size() > 1 ? "median" : "measured",
+                    median.Ratio(), route.goal);
+        met = met && median.Ratio() >= route.goal;
     }
     std::printf("%s\n", met ? "met" : "NOT MET");
     return met ? 0 : 1;
