@@ -80,19 +80,24 @@ public:
                 return true;
             }
             SendTo(*walk);
-            WriteProgress();
             if (SendingLimitReached()) {
+                WriteBookkeeping();
                 Pause();
                 return true;
             }
-            if (BreakDue())
+            if (BreakDue()) {
+                WriteBookkeeping();
                 TakeBreak();
+            }
             if (ReconnectDue())
                 m_c.sender.CloseConnection();
             walk->Next();
-            if (walk->AtEnd())
+            if (walk->AtEnd()) {
+                WriteBookkeeping();
                 lastPassDone = !StartNextPass(walk);
+            }
         }
+        WriteBookkeeping();
         return true;
     }
 
@@ -121,15 +126,34 @@ private:
         bool delivered = false;
         if (const std::optional<QStringList> fields = FieldsOf(address); !fields) {
             // A member removed since the preparation: no retry in this run, the row stays as it is.
+            WriteBookkeeping();
             Log(QStringLiteral("Error: Cannot get data for: ") + address);
         } else {
-            delivered = m_c.sender.Send(address, *fields, [&] { LookAhead(walk); });
+            delivered = m_c.sender.Send(address, *fields, [&] {
+                WriteBookkeeping();
+                LookAhead(walk);
+            });
+            WriteBookkeeping();
             RecordAttempt(address, delivered);
         }
         if (!delivered) {
             m_c.sender.CloseConnection();
             ++m_task.ERRORS;
         }
+        m_bookkeeping.progress = {m_task.RECIPS, m_task.SENT, m_task.ERRORS, m_pass};
+    }
+
+    // The recipient's delivery count and the progress wait for the next send and are written while the
+    // server takes that message in, the wait that it would otherwise be; they are never left for later
+    // than that, and before a break, a pause, the end of a pass or of the loop they are written at once.
+    // The job row never waits.
+    void WriteBookkeeping()
+    {
+        if (!m_bookkeeping.progress)
+            return;
+        if (!m_bookkeeping.delivered.isEmpty())
+            m_c.data.CountDelivery(std::exchange(m_bookkeeping.delivered, QString()));
+        m_c.reporter.WriteProgress(*std::exchange(m_bookkeeping.progress, std::nullopt));
     }
 
     std::optional<QStringList> FieldsOf(const QString& address)
@@ -169,7 +193,7 @@ private:
             if (delivered) {
                 ++m_successes;
                 m_c.job.MarkDelivered(address);
-                m_c.data.CountDelivery(address);
+                m_bookkeeping.delivered = address;
             } else {
                 m_c.job.MarkForRetry(address, m_pass + 1);
             }
@@ -236,6 +260,13 @@ private:
     const storage::ListSmtpSettings& m_limits;
     int m_pass = 0;
     int m_successes = 0; // deliveries of this run, over all passes
+
+    struct Bookkeeping
+    {
+        QString delivered; // to be counted
+        std::optional<MailingProgress> progress;
+    };
+    Bookkeeping m_bookkeeping; // of the last recipient, written during the next send
 
     struct Ahead
     {
