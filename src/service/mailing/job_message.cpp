@@ -258,7 +258,7 @@ JobParcel JobMessage::Make(const JobRecipient& recipient, mail::CMailSession& se
     parcel.message = p.body.Fill(BodyReplacementsOf(JobPlaceholders(*p.list, &recipient, p.UniqueId())),
                                  stamped.GetMime());
     if (p.list->smtp.mode != static_cast<std::int32_t>(storage::SmtpMode::PickupFolder))
-        parcel.wireForm = mail::KitMailer::WireForm(parcel.message);
+        parcel.wireForm = mail::KitMailer::WireForm(parcel.message).value_or(QByteArray());
     return parcel;
 }
 
@@ -283,8 +283,9 @@ JobSendResult JobMessage::Deliver(const JobParcel& parcel, mail::CMailSession& s
     }
     const QString sender = mail::OneLine(p.list->main.address).trimmed();
     // A message that mail cannot carry goes the long way, which refuses it with the kit's reason.
-    const bool sent = parcel.wireForm ? session.SendWireForm(sender, address, *parcel.wireForm, meanwhile)
-                                      : session.SendMime(sender, address, parcel.message, meanwhile);
+    const bool sent = !parcel.wireForm.isEmpty()
+                          ? session.SendWireForm(sender, address, parcel.wireForm, meanwhile)
+                          : session.SendMime(sender, address, parcel.message, meanwhile);
     if (sent)
         return {true, {}};
     return failed(session.GetSmtpErrorText());

@@ -87,7 +87,7 @@ struct JobParcel
     QString address; // as the recipient gave it
     QString error;   // not empty: the message cannot be made, and fails with this reason
     QByteArray message;
-    std::optional<QByteArray> wireForm; // none in pickup mode, or when mail cannot carry the message
+    QByteArray wireForm; // empty in pickup mode, or when mail cannot carry the message
 };
 
 struct JobSendResult

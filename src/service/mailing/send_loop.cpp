@@ -6,6 +6,7 @@
 #include "storage/list_record.h"
 #include "storage/records.h"
 
+#include <deque>
 #include <optional>
 #include <utility>
 
@@ -20,6 +21,9 @@ constexpr std::int64_t kPauseMarginSeconds = 60;
 // A break this long or longer is not spent holding the server's connection open.
 constexpr int kCloseForBreakSeconds = 5;
 constexpr int kBreakStepsPerSecond = 2;
+// The recipients whose messages are made ahead of the one being sent: the maker then always has the
+// next one to make while the run's thread sends.
+constexpr int kLookAhead = 2;
 
 // The addresses that one pass takes, in key order. Pass 0 takes every undelivered row; retry pass p the
 // rows that failed in pass p - 1.
@@ -32,8 +36,11 @@ public:
 
     bool AtEnd() const { return m_index >= m_page.size(); }
     const QString& Current() const { return m_page[m_index]; }
-    // The address after the current one when it is on the same page.
-    const QString* Following() const { return m_index + 1 < m_page.size() ? &m_page[m_index + 1] : nullptr; }
+    // The address `steps` after the current one when it is on the same page.
+    const QString* Following(int steps) const
+    {
+        return m_index + steps < m_page.size() ? &m_page[m_index + steps] : nullptr;
+    }
 
     void Next()
     {
@@ -158,31 +165,42 @@ private:
 
     std::optional<QStringList> FieldsOf(const QString& address)
     {
-        std::optional<Ahead> ahead = std::exchange(m_ahead, std::nullopt);
-        if (ahead && ahead->address == address)
-            return std::move(ahead->fields);
+        if (!m_ahead.empty() && m_ahead.front().address == address) {
+            std::optional<QStringList> fields = std::move(m_ahead.front().fields);
+            m_ahead.pop_front();
+            return fields;
+        }
+        m_ahead.clear();
         return m_c.data.Fields(address);
     }
 
-    // While the server takes in a message, the next recipient's values are read and its message is
-    // made, so that the two overlap. Nothing of it leaves before this recipient's job row is written.
-    // Not before a break or a pause, which would leave the message waiting with a stale date.
+    // While the server takes in a message, the values of the recipients next in line are read and
+    // their messages are made, so that the work overlaps. Nothing of it leaves before this recipient's
+    // job row is written. Not across a break or a pause, which would leave a message waiting with a
+    // stale date.
     void LookAhead(const PassWalk& walk)
     {
-        const QString* next = walk.Following();
-        if (!next || PauseMayFollow())
-            return;
-        m_ahead = Ahead{*next, m_c.data.Fields(*next)};
-        if (m_ahead->fields)
-            m_c.sender.Prepare(*next, *m_ahead->fields);
+        for (int steps = 1; steps <= kLookAhead; ++steps) {
+            const QString* next = walk.Following(steps);
+            if (!next || PauseMayFollow(steps))
+                return;
+            if (static_cast<int>(m_ahead.size()) >= steps)
+                continue; // looked up during an earlier send
+            m_ahead.push_back({*next, m_c.data.Fields(*next)});
+            if (m_ahead.back().fields)
+                m_c.sender.Prepare(*next, *m_ahead.back().fields);
+        }
     }
 
-    bool PauseMayFollow() const
+    // Whether a break or the sending limit may come before the recipient `steps` ahead.
+    bool PauseMayFollow(int steps) const
     {
-        const bool breakDue =
-            m_limits.pauseAfter > 0 && m_limits.pauseSeconds > 0 && m_task.SENT % m_limits.pauseAfter == 0;
+        bool breakDue = false;
+        if (m_limits.pauseAfter > 0 && m_limits.pauseSeconds > 0)
+            for (int step = 0; step < steps; ++step)
+                breakDue = breakDue || (m_task.SENT + step) % m_limits.pauseAfter == 0;
         const bool limitDue = m_limits.limitMessages > 0 && m_limits.limitHours > 0 &&
-                              m_successes + 1 >= m_limits.limitMessages;
+                              m_successes + steps >= m_limits.limitMessages;
         return breakDue || limitDue;
     }
 
@@ -273,7 +291,7 @@ private:
         QString address;
         std::optional<QStringList> fields;
     };
-    std::optional<Ahead> m_ahead; // the next recipient, looked up during the last send
+    std::deque<Ahead> m_ahead; // the recipients next in line, looked up during the last sends
 };
 
 } // namespace

@@ -33,7 +33,7 @@ public:
     // recipient is not found: that attempt fails and the address is not retried in this run.
     virtual std::optional<QStringList> Fields(const QString& address) = 0;
     // Counts a delivery for a recipient that Fields found, where the list keeps such a count. The loop
-    // may look up the next recipient before it counts the last one, never further ahead.
+    // may look up the next recipients before it counts the last one.
     virtual void CountDelivery(const QString& /*address*/) {}
 };
 
@@ -47,8 +47,8 @@ public:
     // before its answer is read; a sender that waits for no server need not run it.
     virtual bool Send(const QString& address, const QStringList& fields,
                       const std::function<void()>& meanwhile) = 0;
-    // Makes the message of the recipient that Send takes next, so that Send has only to send it. A
-    // sender may leave everything to Send.
+    // Makes the message of a recipient that Send takes soon, in the order Send takes them, so that Send
+    // has only to send it. A sender may leave everything to Send.
     virtual void Prepare(const QString& /*address*/, const QStringList& /*fields*/) {}
     // Closes the SMTP connection; the next message opens a new one.
     virtual void CloseConnection() = 0;
