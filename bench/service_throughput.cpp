@@ -5,9 +5,11 @@
 // trip of 20 ms. The service must reach 0.7 of smtp-source's rate on loopback and 1.7 of it through the
 // line.
 //
-// Both rates are timed alike, by the sink itself: from the first message of a run to its last. So the
-// service's start, its wait for the next due check and its preparation of the job count for nothing,
-// and neither does the connection that either client opens before its first message.
+// Both rates are timed alike, by the sink itself: from the first message of a run to its last, N - 1
+// messages apart. So the service's start, its wait for the next due check and its preparation of the
+// job count for nothing, and neither does the connection that either client opens before its first
+// message. On loopback a run takes about a second, so other work on the machine shows: there the bench
+// takes five rounds of a mailing and an smtp-source run each, and the median of their ratios counts.
 #include "bench_support.h"
 #include "platform/database/connect_string.h"
 #include "platform/profile.h"

@@ -1,6 +1,8 @@
 #include "mail/kit/smtp_client.h"
 
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 
 #include <QList>
 
@@ -19,14 +21,22 @@ constexpr int kTransient = 4;    // 4xx: try again later
 
 const QString kHidden = QStringLiteral("****");
 
-// Every byte is looked at, without an early end, so that the loop is vectorised: nearly every message
-// is 7-bit and is read to its end anyway.
+// Eight bytes at a time and without an early end: nearly every message is 7-bit and is read to its end
+// anyway, before each one that leaves.
 bool HasEightBitBytes(const QByteArray& bytes)
 {
-    unsigned char seen = 0;
-    for (const char c : bytes)
-        seen |= static_cast<unsigned char>(c);
-    return (seen & 0x80) != 0;
+    const char* const data = bytes.constData();
+    const qsizetype size = bytes.size();
+    std::uint64_t seen = 0;
+    qsizetype at = 0;
+    for (; at + qsizetype(sizeof seen) <= size; at += qsizetype(sizeof seen)) {
+        std::uint64_t word;
+        std::memcpy(&word, data + at, sizeof word);
+        seen |= word;
+    }
+    for (; at < size; ++at)
+        seen |= static_cast<unsigned char>(data[at]);
+    return (seen & 0x8080808080808080ULL) != 0;
 }
 
 // "250-AUTH PLAIN LOGIN" and the old "250-AUTH=PLAIN LOGIN" both name AUTH and its mechanisms.

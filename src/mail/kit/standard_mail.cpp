@@ -177,8 +177,8 @@ bool IsUpperHex(char c)
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
 }
 
-// True when every byte is printable ASCII, a blank or a tab, and none is "=". The loop has no early
-// end, so that it is vectorised: it runs over every line of every message that leaves.
+// True when every byte is printable ASCII, a blank or a tab, and none is "=": the common line, which
+// needs none of the checks of an escape. It runs over every line of every message that leaves.
 bool IsPlainText(const QByteArray& line)
 {
     bool other = false;
