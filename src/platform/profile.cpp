@@ -252,11 +252,14 @@ bool ChangeInPlace(const QString& path, WhenMissing whenMissing, const Edit& edi
     const FileLock lock(file.handle(), LOCK_EX);
     if (!lock.held())
         return false;
-    QStringList lines = SplitTextLines(DecodeTextFile(file.readAll()));
+    const QByteArray old = file.readAll();
+    QStringList lines = SplitTextLines(DecodeTextFile(old));
     if (!edit(lines))
         return true;
     const QByteArray bytes = EncodeTextLines(lines);
-    return file.seek(0) && file.write(bytes) == bytes.size() && file.resize(bytes.size());
+    // Only a shorter text leaves old bytes behind to be cut off.
+    return file.seek(0) && file.write(bytes) == bytes.size() &&
+           (bytes.size() >= old.size() || file.resize(bytes.size()));
 }
 
 bool Change(const QString& path, Profile::Rewrite rewrite, WhenMissing whenMissing, const Edit& edit)
@@ -330,6 +333,19 @@ bool Profile::Write(const QString& section, const QString& key, const QString& v
         return false;
     return Change(m_path, m_rewrite, WhenMissing::Create,
                   [&](QStringList& lines) { return SetKey(lines, section, key, value); });
+}
+
+bool Profile::WriteKeys(const QString& section, const KeyValues& keys)
+{
+    for (const auto& [key, value] : keys)
+        if (!IsWritableName(section, key))
+            return false;
+    return Change(m_path, m_rewrite, WhenMissing::Create, [&](QStringList& lines) {
+        bool changed = false;
+        for (const auto& [key, value] : keys)
+            changed = SetKey(lines, section, key, value) || changed;
+        return changed;
+    });
 }
 
 std::optional<QString> Profile::Exchange(const QString& section, const QString& key, const Exchanger& change)

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include <QString>
 #include <QStringList>
@@ -44,6 +45,10 @@ public:
     // section).
     bool Write(const QString& section, const QString& key, const QString& value);
     bool WriteInt(const QString& section, const QString& key, int value);
+    // Sets several keys of one section in one change, as Write sets one: a reader sees all of them
+    // changed or none.
+    using KeyValues = QList<std::pair<QString, QString>>;
+    bool WriteKeys(const QString& section, const KeyValues& keys);
 
     // Reads the key and sets it in one step under the file's lock, so that no other program's change
     // falls between the two: what is taken is taken once. `change` is given the value found (empty

@@ -76,12 +76,13 @@ bool CommandFile::WriteLastError(const QString& text)
     return Write(kLastError, text);
 }
 
+// One change for the four keys: the file is written after every recipient of a mailing.
 bool CommandFile::WriteProgress(const ServiceProgress& progress)
 {
-    bool written = Write(kMessages, QString::number(progress.messages));
-    written = Write(kSent, QString::number(progress.sent)) && written;
-    written = Write(kErrors, QString::number(progress.errors)) && written;
-    return Write(kRetry, QString::number(progress.retry)) && written;
+    return m_profile.WriteKeys(kSection, {{QLatin1String(kMessages), QString::number(progress.messages)},
+                                          {QLatin1String(kSent), QString::number(progress.sent)},
+                                          {QLatin1String(kErrors), QString::number(progress.errors)},
+                                          {QLatin1String(kRetry), QString::number(progress.retry)}});
 }
 
 bool CommandFile::WriteCurrentJob(const CurrentJob& job)

@@ -66,6 +66,16 @@ KitEmail& KitEmail::operator=(const KitEmail& other)
 
 bool KitEmail::SetFromMimeText(const QByteArray& source)
 {
+    return Load(source, true);
+}
+
+bool KitEmail::SetFromComposedText(const QByteArray& source)
+{
+    return Load(source, false);
+}
+
+bool KitEmail::Load(const QByteArray& source, bool parseNow)
+{
     m_header.reset();
     m_rest.clear();
     m_parsed.reset();
@@ -75,14 +85,16 @@ bool KitEmail::SetFromMimeText(const QByteArray& source)
     KitHeaderBlock header = KitHeaderBlock::Parse(source, &rest);
     if (header.FieldNames().isEmpty())
         return false; // GMime makes an empty message of a body alone; that is no mail
-    auto message = gmime::ParseMessage(source);
-    if (!message)
-        return false;
+    if (parseNow) {
+        auto message = gmime::ParseMessage(source);
+        if (!message)
+            return false;
+        m_parsed = std::make_unique<Parsed>();
+        m_parsed->root = KitPart::OfObject(message.get());
+        m_parsed->message = std::move(message);
+    }
     m_header = std::move(header);
     m_rest = std::move(rest);
-    m_parsed = std::make_unique<Parsed>();
-    m_parsed->root = KitPart::OfObject(message.get());
-    m_parsed->message = std::move(message);
     // A mailbox client may name the message before it has its source.
     if (!m_uidl.isEmpty())
         AddHeaderField(kUidlField, m_uidl);

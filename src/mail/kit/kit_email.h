@@ -38,6 +38,10 @@ public:
     // header, its subject and sender, saves and forwards byte for byte, and has no parts and an empty
     // body, so that it is handled as ordinary mail. False only when the source holds no header field.
     bool SetFromReceivedText(const QByteArray& source);
+    // A message that the program composed itself, such as the header of a job message that is only
+    // stamped before it leaves: read as SetFromMimeText reads it, but GMime parses it only when its
+    // parts are first asked for, since its fields alone are read and changed.
+    bool SetFromComposedText(const QByteArray& source);
     bool LoadEml(const QString& path);
     // Writes the source with the edits made, atomically; false for an empty message.
     bool SaveEml(const QString& path) const;
@@ -95,6 +99,8 @@ public:
 
 private:
     struct Parsed;
+    // `parseNow`: the tree is made at once, and a source in which GMime finds no message is refused.
+    bool Load(const QByteArray& source, bool parseNow);
     const Parsed* Tree() const;
     void Edited();
     void SetField(const QString& name, const QByteArray& encodedValue);

@@ -4,6 +4,9 @@
 #include "mail/kit/smtp_client.h"
 #include "mail/kit/standard_mail.h"
 
+#include <cstring>
+#include <utility>
+
 namespace calvetta::mail {
 
 namespace {
@@ -66,25 +69,65 @@ bool KitMailer::OpenSmtpConnection()
     return FinishSmtp(*m_smtp, ConnectSmtp(*m_smtp));
 }
 
-bool KitMailer::SendMime(const QString& sender, const QString& recipient, const QByteArray& message)
+bool KitMailer::SendMime(const QString& sender, const QString& recipient, const QByteArray& message,
+                         const std::function<void()>& meanwhile)
 {
     m_log.Clear();
-    m_messageRefused = false;
-    // What leaves is standard mail whatever the builder handed over: long lines get their soft breaks,
-    // headers their folds, and a standard message stays as it is.
-    const auto block = DataBlock(MakeStandardMail(message));
+    const auto block = WireForm(message);
     if (!block)
         return RefuseSmtp(
             QStringLiteral("The message holds a line longer than %1 bytes, which mail cannot carry.")
                 .arg(kMaxMailLineBytes));
+    return SendWireForm(sender, recipient, *block, meanwhile);
+}
+
+// What leaves is standard mail whatever the builder handed over: long lines get their soft breaks,
+// headers their folds, and a standard message stays as it is. The standard form's lines are
+// dot-stuffed as they come, which gives DataBlock(MakeStandardMail(message)) in one pass.
+std::optional<QByteArray> KitMailer::WireForm(const QByteArray& message)
+{
+    QByteArray block;
+    block.reserve(message.size() + message.size() / 32 + 8);
+    bool separate = true; // no line holds a line end of its own
+    bool fits = true;
+    int lines = 0;
+    ForEachStandardLine(message, [&](QByteArrayView line) {
+        ++lines;
+        separate = separate && !std::memchr(line.data(), '\r', line.size()) &&
+                   !std::memchr(line.data(), '\n', line.size());
+        fits = fits && line.size() <= kMaxMailLineBytes;
+        if (line.startsWith('.'))
+            block += '.';
+        block.append(line);
+        block.append("\r\n");
+    });
+    if (!separate || lines == 0)
+        return DataBlock(MakeStandardMail(message));
+    if (!fits)
+        return std::nullopt;
+    block.append(".\r\n");
+    return block;
+}
+
+bool KitMailer::SendWireForm(const QString& sender, const QString& recipient, const QByteArray& wireForm,
+                             const std::function<void()>& meanwhile)
+{
+    m_log.Clear();
+    m_messageRefused = false;
     const QByteArray from = sender.trimmed().toUtf8(), to = recipient.trimmed().toUtf8();
     if (const QString problem = EnvelopeProblem(from, to); !problem.isEmpty())
         return RefuseSmtp(problem);
 
+    // The caller's work runs once, even when the message goes a second time.
+    bool ran = false;
+    const std::function<void()> once = [&] {
+        if (meanwhile && !std::exchange(ran, true))
+            meanwhile();
+    };
     const bool reused = m_smtp->IsOpen();
     if (!reused && !ConnectSmtp(*m_smtp))
         return FinishSmtp(*m_smtp, false);
-    if (m_smtp->Send(from, to, *block))
+    if (m_smtp->Send(from, to, wireForm, once))
         return FinishSmtp(*m_smtp, true);
     // A server closes a connection that stood idle for a while; that shows only when the next message
     // goes. The server took nothing of it yet, so it goes once more on a new connection.
@@ -92,7 +135,7 @@ bool KitMailer::SendMime(const QString& sender, const QString& recipient, const 
         m_log.Add(QStringLiteral("The connection was lost before the message; sending it on a new one."));
         if (!ConnectSmtp(*m_smtp))
             return FinishSmtp(*m_smtp, false);
-        const bool sent = m_smtp->Send(from, to, *block);
+        const bool sent = m_smtp->Send(from, to, wireForm, once);
         m_messageRefused = !sent;
         return FinishSmtp(*m_smtp, sent);
     }

@@ -12,7 +12,9 @@
 #include "mail/kit/mail_socket.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include <QString>
 
@@ -70,7 +72,16 @@ public:
     // form (standard_mail.h), with its lines ended by CR LF and dot-stuffed.
     bool SendEmail(const KitEmail& email);
     // The same with an explicit envelope, for the callers that build their own message bytes.
-    bool SendMime(const QString& sender, const QString& recipient, const QByteArray& message);
+    // `meanwhile` runs once while the server takes the message in (SmtpClient::Send).
+    bool SendMime(const QString& sender, const QString& recipient, const QByteArray& message,
+                  const std::function<void()>& meanwhile = {});
+    // The message as SendMime puts it on the wire: its standard form, lines ended by CR LF and
+    // dot-stuffed, with the final dot. nullopt when it holds a line that mail cannot carry.
+    static std::optional<QByteArray> WireForm(const QByteArray& message);
+    // SendMime for a message that WireForm made beforehand, so that a caller can make its next
+    // message while the server works on this one.
+    bool SendWireForm(const QString& sender, const QString& recipient, const QByteArray& wireForm,
+                      const std::function<void()>& meanwhile = {});
     // True when a connection and login with the current settings succeed; the connection is closed.
     bool VerifySmtpLogin();
     // Says QUIT and closes; harmless when no connection is open.

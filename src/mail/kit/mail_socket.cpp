@@ -94,11 +94,13 @@ bool MailSocket::Connect(const ConnectionSettings& settings)
 bool MailSocket::ConnectTo(const QString& address, const QDeadlineTimer& deadline)
 {
     m_socket = std::make_unique<QSslSocket>();
-    m_socket->setSslConfiguration(TlsConfiguration());
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     // The certificate must name the host as the list gives it, not the address it resolved to.
     m_socket->setPeerVerifyName(m_settings.host);
+    // The authorities are read only for a line that is secured: reading them took 55 ms, longer than
+    // the twenty messages of a connection take, and a plain connection would pay that at every reconnect.
     if (m_settings.transport == Transport::Tls) {
+        m_socket->setSslConfiguration(TlsConfiguration());
         m_socket->connectToHostEncrypted(address, m_settings.port, m_settings.host);
         return m_socket->waitForEncrypted(static_cast<int>(deadline.remainingTime()));
     }
@@ -129,6 +131,7 @@ bool MailSocket::StartTls()
     if (!IsOpen())
         return false;
     m_buffer.clear(); // nothing sent before the handshake may be taken as sent after it
+    m_socket->setSslConfiguration(TlsConfiguration());
     m_socket->startClientEncryption();
     if (m_socket->waitForEncrypted(Milliseconds(m_settings.connectTimeout)))
         return true;
@@ -196,6 +199,8 @@ bool MailSocket::Write(const QByteArray& bytes)
         Fail(QStringLiteral("Cannot send to the server: %1").arg(m_socket->errorString()));
         return false;
     }
+    // Handed to the system at once where it has room, as it nearly always has: a wait only when not.
+    m_socket->flush();
     while (m_socket->bytesToWrite() > 0) {
         if (!m_socket->waitForBytesWritten(Milliseconds(m_settings.readTimeout))) {
             Fail(m_socket->error() == QAbstractSocket::SocketTimeoutError

@@ -1,6 +1,8 @@
 #include "mail/kit/smtp_client.h"
 
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 
 #include <QList>
 
@@ -19,12 +21,22 @@ constexpr int kTransient = 4;    // 4xx: try again later
 
 const QString kHidden = QStringLiteral("****");
 
+// Eight bytes at a time and without an early end: nearly every message is 7-bit and is read to its end
+// anyway, before each one that leaves.
 bool HasEightBitBytes(const QByteArray& bytes)
 {
-    for (const char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return true;
-    return false;
+    const char* const data = bytes.constData();
+    const qsizetype size = bytes.size();
+    std::uint64_t seen = 0;
+    qsizetype at = 0;
+    for (; at + qsizetype(sizeof seen) <= size; at += qsizetype(sizeof seen)) {
+        std::uint64_t word;
+        std::memcpy(&word, data + at, sizeof word);
+        seen |= word;
+    }
+    for (; at < size; ++at)
+        seen |= static_cast<unsigned char>(data[at]);
+    return (seen & 0x8080808080808080ULL) != 0;
 }
 
 // "250-AUTH PLAIN LOGIN" and the old "250-AUTH=PLAIN LOGIN" both name AUTH and its mechanisms.
@@ -166,7 +178,8 @@ bool SmtpClient::AuthFailed(const Reply& reply)
     return Refused(reply);
 }
 
-bool SmtpClient::Send(const QByteArray& sender, const QByteArray& recipient, const QByteArray& dataBlock)
+bool SmtpClient::Send(const QByteArray& sender, const QByteArray& recipient, const QByteArray& dataBlock,
+                      const std::function<void()>& meanwhile)
 {
     m_failure = Failure::None;
     m_senderAccepted = false;
@@ -178,10 +191,11 @@ bool SmtpClient::Send(const QByteArray& sender, const QByteArray& recipient, con
     QByteArray mailFrom = "MAIL FROM:<" + sender + '>';
     if (m_extensions.contains("8BITMIME") && HasEightBitBytes(dataBlock))
         mailFrom += " BODY=8BITMIME";
-    return Transact(mailFrom, "RCPT TO:<" + recipient + '>', dataBlock);
+    return Transact(mailFrom, "RCPT TO:<" + recipient + '>', dataBlock, meanwhile);
 }
 
-bool SmtpClient::Transact(const QByteArray& mailFrom, const QByteArray& rcptTo, const QByteArray& dataBlock)
+bool SmtpClient::Transact(const QByteArray& mailFrom, const QByteArray& rcptTo, const QByteArray& dataBlock,
+                          const std::function<void()>& meanwhile)
 {
     // With PIPELINING the three commands cost one round trip instead of three. Their replies come in
     // order; the first refusal decides, and the connection is dropped without sending the message.
@@ -201,7 +215,11 @@ bool SmtpClient::Transact(const QByteArray& mailFrom, const QByteArray& rcptTo, 
     // The message and its final dot leave in one write: split in two, the final dot waits for the
     // acknowledgement of the message and every message costs a delayed ACK.
     m_log.Add(QStringLiteral("SmtpCmdSent: (the message, %1 bytes)").arg(dataBlock.size()));
-    return WriteBytes(dataBlock) && Expect(kPositive);
+    if (!WriteBytes(dataBlock))
+        return false;
+    if (meanwhile)
+        meanwhile();
+    return Expect(kPositive);
 }
 
 void SmtpClient::Quit()

@@ -8,6 +8,7 @@
 #include "mail/kit/kit_mailer.h"
 #include "mail/kit/mail_socket.h"
 
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -41,7 +42,10 @@ public:
     bool Open(const ConnectionSettings& connection, const SmtpAccount& account);
     // Sends one message, given as DataBlock made it, from `sender` (empty for the null sender) to
     // `recipient`. Addresses holding CR, LF, NUL or angle brackets are refused before anything is sent.
-    bool Send(const QByteArray& sender, const QByteArray& recipient, const QByteArray& dataBlock);
+    // `meanwhile`, when given, runs once the message has left and before the server's answer is read,
+    // so that the caller's work for its next message overlaps the server's work on this one.
+    bool Send(const QByteArray& sender, const QByteArray& recipient, const QByteArray& dataBlock,
+              const std::function<void()>& meanwhile = {});
     // Says QUIT and closes. Its outcome is nobody's failure, so it leaves the log, the failure and the
     // last reply as it found them.
     void Quit();
@@ -70,7 +74,8 @@ private:
     bool LogIn();
     bool LogInPlain();
     bool LogInLogin();
-    bool Transact(const QByteArray& mailFrom, const QByteArray& rcptTo, const QByteArray& dataBlock);
+    bool Transact(const QByteArray& mailFrom, const QByteArray& rcptTo, const QByteArray& dataBlock,
+                  const std::function<void()>& meanwhile);
 
     // Writes the commands in one write; `shown` is what the transcript shows instead (for secrets).
     bool Write(const QList<QByteArray>& commands, const QString& shown = {});

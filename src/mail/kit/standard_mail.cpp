@@ -7,6 +7,7 @@
 #include "mail/kit/mail_header.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace calvetta::mail {
 
@@ -31,21 +32,29 @@ struct Entity
     bool endsOpen = false;
 };
 
-// Every CR LF, lone LF and lone CR ends a line; a final line end starts no line.
+// Every CR LF, lone LF and lone CR ends a line; a final line end starts no line. The lines are views
+// into `text`, which outlives them: nothing is copied until the standard form is joined.
 QByteArrayList SplitLines(const QByteArray& text)
 {
     QByteArrayList lines;
+    const char* const data = text.constData();
+    const qsizetype size = text.size();
     qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n')
-            continue;
-        lines << text.mid(start, i - start);
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        start = i + 1;
+    while (start < size) {
+        // The next LF, and a CR before it, which is rare anywhere but right in front of the LF.
+        const auto* lf = static_cast<const char*>(std::memchr(data + start, '\n', size - start));
+        const qsizetype lfAt = lf ? lf - data : size;
+        const auto* cr = static_cast<const char*>(std::memchr(data + start, '\r', lfAt - start));
+        qsizetype end = cr ? cr - data : lfAt;
+        if (end == size) {
+            lines << QByteArray::fromRawData(data + start, size - start);
+            break;
+        }
+        lines << QByteArray::fromRawData(data + start, end - start);
+        if (data[end] == '\r' && end + 1 < size && data[end + 1] == '\n')
+            ++end;
+        start = end + 1;
     }
-    if (start < text.size())
-        lines << text.mid(start);
     return lines;
 }
 
@@ -168,11 +177,25 @@ bool IsUpperHex(char c)
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
 }
 
+// True when every byte is printable ASCII, a blank or a tab, and none is "=": the common line, which
+// needs none of the checks of an escape. It runs over every line of every message that leaves.
+bool IsPlainText(const QByteArray& line)
+{
+    bool other = false;
+    for (const char c : line) {
+        const auto b = static_cast<unsigned char>(c);
+        other |= (b < 0x20 && b != '\t') || b > 0x7E || b == '=';
+    }
+    return !other;
+}
+
 // Most lines are legal already and are kept as they are.
 bool IsLegalQuotedPrintableLine(const QByteArray& line)
 {
     if (line.size() > kEncodedLineLength)
         return false;
+    if (IsPlainText(line))
+        return line.isEmpty() || !header_words::IsWhitespace(line.back());
     for (qsizetype i = 0; i < line.size(); ++i) {
         const auto b = static_cast<unsigned char>(line[i]);
         if (b == '=') {
@@ -223,6 +246,8 @@ void MendQuotedPrintableLine(const QByteArray& line, EncodedLines& out)
 // `softLast`: the body ends without a line end, which a soft break keeps out of the text.
 QByteArrayList MendQuotedPrintable(const QByteArrayList& body, bool softLast)
 {
+    if (!softLast && std::all_of(body.begin(), body.end(), IsLegalQuotedPrintableLine))
+        return body;
     QByteArrayList out;
     EncodedLines lines(out);
     for (qsizetype i = 0; i < body.size(); ++i) {
@@ -394,7 +419,7 @@ QByteArrayList EntityLines(Entity& entity, int depth, bool top, bool digestChild
 
 } // namespace
 
-QByteArray MakeStandardMail(const QByteArray& message)
+void ForEachStandardLine(const QByteArray& message, const std::function<void(QByteArrayView line)>& take)
 {
     QByteArrayList lines = SplitLines(message);
     // A mailbox file's separator line is no header field.
@@ -402,8 +427,19 @@ QByteArray MakeStandardMail(const QByteArray& message)
         lines.removeFirst();
     Entity entity = ParseEntity(lines, 0, lines.size());
     entity.endsOpen = !message.isEmpty() && !message.endsWith('\n') && !message.endsWith('\r');
-    QByteArray out = EntityLines(entity, 0, true, false).join("\r\n");
-    return out + "\r\n";
+    for (const QByteArray& line : EntityLines(entity, 0, true, false))
+        take(line);
+}
+
+QByteArray MakeStandardMail(const QByteArray& message)
+{
+    QByteArray out;
+    out.reserve(message.size() + message.size() / 32 + 8);
+    ForEachStandardLine(message, [&](QByteArrayView line) {
+        out.append(line);
+        out.append("\r\n");
+    });
+    return out.isEmpty() ? QByteArray("\r\n") : out;
 }
 
 } // namespace calvetta::mail

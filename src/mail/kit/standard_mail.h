@@ -12,10 +12,16 @@
 // It needs nothing but Qt Core, so that the kit's SMTP client can call it as the pickup writer does.
 #pragma once
 
+#include <functional>
+
 #include <QByteArray>
+#include <QByteArrayView>
 
 namespace calvetta::mail {
 
 QByteArray MakeStandardMail(const QByteArray& message);
+// The lines of the standard form in order, each without its line end, as MakeStandardMail ends each
+// with CR LF. A view is valid during its call only.
+void ForEachStandardLine(const QByteArray& message, const std::function<void(QByteArrayView line)>& take);
 
 } // namespace calvetta::mail

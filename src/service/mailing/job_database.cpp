@@ -65,7 +65,7 @@ std::unique_ptr<JobDatabase> JobDatabase::Open(const QString& path, const QStrin
 }
 
 JobDatabase::JobDatabase(std::unique_ptr<db::Connection> connection, QString taskId)
-    : m_connection(std::move(connection)), m_taskId(std::move(taskId)), m_row(*m_connection, m_taskId)
+    : m_connection(std::move(connection)), m_taskId(std::move(taskId))
 {}
 
 QString JobDatabase::Table() const
@@ -158,35 +158,26 @@ QStringList JobDatabase::Undelivered(int pass, const QString& after, int limit)
     return addresses;
 }
 
-void JobDatabase::ChangeRow(const QString& address, const std::function<void(JobRow&)>& change)
+// One statement a change, the same text for every recipient, so that the connection's prepared
+// statement serves the whole mailing: the change comes after every send.
+void JobDatabase::SetColumn(const QString& address, const char* column, int value)
 {
-    m_row.m_filter = storage::Filter::Equals(QStringLiteral("EMAIL"), address);
-    if (!m_row.OpenJobTable())
-        throw db::DatabaseError(QStringLiteral("Could not open table: %1").arg(JobTableName(m_taskId)));
-    if (m_row.IsEOF()) {
-        m_row.Close();
+    const qint64 changed = m_connection->Execute(
+        QStringLiteral("UPDATE %1 SET \"%2\" = ? WHERE \"EMAIL\" = ?").arg(Table(), QLatin1String(column)),
+        {value, address});
+    if (changed == 0)
         throw db::DatabaseError(
             QStringLiteral("%1 is no longer in the table %2").arg(address, JobTableName(m_taskId)));
-    }
-    try {
-        m_row.Edit();
-        change(m_row);
-        m_row.Update();
-    } catch (const db::DatabaseError&) {
-        m_row.Close();
-        throw;
-    }
-    m_row.Close();
 }
 
 void JobDatabase::MarkDelivered(const QString& address)
 {
-    ChangeRow(address, [](JobRow& row) { row.STATUS = kDelivered; });
+    SetColumn(address, "STATUS", kDelivered);
 }
 
 void JobDatabase::MarkForRetry(const QString& address, int retryPass)
 {
-    ChangeRow(address, [&](JobRow& row) { row.RETRY = retryPass; });
+    SetColumn(address, "RETRY", retryPass);
 }
 
 } // namespace calvetta::service

@@ -106,12 +106,11 @@ public:
 private:
     JobDatabase(std::unique_ptr<db::Connection> connection, QString taskId);
     QString Table() const;
-    // Opens the job row of the address and applies `change` to it.
-    void ChangeRow(const QString& address, const std::function<void(JobRow&)>& change);
+    // Sets the column of the address's job row; throws when the row is gone.
+    void SetColumn(const QString& address, const char* column, int value);
 
     std::unique_ptr<db::Connection> m_connection;
     QString m_taskId;
-    AJOBDB m_row; // one row at a time, for the change after each send
 };
 
 } // namespace calvetta::service

@@ -245,10 +245,16 @@ QByteArray JobMessage::Build(const JobRecipient& recipient) const
 JobSendResult JobMessage::Send(const JobRecipient& recipient, mail::CMailSession& session,
                                const JobDelivery& delivery) const
 {
+    return Deliver(Make(recipient, session, delivery), session, delivery);
+}
+
+JobParcel JobMessage::Make(const JobRecipient& recipient, mail::CMailSession& session,
+                           const JobDelivery& delivery) const
+{
     const Prepared& p = *m_prepared;
     // Only the header is handed to the kit to be stamped: the body, attachments and all, is the same
     // for every member and is not parsed again for each one.
-    return DeliverJobMessage(
+    return MakeJobParcel(
         HeaderBlock(recipient),
         [&](QByteArray stampedHeader) {
             return p.body.Fill(BodyModeReplacements(JobPlaceholders(*p.list, &recipient, p.UniqueId())),
@@ -257,34 +263,67 @@ JobSendResult JobMessage::Send(const JobRecipient& recipient, mail::CMailSession
         recipient.address, *p.list, session, delivery);
 }
 
+JobSendResult JobMessage::Deliver(const JobParcel& parcel, mail::CMailSession& session,
+                                  const JobDelivery& delivery, const std::function<void()>& meanwhile) const
+{
+    return DeliverJobParcel(parcel, *m_prepared->list, session, delivery, meanwhile);
+}
+
+JobParcel MakeJobParcel(const QByteArray& headerBlock,
+                        const std::function<QByteArray(QByteArray stampedHeader)>& withBody,
+                        const QString& address, const storage::CListRecord& list, mail::CMailSession& session,
+                        const JobDelivery& delivery)
+{
+    JobParcel parcel{address, {}, {}, {}};
+    mail::KitEmail stamped;
+    if (!stamped.SetFromComposedText(headerBlock)) {
+        parcel.error = QStringLiteral("The message header cannot be read");
+        return parcel;
+    }
+    session.SetMailerSetting(delivery.mailerSetting);
+    session.PrepareEmail(stamped);
+    parcel.message = withBody(stamped.GetMime());
+    if (!InPickupMode(list))
+        parcel.wireForm = mail::KitMailer::WireForm(parcel.message).value_or(QByteArray());
+    return parcel;
+}
+
+JobSendResult DeliverJobParcel(const JobParcel& parcel, const storage::CListRecord& list,
+                               mail::CMailSession& session, const JobDelivery& delivery,
+                               const std::function<void()>& meanwhile)
+{
+    const QString receiver = mail::OneLine(parcel.address).trimmed();
+    const auto failed = [&](const QString& reason) {
+        return JobSendResult{
+            false, QStringLiteral("Error: Could not send message to: %1; %2").arg(receiver, reason)};
+    };
+    if (!parcel.error.isEmpty())
+        return failed(parcel.error);
+
+    if (InPickupMode(list)) {
+        const QString scratch = QDir(delivery.dataFolder).filePath(QLatin1String(kPickupScratchFile));
+        if (!WriteFileAtomically(scratch, parcel.message))
+            return {};
+        const QString pickupFile = mail::CMailSession::MakePickupFileName(list.smtp.server);
+        return {session.WritePickupFile(scratch, pickupFile, receiver), {}};
+    }
+    const QString sender = mail::OneLine(list.main.address).trimmed();
+    // A message that mail cannot carry goes the long way, which refuses it with the kit's reason.
+    const bool sent = !parcel.wireForm.isEmpty()
+                          ? session.SendWireForm(sender, receiver, parcel.wireForm, meanwhile)
+                          : session.SendMime(sender, receiver, parcel.message, meanwhile);
+    if (sent)
+        return {true, {}};
+    return failed(session.GetSmtpErrorText());
+}
+
 JobSendResult DeliverJobMessage(const QByteArray& headerBlock,
                                 const std::function<QByteArray(QByteArray stampedHeader)>& withBody,
                                 const QString& address, const storage::CListRecord& list,
                                 mail::CMailSession& session, const JobDelivery& delivery)
 {
-    const QString receiver = mail::OneLine(address).trimmed();
-    const auto failed = [&](const QString& reason) {
-        return JobSendResult{
-            false, QStringLiteral("Error: Could not send message to: %1; %2").arg(receiver, reason)};
-    };
-
-    mail::KitEmail stamped;
-    if (!stamped.SetFromMimeText(headerBlock))
-        return failed(QStringLiteral("The message header cannot be read"));
-    session.SetMailerSetting(delivery.mailerSetting);
-    session.PrepareEmail(stamped);
-    const QByteArray message = withBody(stamped.GetMime());
-
-    if (InPickupMode(list)) {
-        const QString scratch = QDir(delivery.dataFolder).filePath(QLatin1String(kPickupScratchFile));
-        if (!WriteFileAtomically(scratch, message))
-            return {};
-        const QString pickupFile = mail::CMailSession::MakePickupFileName(list.smtp.server);
-        return {session.WritePickupFile(scratch, pickupFile, receiver), {}};
-    }
-    if (session.SendMime(mail::OneLine(list.main.address).trimmed(), receiver, message))
-        return {true, {}};
-    return failed(session.GetSmtpErrorText());
+    return DeliverJobParcel(MakeJobParcel(headerBlock, withBody, address, list, session, delivery), list,
+                            session, delivery, {});
 }
 
 QStringList FetchLinkedValues(db::Connection& outside, const storage::CListRecord& list,

@@ -83,6 +83,16 @@ struct JobDelivery
     QString dataFolder;    // DATADIR, with or without its trailing slash
 };
 
+// One recipient's message made and stamped, ready to leave: for a server also in its wire form, so
+// that the next recipient's message can be made while the server takes in the last one.
+struct JobParcel
+{
+    QString address; // as the recipient gave it
+    QString error;   // not empty: the message cannot be made, and fails with this reason
+    QByteArray message;
+    QByteArray wireForm; // empty in pickup mode, or when mail cannot carry the message
+};
+
 struct JobSendResult
 {
     bool sent = false;
@@ -112,6 +122,12 @@ public:
     // pickup mode, writes it into the pickup folder.
     JobSendResult Send(const JobRecipient& recipient, mail::CMailSession& session,
                        const JobDelivery& delivery) const;
+    // Send in two steps: Make builds and stamps the message; Deliver sends it, running `meanwhile`
+    // once while the server takes it in (never in pickup mode).
+    JobParcel Make(const JobRecipient& recipient, mail::CMailSession& session,
+                   const JobDelivery& delivery) const;
+    JobSendResult Deliver(const JobParcel& parcel, mail::CMailSession& session, const JobDelivery& delivery,
+                          const std::function<void()>& meanwhile = {}) const;
 
     // One text filled in for a recipient with every placeholder, in the fixed order, each replaced in
     // all its occurrences. Each call makes its own ##RID##.
@@ -163,9 +179,18 @@ QByteArray BodyModeText(const QString& text);
 QString ListFromValue(const storage::CListRecord& list, const mail::CSMTPMessage& encoder);
 
 // Stamps the header block (which ends with its empty line) through the session, its Message-ID and
-// X-Mailer lines replaced where they stand, hands the stamped header to `withBody` for the body to be put
-// behind it, and sends the result to the address over the session's SMTP connection (opening one when
-// none is open, leaving it open), or, for a list in pickup mode, writes it into the pickup folder.
+// X-Mailer lines replaced where they stand, and hands the stamped header to `withBody` for the body to be
+// put behind it (MakeJobParcel); then sends the result to the address over the session's SMTP connection
+// (opening one when none is open, leaving it open), or, for a list in pickup mode, writes it into the pickup
+// folder.
+JobParcel MakeJobParcel(const QByteArray& headerBlock,
+                        const std::function<QByteArray(QByteArray stampedHeader)>& withBody,
+                        const QString& address, const storage::CListRecord& list, mail::CMailSession& session,
+                        const JobDelivery& delivery);
+// `meanwhile` runs once the message has left and before the server's answer is read.
+JobSendResult DeliverJobParcel(const JobParcel& parcel, const storage::CListRecord& list,
+                               mail::CMailSession& session, const JobDelivery& delivery,
+                               const std::function<void()>& meanwhile);
 JobSendResult DeliverJobMessage(const QByteArray& headerBlock,
                                 const std::function<QByteArray(QByteArray stampedHeader)>& withBody,
                                 const QString& address, const storage::CListRecord& list,

@@ -9,6 +9,7 @@
 #include "service/host/service_settings.h"
 #include "service/mailing/job_message.h"
 #include "service/mailing/job_preparation.h"
+#include "service/mailing/message_maker.h"
 #include "service/mailing/recipient_data.h"
 #include "service/mailing/recipient_source.h"
 #include "service/mailing/send_loop.h"
@@ -18,6 +19,7 @@
 #include "storage/recordsets.h"
 
 #include <thread>
+#include <utility>
 
 #include <QDir>
 
@@ -36,18 +38,28 @@ constexpr std::int32_t Status(storage::TaskStatus status)
     return static_cast<std::int32_t>(status);
 }
 
-// Sends each recipient's message through the job message and logs what failed.
+// Sends each recipient's message through the job message and logs what failed. The next recipient's
+// message is made on the maker's thread, stamped by a session of its own with the run's settings.
 class JobSender final : public MessageSender
 {
 public:
     JobSender(const JobMessage& message, mail::CMailSession& session, JobDelivery delivery,
               MailingReporter& reporter)
-        : m_message(message), m_session(session), m_delivery(std::move(delivery)), m_reporter(reporter)
-    {}
-
-    bool Send(const QString& address, const QStringList& fields) override
+        : m_message(message), m_session(session), m_delivery(std::move(delivery)), m_reporter(reporter),
+          m_maker([this](const JobRecipient& recipient) {
+              return m_message.Make(recipient, m_stamper, m_delivery);
+          })
     {
-        const JobSendResult result = m_message.Send(JobRecipient{address, fields}, m_session, m_delivery);
+        m_stamper.Init(session.List(), QString(), session.MessageIdSetting(), true);
+    }
+
+    bool Send(const QString& address, const QStringList& fields,
+              const std::function<void()>& meanwhile) override
+    {
+        std::optional<JobParcel> parcel = m_maker.Take(address);
+        if (!parcel)
+            parcel = m_message.Make(JobRecipient{address, fields}, m_session, m_delivery);
+        const JobSendResult result = m_message.Deliver(*parcel, m_session, m_delivery, meanwhile);
         if (!result.error.isEmpty()) {
             m_reporter.Log(result.error);
             m_reporter.WriteLastError(result.error);
@@ -55,13 +67,20 @@ public:
         return result.sent;
     }
 
+    void Prepare(const QString& address, const QStringList& fields) override
+    {
+        m_maker.Start(JobRecipient{address, fields});
+    }
+
     void CloseConnection() override { m_session.CloseSmtpConnection(); }
 
 private:
     const JobMessage& m_message;
     mail::CMailSession& m_session;
-    JobDelivery m_delivery;
+    const JobDelivery m_delivery;
     MailingReporter& m_reporter;
+    mail::CMailSession m_stamper; // the maker's, for the stamp alone
+    MessageMaker m_maker;         // last: its thread ends before the rest goes
 };
 
 } // namespace

@@ -6,7 +6,6 @@
 #include "service/mailing/mailing_host.h"
 #include "service/mailing/outside_database.h"
 #include "service/mailing/send_loop.h"
-#include "storage/member_table.h"
 
 #include <memory>
 
@@ -24,11 +23,12 @@ class MemberTableData final : public RecipientData
 public:
     MemberTableData(const storage::CListRecord& list, db::Connection& database);
     std::optional<QStringList> Fields(const QString& address) override;
-    void CountDelivery() override;
+    void CountDelivery(const QString& address) override;
 
 private:
     const storage::CListRecord& m_list;
-    storage::Database m_members;
+    db::Connection& m_database;
+    QString m_lookup, m_count; // the two statements, the same text for every recipient
 };
 
 // The recipient's fields from the linked list's outside table, opened for the loop unless the

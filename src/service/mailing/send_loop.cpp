@@ -6,7 +6,9 @@
 #include "storage/list_record.h"
 #include "storage/records.h"
 
+#include <deque>
 #include <optional>
+#include <utility>
 
 namespace calvetta::service {
 
@@ -19,6 +21,9 @@ constexpr std::int64_t kPauseMarginSeconds = 60;
 // A break this long or longer is not spent holding the server's connection open.
 constexpr int kCloseForBreakSeconds = 5;
 constexpr int kBreakStepsPerSecond = 2;
+// The recipients whose messages are made ahead of the one being sent: the maker then always has the
+// next one to make while the run's thread sends.
+constexpr int kLookAhead = 2;
 
 // The addresses that one pass takes, in key order. Pass 0 takes every undelivered row; retry pass p the
 // rows that failed in pass p - 1.
@@ -31,6 +36,11 @@ public:
 
     bool AtEnd() const { return m_index >= m_page.size(); }
     const QString& Current() const { return m_page[m_index]; }
+    // The address `steps` after the current one when it is on the same page.
+    const QString* Following(int steps) const
+    {
+        return m_index + steps < m_page.size() ? &m_page[m_index + steps] : nullptr;
+    }
 
     void Next()
     {
@@ -76,20 +86,25 @@ public:
                 m_c.saveTaskState();
                 return true;
             }
-            SendTo(walk->Current());
-            WriteProgress();
+            SendTo(*walk);
             if (SendingLimitReached()) {
+                WriteBookkeeping();
                 Pause();
                 return true;
             }
-            if (BreakDue())
+            if (BreakDue()) {
+                WriteBookkeeping();
                 TakeBreak();
+            }
             if (ReconnectDue())
                 m_c.sender.CloseConnection();
             walk->Next();
-            if (walk->AtEnd())
+            if (walk->AtEnd()) {
+                WriteBookkeeping();
                 lastPassDone = !StartNextPass(walk);
+            }
         }
+        WriteBookkeeping();
         return true;
     }
 
@@ -111,21 +126,82 @@ private:
         Log(QString());
     }
 
-    void SendTo(const QString& address)
+    void SendTo(const PassWalk& walk)
     {
+        const QString& address = walk.Current();
         ++m_task.SENT;
         bool delivered = false;
-        if (const std::optional<QStringList> fields = m_c.data.Fields(address); !fields) {
+        if (const std::optional<QStringList> fields = FieldsOf(address); !fields) {
             // A member removed since the preparation: no retry in this run, the row stays as it is.
+            WriteBookkeeping();
             Log(QStringLiteral("Error: Cannot get data for: ") + address);
         } else {
-            delivered = m_c.sender.Send(address, *fields);
+            delivered = m_c.sender.Send(address, *fields, [&] {
+                WriteBookkeeping();
+                LookAhead(walk);
+            });
+            WriteBookkeeping();
             RecordAttempt(address, delivered);
         }
         if (!delivered) {
             m_c.sender.CloseConnection();
             ++m_task.ERRORS;
         }
+        m_bookkeeping.progress = {m_task.RECIPS, m_task.SENT, m_task.ERRORS, m_pass};
+    }
+
+    // The recipient's delivery count and the progress wait for the next send and are written while the
+    // server takes that message in, the wait that it would otherwise be; they are never left for later
+    // than that, and before a break, a pause, the end of a pass or of the loop they are written at once.
+    // The job row never waits.
+    void WriteBookkeeping()
+    {
+        if (!m_bookkeeping.progress)
+            return;
+        if (!m_bookkeeping.delivered.isEmpty())
+            m_c.data.CountDelivery(std::exchange(m_bookkeeping.delivered, QString()));
+        m_c.reporter.WriteProgress(*std::exchange(m_bookkeeping.progress, std::nullopt));
+    }
+
+    std::optional<QStringList> FieldsOf(const QString& address)
+    {
+        if (!m_ahead.empty() && m_ahead.front().address == address) {
+            std::optional<QStringList> fields = std::move(m_ahead.front().fields);
+            m_ahead.pop_front();
+            return fields;
+        }
+        m_ahead.clear();
+        return m_c.data.Fields(address);
+    }
+
+    // While the server takes in a message, the values of the recipients next in line are read and
+    // their messages are made, so that the work overlaps. Nothing of it leaves before this recipient's
+    // job row is written. Not across a break or a pause, which would leave a message waiting with a
+    // stale date.
+    void LookAhead(const PassWalk& walk)
+    {
+        for (int steps = 1; steps <= kLookAhead; ++steps) {
+            const QString* next = walk.Following(steps);
+            if (!next || PauseMayFollow(steps))
+                return;
+            if (static_cast<int>(m_ahead.size()) >= steps)
+                continue; // looked up during an earlier send
+            m_ahead.push_back({*next, m_c.data.Fields(*next)});
+            if (m_ahead.back().fields)
+                m_c.sender.Prepare(*next, *m_ahead.back().fields);
+        }
+    }
+
+    // Whether a break or the sending limit may come before the recipient `steps` ahead.
+    bool PauseMayFollow(int steps) const
+    {
+        bool breakDue = false;
+        if (m_limits.pauseAfter > 0 && m_limits.pauseSeconds > 0)
+            for (int step = 0; step < steps; ++step)
+                breakDue = breakDue || (m_task.SENT + step) % m_limits.pauseAfter == 0;
+        const bool limitDue = m_limits.limitMessages > 0 && m_limits.limitHours > 0 &&
+                              m_successes + steps >= m_limits.limitMessages;
+        return breakDue || limitDue;
     }
 
     // The job row is committed before the next send, so a crash repeats one message at most.
@@ -135,7 +211,7 @@ private:
             if (delivered) {
                 ++m_successes;
                 m_c.job.MarkDelivered(address);
-                m_c.data.CountDelivery();
+                m_bookkeeping.delivered = address;
             } else {
                 m_c.job.MarkForRetry(address, m_pass + 1);
             }
@@ -202,6 +278,20 @@ private:
     const storage::ListSmtpSettings& m_limits;
     int m_pass = 0;
     int m_successes = 0; // deliveries of this run, over all passes
+
+    struct Bookkeeping
+    {
+        QString delivered; // to be counted
+        std::optional<MailingProgress> progress;
+    };
+    Bookkeeping m_bookkeeping; // of the last recipient, written during the next send
+
+    struct Ahead
+    {
+        QString address;
+        std::optional<QStringList> fields;
+    };
+    std::deque<Ahead> m_ahead; // the recipients next in line, looked up during the last sends
 };
 
 } // namespace

@@ -32,8 +32,9 @@ public:
     // The values of the recipient's custom fields in the order of the list's names; nullopt when the
     // recipient is not found: that attempt fails and the address is not retried in this run.
     virtual std::optional<QStringList> Fields(const QString& address) = 0;
-    // Counts a delivery for the recipient that Fields found last, where the list keeps such a count.
-    virtual void CountDelivery() {}
+    // Counts a delivery for a recipient that Fields found, where the list keeps such a count. The loop
+    // may look up the next recipients before it counts the last one.
+    virtual void CountDelivery(const QString& /*address*/) {}
 };
 
 // How a message leaves.
@@ -42,8 +43,13 @@ class MessageSender
 public:
     virtual ~MessageSender() = default;
     // True when the server accepted the message or it was written into the pickup folder. A failure is
-    // logged by the sender.
-    virtual bool Send(const QString& address, const QStringList& fields) = 0;
+    // logged by the sender. `meanwhile` runs at most once, while a server takes the message in and
+    // before its answer is read; a sender that waits for no server need not run it.
+    virtual bool Send(const QString& address, const QStringList& fields,
+                      const std::function<void()>& meanwhile) = 0;
+    // Makes the message of a recipient that Send takes soon, in the order Send takes them, so that Send
+    // has only to send it. A sender may leave everything to Send.
+    virtual void Prepare(const QString& /*address*/, const QStringList& /*fields*/) {}
     // Closes the SMTP connection; the next message opens a new one.
     virtual void CloseConnection() = 0;
 };

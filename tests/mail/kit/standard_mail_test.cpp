@@ -1,6 +1,8 @@
 // The standard form of a message, as it goes on the wire and into pickup files: what the builder, the
 // job-message code or a forward hands over is made legal, and the independent parser must find no
 // defect and read the same texts and bytes as were meant.
+#include "mail/kit/kit_mailer.h"
+#include "mail/kit/smtp_client.h"
 #include "mail/kit/standard_mail.h"
 #include "support/python_mail_reader.h"
 
@@ -191,6 +193,22 @@ TEST(StandardMail, ToleratesMessagesThatAreHardlyMessages)
             EXPECT_LE(line.size(), 999);
         EXPECT_TRUE(wire.endsWith("\r\n"));
     }
+}
+
+// The kit dot-stuffs the standard form's lines as they come; that must be what the two steps give.
+TEST(StandardMail, TheWireFormIsTheStandardFormMadeReadyForData)
+{
+    std::vector<QByteArray> inputs{
+        "",
+        "no header at all",
+        kHead + "\r\n.leading dot\r\n..two\r\n.\r\nlast",
+        "Subject: bare\rline ends\n\n.x\r\n",
+        kHead + "Content-Type: text/plain\r\n\r\n" + QByteArray(1500, 'x') + "\r\n.y\r\n",
+    };
+    for (const Case& c : Cases())
+        inputs.push_back(c.input);
+    for (const QByteArray& input : inputs)
+        EXPECT_EQ(KitMailer::WireForm(input), DataBlock(MakeStandardMail(input))) << input.toStdString();
 }
 
 } // namespace

@@ -41,7 +41,7 @@ public:
             return std::nullopt;
         return QStringList{address.section(QLatin1Char('@'), 0, 0)};
     }
-    void CountDelivery() override { ++deliveriesCounted; }
+    void CountDelivery(const QString&) override { ++deliveriesCounted; }
 };
 
 class FakeSender final : public service::MessageSender
@@ -54,16 +54,23 @@ public:
     // Run before each message leaves.
     std::function<void()> beforeSend = [] {};
 
-    bool Send(const QString& address, const QStringList&) override
+    // Whether the server takes a while over each message, time that the loop may use.
+    bool serverWaits = false;
+
+    bool Send(const QString& address, const QStringList&, const std::function<void()>& meanwhile) override
     {
         beforeSend();
         sent << address;
+        if (serverWaits)
+            meanwhile();
         lastAccepted = accepts(address, ++attempts[address]);
         return lastAccepted;
     }
+    void Prepare(const QString& address, const QStringList&) override { prepared << address; }
     void CloseConnection() override { closedAfter.push_back(static_cast<int>(sent.size())); }
 
     QStringList sent;
+    QStringList prepared; // the messages made ahead
     std::map<QString, int> attempts;
     std::vector<int> closedAfter; // the number of messages sent when the connection was closed
     bool lastAccepted = false;
@@ -290,6 +297,31 @@ TEST_F(SendLoopTest, BreaksAndRenewedConnectionsCountTheMessagesOfTheWholeMailin
         for (const auto wait : sleeps)
             EXPECT_EQ(wait, service::kBreakStep);
     }
+}
+
+// While the server takes a message in, the loop writes the last recipient's count and progress and has
+// the next two messages made. The job row never waits for that, the progress comes out as it would
+// without it, and no message is made ahead across a break, where its date would grow stale.
+TEST_F(SendLoopTest, WhileTheServerWorksTheNextMessagesAreMadeButNeverAcrossABreak)
+{
+    const auto run = [&](bool serverWaits) {
+        Reset();
+        MakeJob(Addresses(7));
+        list.smtp.pauseAfter = 3;
+        list.smtp.pauseSeconds = 1;
+        settings.retry = 0;
+        sender.serverWaits = serverWaits;
+        sender.beforeSend = [&] { EXPECT_EQ(job->CountDelivered(), sender.sent.size()); };
+        EXPECT_TRUE(Run());
+        return host.progress;
+    };
+    const std::vector<MailingProgress> withoutWaits = run(false);
+    EXPECT_EQ(run(true), withoutWaits);
+    EXPECT_EQ(sender.sent, Addresses(7));
+    EXPECT_EQ(data.deliveriesCounted, 7);
+    // Breaks come after the third and the sixth message.
+    EXPECT_EQ(sender.prepared, (QStringList{U("m02@example.org"), U("m03@example.org"), U("m05@example.org"),
+                                            U("m06@example.org")}));
 }
 
 TEST_F(SendLoopTest, AResumedMailingCountsItsBreaksFromTheMessagesAlreadySent)
