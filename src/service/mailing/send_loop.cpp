@@ -204,7 +204,9 @@ private:
         return breakDue || limitDue;
     }
 
-    // The job row is committed before the next send, so a crash repeats one message at most.
+    // The job row is committed before the next send, so a crash repeats one message at most. A row that
+    // cannot be written ends the run, the mailing left being sent: going on, no later delivery would be
+    // recorded, and the next run would send every one of them again.
     void RecordAttempt(const QString& address, bool delivered)
     {
         try {
@@ -217,6 +219,7 @@ private:
             }
         } catch (const db::DatabaseError& error) {
             Log(QStringLiteral("DB: Update Error: ") + error.message());
+            throw;
         }
     }
 

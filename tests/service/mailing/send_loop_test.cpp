@@ -353,6 +353,21 @@ TEST_F(SendLoopTest, AStopLeavesBeforeTheNextRecipientAndCutsABreakShort)
     EXPECT_EQ(host.progress.size(), 2);
 }
 
+// A job row that cannot be written ends the run with the error: sending on, no later delivery would be
+// recorded and the next run would send them all again.
+TEST_F(SendLoopTest, AJobRowThatCannotBeWrittenEndsTheRun)
+{
+    MakeJob(Addresses(5));
+    const auto other = db::Connection::Open(db::EmbeddedConnectString(JobPath()));
+    sender.beforeSend = [&, sends = 0]() mutable {
+        if (++sends == 3)
+            other->Execute(QStringLiteral("DROP TABLE \"AJOB_%1\"").arg(kTask));
+    };
+    EXPECT_THROW(Run(), db::DatabaseError);
+    EXPECT_EQ(sender.sent.size(), 3) << "no message after the one that could not be recorded";
+    EXPECT_FALSE(host.LinesStartingWith(U("DB: Update Error: ")).isEmpty());
+}
+
 TEST_F(SendLoopTest, DoesNotStartWithoutAnUndeliveredRow)
 {
     MakeJob(Addresses(2));
