@@ -255,9 +255,9 @@ void MailingRun::SendJob(storage::CListRecord& list, mail::CMailSession& session
     JobSender sender(jobMessage, session, JobDelivery{m_settings.mailer, m_env.dataFolder}, m_env.reporter);
     const std::unique_ptr<RecipientData> data = MakeRecipientData(list, *m_database, outside, m_env.reporter);
 
-    RunSendLoop({m_task, list, *job, *data, sender, m_env.reporter, m_env.stop,
-                 SendSettings{m_settings.retry, m_settings.messagesPerConnection},
-                 [this] { SaveTaskState(); }, m_env.sleep});
+    SendLoop({m_task, list, *job, *data, sender, m_env.reporter, m_env.stop,
+              SendSettings{m_settings.retry, m_settings.messagesPerConnection}, [this] { SaveTaskState(); },
+              m_env.sleep});
 }
 
 void MailingRun::EndRun()

@@ -299,7 +299,7 @@ private:
 
 } // namespace
 
-bool RunSendLoop(const SendLoopContext& context)
+bool SendLoop(const SendLoopContext& context)
 {
     return Loop(context).Run();
 }

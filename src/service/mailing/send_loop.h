@@ -80,7 +80,7 @@ struct SendLoopContext
 // status 3 and its new due time, and its row is written) or to a stop request. False when it could not
 // start: the recipient data could not be reached, the job table could not be read or held no undelivered
 // row. A database error while walking the job table is thrown.
-bool RunSendLoop(const SendLoopContext& context);
+bool SendLoop(const SendLoopContext& context);
 
 // A break is served in steps of this length, with a stop check before each.
 inline constexpr std::chrono::milliseconds kBreakStep{500};

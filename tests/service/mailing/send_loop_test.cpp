@@ -118,9 +118,8 @@ protected:
 
     bool Run()
     {
-        return service::RunSendLoop({task, list, *job, data, sender, host, host, settings,
-                                     [this] { ++saves; },
-                                     [this](std::chrono::milliseconds wait) { sleeps.push_back(wait); }});
+        return service::SendLoop({task, list, *job, data, sender, host, host, settings, [this] { ++saves; },
+                                  [this](std::chrono::milliseconds wait) { sleeps.push_back(wait); }});
     }
 
     QString JobPath() const { return service::JobDatabasePath(folder.Path(), kTask); }
