@@ -54,6 +54,10 @@ TextPlaceholders TestPlaceholders(const storage::CListRecord& list, const QStrin
 MailingMessage AnswerContent(const storage::CListRecord& list, const QByteArray& source)
 {
     MailingMessage content = ParseMailingFile(source);
+    // A mailing's file gives its empty last line to the body; a test answer keeps the last line only
+    // when it holds something.
+    if (source.endsWith('\n') && content.body.endsWith("\r\n"))
+        content.body.chop(2);
     const TextPlaceholders placeholders = TestPlaceholders(list, MakeUniqueId());
     QStringList tokens;
     for (const TextPlaceholder& placeholder : placeholders)

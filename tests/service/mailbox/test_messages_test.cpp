@@ -145,6 +145,7 @@ TEST(TestMessage, IsAnsweredAsTheMembersWouldReadItWithMarkersInPlaceOfTheirData
                                                U("X-Mailer"), U("MIME-Version"), U("Content-Type")}));
     EXPECT_TRUE(answer.contains("Content-Type: multipart/mixed;\r\n boundary=\"outer\"\r\n"));
     EXPECT_TRUE(answer.contains("\r\n\r\nThis is a message in parts.\r\n--outer\r\n"));
+    EXPECT_TRUE(answer.endsWith("\r\n--outer--\r\n")) << "no line added after the client's last";
 
     const ReadMessage read = ReadWithPython(answer);
     EXPECT_EQ(read.defects, QStringList());
