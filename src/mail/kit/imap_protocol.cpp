@@ -1,5 +1,7 @@
 #include "mail/kit/imap_protocol.h"
 
+#include "mail/kit/header_words.h"
+
 #include <limits>
 
 namespace calvetta::mail::imap {
@@ -186,17 +188,6 @@ bool IsQuotable(const QByteArray& value)
     return true;
 }
 
-QByteArray Quote(const QByteArray& value)
-{
-    QByteArray quoted = "\"";
-    for (const char ch : value) {
-        if (ch == '"' || ch == '\\')
-            quoted += '\\';
-        quoted += ch;
-    }
-    return quoted + '"';
-}
-
 } // namespace
 
 QByteArray Response::Tag() const
@@ -308,7 +299,7 @@ Command& Command::Atom(const QByteArray& atom)
 Command& Command::String(const QByteArray& value, bool secret)
 {
     if (IsQuotable(value)) {
-        const QByteArray quoted = Quote(value);
+        const QByteArray quoted = header_words::QuotedString(value);
         m_pieces.back() += ' ' + quoted;
         m_shown += secret ? QByteArray(" \"********\"") : ' ' + quoted;
         return *this;
