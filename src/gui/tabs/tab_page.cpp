@@ -1,0 +1,328 @@
+#include "gui/tabs/tab_page.h"
+
+#include "texts/tavo_texts.h"
+
+#include <QAction>
+#include <QCollator>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace calvetta::gui {
+
+namespace {
+
+constexpr int kKeyRole = Qt::UserRole + 1;
+constexpr int kSidePanelWidth = 230;
+constexpr int kDetailsLabelWidth = 200;
+
+// Rows compare numbers as numbers and texts as a reader sorts them, not by character codes.
+class RowItem : public QTreeWidgetItem
+{
+public:
+    RowItem(const std::vector<ListColumn>& columns) : m_columns(columns) {}
+
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+        const QString mine = text(column), theirs = other.text(column);
+        if (column >= 0 && column < static_cast<int>(m_columns.size()) && m_columns[column].numeric) {
+            bool mineIsNumber = false, theirsIsNumber = false;
+            const double a = mine.toDouble(&mineIsNumber), b = theirs.toDouble(&theirsIsNumber);
+            if (mineIsNumber && theirsIsNumber)
+                return a < b;
+            if (mineIsNumber != theirsIsNumber)
+                return mineIsNumber;
+        }
+        static const QCollator collator = [] {
+            QCollator made;
+            made.setCaseSensitivity(Qt::CaseInsensitive);
+            made.setNumericMode(true);
+            return made;
+        }();
+        return collator.compare(mine, theirs) < 0;
+    }
+
+private:
+    const std::vector<ListColumn>& m_columns;
+};
+
+} // namespace
+
+RowList::RowList(AppState& state, std::vector<ListColumn> columns, QWidget* parent)
+    : QTreeWidget(parent), m_state(state), m_columns(std::move(columns))
+{
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setAlternatingRowColors(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setAllColumnsShowFocus(true);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    setColumnCount(static_cast<int>(m_columns.size()));
+    QStringList headers;
+    for (const ListColumn& column : m_columns)
+        headers << state.texts.At(column.headerText);
+    setHeaderLabels(headers);
+    for (int i = 0; i < static_cast<int>(m_columns.size()); ++i) {
+        const ListColumn& column = m_columns[i];
+        setColumnWidth(i, state.settings.columnWidths.at(column.widthSlot));
+        if (column.numeric)
+            headerItem()->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    header()->setStretchLastSection(true);
+    header()->setSortIndicatorShown(true);
+    setSortingEnabled(true);
+    sortByColumn(0, Qt::AscendingOrder);
+
+    connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (!m_filling)
+            Q_EMIT selectedKeyChanged(CurrentKey());
+    });
+}
+
+void RowList::BeginFill()
+{
+    m_keptKeys = SelectedKeys();
+    m_filling = true;
+    setUpdatesEnabled(false);
+    setSortingEnabled(false);
+    clear();
+}
+
+QTreeWidgetItem* RowList::AddRow(const QString& key, const QStringList& values, const QIcon& icon)
+{
+    auto* item = new RowItem(m_columns);
+    for (int i = 0; i < values.size() && i < columnCount(); ++i) {
+        item->setText(i, values[i]);
+        if (i < static_cast<int>(m_columns.size()) && m_columns[i].numeric)
+            item->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    item->setData(0, kKeyRole, key);
+    if (!icon.isNull())
+        item->setIcon(0, icon);
+    addTopLevelItem(item);
+    return item;
+}
+
+void RowList::EndFill()
+{
+    setSortingEnabled(true);
+    sortByColumn(header()->sortIndicatorSection(), header()->sortIndicatorOrder());
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = topLevelItem(i);
+        if (m_keptKeys.contains(KeyOf(item)))
+            item->setSelected(true);
+    }
+    setUpdatesEnabled(true);
+    m_filling = false;
+    Q_EMIT selectedKeyChanged(CurrentKey());
+}
+
+QString RowList::KeyOf(const QTreeWidgetItem* item)
+{
+    return item ? item->data(0, kKeyRole).toString() : QString();
+}
+
+QString RowList::CurrentKey() const
+{
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        if (topLevelItem(i)->isSelected())
+            return KeyOf(topLevelItem(i));
+    return {};
+}
+
+QStringList RowList::SelectedKeys() const
+{
+    QStringList keys;
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        if (topLevelItem(i)->isSelected())
+            keys << KeyOf(topLevelItem(i));
+    return keys;
+}
+
+void RowList::SelectKey(const QString& key)
+{
+    clearSelection();
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        if (KeyOf(topLevelItem(i)) == key) {
+            topLevelItem(i)->setSelected(true);
+            setCurrentItem(topLevelItem(i));
+            scrollToItem(topLevelItem(i));
+            return;
+        }
+    }
+}
+
+void RowList::StoreWidths()
+{
+    for (int i = 0; i < static_cast<int>(m_columns.size()); ++i)
+        m_state.settings.columnWidths.at(m_columns[i].widthSlot) = columnWidth(i);
+}
+
+void RowList::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete) {
+        Q_EMIT deletePressed();
+        setFocus();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+DetailsList::DetailsList(AppState& state, int labelHeader, int valueHeader, const std::vector<int>& rowLabels,
+                         QWidget* parent)
+    : QTreeWidget(parent), m_state(state)
+{
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::TabFocus);
+    setColumnCount(2);
+    setHeaderLabels({state.texts.At(labelHeader), state.texts.At(valueHeader)});
+    setColumnWidth(0, kDetailsLabelWidth);
+    header()->setStretchLastSection(true);
+    for (const int label : rowLabels) {
+        auto* item = new QTreeWidgetItem(this);
+        item->setText(0, state.texts.At(label));
+        item->setIcon(0, QIcon::fromTheme(QStringLiteral("documentinfo")));
+    }
+}
+
+void DetailsList::SetValue(int row, const QString& value)
+{
+    if (QTreeWidgetItem* item = topLevelItem(row)) {
+        item->setText(1, value);
+        item->setToolTip(1, value);
+    }
+}
+
+QString DetailsList::Value(int row) const
+{
+    const QTreeWidgetItem* item = topLevelItem(row);
+    return item ? item->text(1) : QString();
+}
+
+void DetailsList::ShowMissing()
+{
+    for (int row = 0; row < topLevelItemCount(); ++row)
+        SetValue(row, m_state.texts[Text::Missing]);
+}
+
+TabPage::TabPage(AppState& state, View view, QWidget* parent) : QWidget(parent), m_state(state), m_view(view)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_panel = new QWidget(this);
+    m_panel->setObjectName(QStringLiteral("sidePanel"));
+    m_panel->setFixedWidth(kSidePanelWidth);
+    m_panel->setAutoFillBackground(true);
+    m_panel->setBackgroundRole(QPalette::AlternateBase);
+    m_panelLayout = new QVBoxLayout(m_panel);
+    m_panelLayout->setContentsMargins(8, 8, 8, 8);
+    m_panelLayout->setSpacing(2);
+    layout->addWidget(m_panel);
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(QStringLiteral("listSplitter"));
+    splitter->setChildrenCollapsible(false);
+    layout->addWidget(splitter, 1);
+}
+
+void TabPage::SetSidePanel(const std::vector<SideEntry>& entries)
+{
+    for (const SideEntry& entry : entries) {
+        switch (entry.kind) {
+        case SideEntry::Kind::Header: {
+            if (m_panelLayout->count() > 0)
+                m_panelLayout->addSpacing(10);
+            auto* heading = new QLabel(m_state.texts.At(entry.text), m_panel);
+            heading->setObjectName(QStringLiteral("sectionHeader"));
+            QFont font = heading->font();
+            font.setBold(true);
+            heading->setFont(font);
+            heading->setWordWrap(true);
+            m_panelLayout->addWidget(heading);
+            break;
+        }
+        case SideEntry::Kind::Link: {
+            auto* link = new QToolButton(m_panel);
+            QAction* action = m_state.commands->Action(*entry.command);
+            link->setObjectName(QStringLiteral("link"));
+            link->setText(m_state.texts.At(entry.text));
+            link->setIcon(action->icon());
+            link->setAutoRaise(true);
+            link->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            link->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            link->setCursor(Qt::PointingHandCursor);
+            link->setEnabled(action->isEnabled());
+            connect(action, &QAction::changed, link,
+                    [link, action] { link->setEnabled(action->isEnabled()); });
+            const Command command = *entry.command;
+            connect(link, &QToolButton::clicked, this, [this, command] { m_state.commands->Run(command); });
+            m_panelLayout->addWidget(link);
+            break;
+        }
+        case SideEntry::Kind::Label: {
+            auto* label = new QLabel(m_state.texts.At(entry.text), m_panel);
+            label->setWordWrap(true);
+            m_panelLayout->addWidget(label);
+            break;
+        }
+        case SideEntry::Kind::Control:
+            entry.control->setParent(m_panel);
+            m_panelLayout->addWidget(entry.control);
+            break;
+        }
+    }
+    m_panelLayout->addStretch(1);
+}
+
+void TabPage::SetMainList(RowList* list)
+{
+    m_mainList = list;
+    findChild<QSplitter*>(QStringLiteral("listSplitter"))->insertWidget(0, list);
+    connect(list, &RowList::selectedKeyChanged, this, [this](const QString& key) {
+        if (key.isEmpty() && m_details)
+            m_details->ShowMissing();
+        else
+            ShowDetails(key);
+    });
+    connect(list, &QTreeWidget::itemActivated, this, [this] {
+        if (m_activate)
+            m_state.commands->Run(*m_activate);
+    });
+    connect(list, &RowList::deletePressed, this, [this] {
+        if (m_delete)
+            m_state.commands->Run(*m_delete);
+        m_mainList->setFocus();
+    });
+    connect(list, &QWidget::customContextMenuRequested, this, &TabPage::OnContextMenu);
+}
+
+void TabPage::SetDetails(DetailsList* details)
+{
+    m_details = details;
+    auto* splitter = findChild<QSplitter*>(QStringLiteral("listSplitter"));
+    splitter->addWidget(details);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+    details->ShowMissing();
+}
+
+void TabPage::OnContextMenu(const QPoint& position)
+{
+    if (m_context.empty())
+        return;
+    QMenu menu(this);
+    for (const Command command : m_context)
+        menu.addAction(m_state.commands->Action(command));
+    menu.exec(m_mainList->viewport()->mapToGlobal(position));
+}
+
+} // namespace calvetta::gui

@@ -1,0 +1,153 @@
+// The parts that every tab of the main view is made of: a side panel of commands on the left, the main
+// list of the tab's rows, and on most tabs a details list below it. A tab subclass only says what its
+// panel holds, fills its rows by key and writes its details; the selection, the sorting, the Delete key,
+// the double-click and the context menu work the same on every tab.
+#pragma once
+
+#include "gui/shell/app_state.h"
+#include "gui/shell/commands.h"
+
+#include <optional>
+#include <vector>
+
+#include <QIcon>
+#include <QTreeWidget>
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace calvetta::gui {
+
+// A column of a main list: its header text, the index of its width in the settings' 28 column widths,
+// and whether it holds numbers (right-aligned, sorted as numbers).
+struct ListColumn
+{
+    int headerText;
+    int widthSlot;
+    bool numeric = false;
+};
+
+// The main list of a tab. Each row carries a key (a LISTID, a TASKID, a draft's path ...), so that a
+// command acts on the row's item, however the list is sorted, and a refresh keeps the same items
+// selected wherever they now stand.
+class RowList : public QTreeWidget
+{
+    Q_OBJECT
+
+public:
+    RowList(AppState& state, std::vector<ListColumn> columns, QWidget* parent = nullptr);
+
+    // A refill: BeginFill remembers the selected keys and empties the list, AddRow adds a row, EndFill
+    // sorts by the column and direction last chosen and selects again the rows whose keys were selected.
+    void BeginFill();
+    QTreeWidgetItem* AddRow(const QString& key, const QStringList& values, const QIcon& icon = {});
+    void EndFill();
+
+    static QString KeyOf(const QTreeWidgetItem* item);
+    // The key of the first selected row (in list order), or empty.
+    QString CurrentKey() const;
+    QStringList SelectedKeys() const;
+    void SelectKey(const QString& key);
+
+    // Writes the present widths of the columns into the settings (the window does this when it closes).
+    void StoreWidths();
+
+Q_SIGNALS:
+    void selectedKeyChanged(const QString& key); // empty when nothing is selected
+    void deletePressed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    AppState& m_state;
+    std::vector<ListColumn> m_columns;
+    QStringList m_keptKeys;
+    bool m_filling = false;
+};
+
+// A list of labelled values below the main list. What is not known reads as the "missing" text (460),
+// so the pane never shows another row's values.
+class DetailsList : public QTreeWidget
+{
+    Q_OBJECT
+
+public:
+    DetailsList(AppState& state, int labelHeader, int valueHeader, const std::vector<int>& rowLabels,
+                QWidget* parent = nullptr);
+
+    void SetValue(int row, const QString& value);
+    QString Value(int row) const;
+    // Every value reads as text 460.
+    void ShowMissing();
+
+private:
+    AppState& m_state;
+};
+
+// One entry of a side panel, top to bottom.
+struct SideEntry
+{
+    enum class Kind
+    {
+        Header, // a section heading
+        Link,   // carries out a command
+        Label,  // a caption above a control
+        Control,
+    };
+    Kind kind;
+    int text = -1;
+    std::optional<Command> command;
+    QWidget* control = nullptr;
+
+    static SideEntry HeaderOf(int text) { return {Kind::Header, text, std::nullopt, nullptr}; }
+    static SideEntry LinkTo(int text, Command command) { return {Kind::Link, text, command, nullptr}; }
+    static SideEntry LabelOf(int text) { return {Kind::Label, text, std::nullopt, nullptr}; }
+    static SideEntry ControlOf(QWidget* control) { return {Kind::Control, -1, std::nullopt, control}; }
+};
+
+class TabPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TabPage(AppState& state, View view, QWidget* parent = nullptr);
+
+    View view() const { return m_view; }
+    RowList* mainList() const { return m_mainList; }
+    DetailsList* details() const { return m_details; }
+
+    // Refills the tab from the database.
+    virtual void Refresh() = 0;
+
+protected:
+    // The tab's parts, set once by the subclass's constructor. The icons of the links are those of
+    // their commands' actions.
+    void SetSidePanel(const std::vector<SideEntry>& entries);
+    void SetMainList(RowList* list);
+    void SetDetails(DetailsList* details);
+    // Double-click or Enter on a row, the Delete key, and the commands of the context menu.
+    void SetActivateCommand(Command command) { m_activate = command; }
+    void SetDeleteCommand(Command command) { m_delete = command; }
+    void SetContextCommands(std::vector<Command> commands) { m_context = std::move(commands); }
+
+    // Called when the selected row changes; the key is empty when no row is selected, and the details
+    // then show text 460 by themselves.
+    virtual void ShowDetails(const QString& key) { (void)key; }
+
+    AppState& m_state;
+
+private:
+    void OnContextMenu(const QPoint& position);
+
+    View m_view;
+    QVBoxLayout* m_panelLayout = nullptr;
+    QWidget* m_panel = nullptr;
+    RowList* m_mainList = nullptr;
+    DetailsList* m_details = nullptr;
+    std::optional<Command> m_activate;
+    std::optional<Command> m_delete;
+    std::vector<Command> m_context;
+};
+
+} // namespace calvetta::gui
