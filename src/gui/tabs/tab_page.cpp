@@ -25,7 +25,7 @@ constexpr int kDetailsLabelWidth = 200;
 class RowItem : public QTreeWidgetItem
 {
 public:
-    RowItem(const std::vector<ListColumn>& columns) : m_columns(columns) {}
+    explicit RowItem(const std::vector<ListColumn>& columns) : m_columns(columns) {}
 
     bool operator<(const QTreeWidgetItem& other) const override
     {
@@ -288,7 +288,7 @@ void TabPage::SetMainList(RowList* list)
     m_mainList = list;
     findChild<QSplitter*>(QStringLiteral("listSplitter"))->insertWidget(0, list);
     connect(list, &RowList::selectedKeyChanged, this, [this](const QString& key) {
-        if (key.isEmpty() && m_details)
+        if (key.isEmpty() && m_details && m_detailsFollowSelection)
             m_details->ShowMissing();
         else
             ShowDetails(key);
@@ -305,14 +305,16 @@ void TabPage::SetMainList(RowList* list)
     connect(list, &QWidget::customContextMenuRequested, this, &TabPage::OnContextMenu);
 }
 
-void TabPage::SetDetails(DetailsList* details)
+void TabPage::SetDetails(DetailsList* details, bool followsSelection)
 {
     m_details = details;
+    m_detailsFollowSelection = followsSelection;
     auto* splitter = findChild<QSplitter*>(QStringLiteral("listSplitter"));
     splitter->addWidget(details);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
-    details->ShowMissing();
+    if (followsSelection)
+        details->ShowMissing();
 }
 
 void TabPage::OnContextMenu(const QPoint& position)

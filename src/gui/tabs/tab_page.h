@@ -125,7 +125,9 @@ protected:
     // their commands' actions.
     void SetSidePanel(const std::vector<SideEntry>& entries);
     void SetMainList(RowList* list);
-    void SetDetails(DetailsList* details);
+    // A details list that follows the selection shows text 460 while no row is selected; one that does
+    // not (the service rows of the tasks tab) is left to its writer.
+    void SetDetails(DetailsList* details, bool followsSelection = true);
     // Double-click or Enter on a row, the Delete key, and the commands of the context menu.
     void SetActivateCommand(Command command) { m_activate = command; }
     void SetDeleteCommand(Command command) { m_delete = command; }
@@ -145,6 +147,7 @@ private:
     QWidget* m_panel = nullptr;
     RowList* m_mainList = nullptr;
     DetailsList* m_details = nullptr;
+    bool m_detailsFollowSelection = true;
     std::optional<Command> m_activate;
     std::optional<Command> m_delete;
     std::vector<Command> m_context;

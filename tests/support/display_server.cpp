@@ -1,0 +1,100 @@
+#include "support/display_server.h"
+
+#include "support/child_process.h"
+
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace calvetta::testing {
+
+namespace {
+
+constexpr int kFirstDisplay = 60;
+constexpr int kLastDisplay = 160;
+constexpr auto kStartLimit = std::chrono::seconds(20);
+constexpr auto kPoll = std::chrono::milliseconds(20);
+
+struct Running
+{
+    std::unique_ptr<ChildProcess> server;
+    std::unique_ptr<ChildProcess> windowManager;
+    QString display;
+};
+
+Running& TheDisplay()
+{
+    static Running running;
+    return running;
+}
+
+QString SocketOf(int number)
+{
+    return QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
+}
+
+bool DisplayInUse(int number)
+{
+    return QFileInfo::exists(SocketOf(number)) ||
+           QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number));
+}
+
+template <class Condition> bool WaitFor(Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(kPoll);
+    }
+    return true;
+}
+
+} // namespace
+
+void DisplayServer::StartForThisProcess()
+{
+    Running& running = TheDisplay();
+    if (running.server)
+        return;
+    const QString xvfb = FindProgram(QStringLiteral("Xvfb"));
+    const QString openbox = FindProgram(QStringLiteral("openbox"));
+    if (xvfb.isEmpty() || openbox.isEmpty())
+        throw std::runtime_error("the window tests need Xvfb and openbox");
+    const QString logFolder = QDir::tempPath();
+    for (int number = kFirstDisplay; number <= kLastDisplay; ++number) {
+        if (DisplayInUse(number))
+            continue;
+        const QString display = QStringLiteral(":%1").arg(number);
+        auto server = std::make_unique<ChildProcess>(
+            QStringList{xvfb, display, QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                        QStringLiteral("-noreset")},
+            QStringLiteral("%1/calvetta-xvfb-%2.log").arg(logFolder).arg(number));
+        if (!WaitFor([&] { return QFileInfo::exists(SocketOf(number)) || !server->IsRunning(); }) ||
+            !server->IsRunning())
+            continue; // another program took the number first
+        qputenv("DISPLAY", display.toLocal8Bit());
+        running.windowManager = std::make_unique<ChildProcess>(
+            QStringList{openbox, QStringLiteral("--sm-disable")},
+            QStringLiteral("%1/calvetta-openbox-%2.log").arg(logFolder).arg(number),
+            QStringList{QStringLiteral("DISPLAY=") + display});
+        running.server = std::move(server);
+        running.display = display;
+        // openbox is ready when it has taken the screen; a short wait is enough for its start.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return;
+    }
+    throw std::runtime_error("no free X display number for the window tests");
+}
+
+QString DisplayServer::Display()
+{
+    return TheDisplay().display;
+}
+
+} // namespace calvetta::testing
