@@ -1,11 +1,12 @@
 // tavosvc: the mailing service, and the tool that installs, removes, starts and stops it. The first argument
 // decides; without a switch the program runs as the service when the service manager started it.
 #include "platform/paths.h"
+#include "platform/service_manager/service_identity.h"
 #include "service/host/console.h"
 #include "service/host/due_tasks.h"
 #include "service/host/run_modes.h"
-#include "service/host/service_control.h"
 #include "service/host/service_host.h"
+#include "service/host/service_switches.h"
 #include "service/host/stop_signals.h"
 #include "service/mailbox/host_sync.h"
 #include "service/mailing/host_mailing.h"

@@ -3,7 +3,7 @@
 // path.
 #include "platform/paths.h"
 #include "platform/profile.h"
-#include "service/host/service_control.h"
+#include "platform/service_manager/service_control.h"
 #include "support/child_process.h"
 #include "support/qt_print.h"
 #include "support/temp_folder.h"

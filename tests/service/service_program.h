@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/profile.h"
-#include "service/host/service_control.h"
+#include "platform/service_manager/service_control.h"
 #include "storage/command_file.h"
 #include "support/temp_folder.h"
 

@@ -2,12 +2,13 @@
 // prints, so that every line reaches the terminal (or the journal) at once and in order.
 #pragma once
 
+#include "platform/service_manager/service_identity.h"
+
 #include <QString>
 
 namespace calvetta::service {
 
 // The name under which the service is installed, started and shown.
-inline constexpr char kServiceName[] = "Calvetta";
 
 // The program's name in the usage lines.
 inline constexpr char kProgramName[] = "tavosvc";

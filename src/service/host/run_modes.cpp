@@ -108,7 +108,7 @@ int RunAsService(ServiceHost& host, ServiceJobs& jobs, StopSignals& signals)
 {
     if (!host.Init() || !host.StartWorker(jobs))
         return kCannotRun;
-    return StopAndWait(host, signals.Wait(), ServiceHost::kStopWait);
+    return StopAndWait(host, signals.Wait(), kStopWait);
 }
 
 } // namespace calvetta::service

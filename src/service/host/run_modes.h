@@ -3,6 +3,7 @@
 // control (SIGUSR1) stops it and SIGTERM or SIGINT end it as the machine goes down.
 #pragma once
 
+#include "platform/service_manager/service_identity.h"
 #include "service/host/service_host.h"
 #include "service/host/service_jobs.h"
 #include "service/host/stop_signals.h"
@@ -11,12 +12,6 @@ namespace calvetta::service {
 
 // The exit code of a service that could not run: no data folder, another service on it, no worker.
 inline constexpr int kCannotRun = 1;
-
-// The environment variable that says the program was started as the service, and by what: the unit
-// gives "systemd", "-start" gives "detached".
-inline constexpr char kServiceMarker[] = "CALVETTA_SERVICE";
-inline constexpr char kStartedBySystemd[] = "systemd";
-inline constexpr char kStartedDetached[] = "detached";
 
 // A service started by "-start" leaves the starter's terminal and session before it prints anything, so that
 // closing them neither ends it nor breaks its output.

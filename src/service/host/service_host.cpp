@@ -38,11 +38,6 @@ QString ServiceVersion()
         .arg(kPatchVersion);
 }
 
-QString ServiceHost::LockPath(const QString& dataFolder)
-{
-    return dataFolder + QStringLiteral("tavosvc.lock");
-}
-
 ServiceHost::ServiceHost(QString localSettingsPath) : m_localSettingsPath(std::move(localSettingsPath))
 {}
 
@@ -106,7 +101,7 @@ bool ServiceHost::HasDataFolder() const
 
 bool ServiceHost::TakeDataFolder()
 {
-    m_lock = std::make_unique<QLockFile>(LockPath(m_settings.dataFolder));
+    m_lock = std::make_unique<QLockFile>(ServiceLockPath(m_settings.dataFolder));
     // The lock is the service's for as long as it runs, however long that is; only a lock whose process
     // has gone is taken over.
     m_lock->setStaleLockTime(0);
@@ -124,7 +119,7 @@ bool ServiceHost::TakeDataFolder()
     } else {
         PrintToConsole(QStringLiteral("The lock file %1 cannot be made in the data directory.  The service "
                                       "cannot run.\n")
-                           .arg(LockPath(m_settings.dataFolder)));
+                           .arg(ServiceLockPath(m_settings.dataFolder)));
     }
     return false;
 }

@@ -3,6 +3,7 @@
 // service does happens on that worker; the thread that started it only asks it to stop and waits.
 #pragma once
 
+#include "platform/service_manager/service_identity.h"
 #include "service/host/command_channel.h"
 #include "service/host/service_events.h"
 #include "service/host/service_jobs.h"
@@ -29,15 +30,6 @@ QString ServiceVersion();
 class ServiceHost
 {
 public:
-    // How long a stop control waits for the worker before the service ends without it.
-    static constexpr std::chrono::milliseconds kStopWait{600'000};
-    // How long whoever stops the service waits for its process to end before calling the stop failed.
-    static constexpr std::chrono::milliseconds kStopPatience = kStopWait + std::chrono::seconds(10);
-
-    // The lock file that the running service holds in its data folder: it names the service's process,
-    // and while it is held no second service works on the same folder.
-    static QString LockPath(const QString& dataFolder);
-
     explicit ServiceHost(QString localSettingsPath);
     ~ServiceHost(); // stops the worker and waits for it
     ServiceHost(const ServiceHost&) = delete;

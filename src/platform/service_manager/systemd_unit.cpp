@@ -2,12 +2,10 @@
 // in the program's path nor in an environment value, so a "$" stays as it is. The program's path takes no
 // escapes at all: systemd refuses quotes and backslashes in it, so such a path is refused before a unit is
 // written that would never start.
-#include "service/host/systemd_unit.h"
+#include "platform/service_manager/systemd_unit.h"
 
 #include "platform/process.h"
-#include "service/host/console.h"
-#include "service/host/run_modes.h"
-#include "service/host/service_host.h"
+#include "platform/service_manager/service_identity.h"
 
 #include <unistd.h>
 
@@ -135,7 +133,7 @@ QString UnitText(const UnitContents& contents)
     // systemd's own stop is SIGTERM: the service ends after the current recipient and leaves the mailing to
     // be resumed.
     lines << QStringLiteral("TimeoutStopSec=%1")
-                 .arg(std::chrono::duration_cast<std::chrono::seconds>(ServiceHost::kStopPatience).count());
+                 .arg(std::chrono::duration_cast<std::chrono::seconds>(kStopPatience).count());
     lines << QString() << QStringLiteral("[Install]")
           << QStringLiteral("WantedBy=") +
                  (system ? QStringLiteral("multi-user.target") : QStringLiteral("default.target"));

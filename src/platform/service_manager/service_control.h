@@ -6,7 +6,7 @@
 // detached. The stop control is SIGUSR1.
 #pragma once
 
-#include "service/host/systemd_unit.h"
+#include "platform/service_manager/systemd_unit.h"
 
 #include <optional>
 
@@ -72,10 +72,10 @@ private:
     QString m_program;
 };
 
-// The switches of the program, printing what they did as administrators have always seen it.
-void InstallService();
-void RemoveService();
-void StartService();
-void StopService();
+inline const QString kServiceMissing =
+    QStringLiteral("The specified service does not exist as an installed service.");
+
+// The text of an error number, as the service's messages have always shown one: text, then its code.
+QString ServiceErrorText(int error);
 
 } // namespace calvetta::service

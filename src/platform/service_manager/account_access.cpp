@@ -1,4 +1,4 @@
-#include "service/host/account_access.h"
+#include "platform/service_manager/account_access.h"
 
 #include <algorithm>
 #include <grp.h>

@@ -1,28 +1,23 @@
 // The service manager's side of the service on Linux. The per-machine settings file records what was
 // installed, so that removing and starting find the unit again; the lock file in the data folder tells
 // whether the service runs and which process it is.
-#include "service/host/service_control.h"
+#include "platform/service_manager/service_control.h"
 
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/profile.h"
+#include "platform/service_manager/account_access.h"
+#include "platform/service_manager/service_identity.h"
+#include "platform/service_manager/systemd_unit.h"
 #include "platform/text_file.h"
-#include "service/host/account_access.h"
-#include "service/host/console.h"
-#include "service/host/run_modes.h"
-#include "service/host/service_host.h"
-#include "service/host/service_settings.h"
-#include "service/host/systemd_unit.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <pwd.h>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,19 +34,9 @@ const QString kAccountKey = QStringLiteral("ACCOUNT");
 const QString kScopeKey = QStringLiteral("SCOPE");
 const QString kUnitKey = QStringLiteral("UNIT");
 
-constexpr std::chrono::milliseconds kStopPoll{1000};
-
 const QString kServiceExists = QStringLiteral("The specified service already exists.");
-const QString kServiceMissing =
-    QStringLiteral("The specified service does not exist as an installed service.");
 const QString kAccountMissing =
     QStringLiteral("The user account name specified in the parameter does not exist.");
-
-// The text of an error number, as the service's messages have always shown one: text, then its code.
-QString ErrorText(int error)
-{
-    return QStringLiteral("%1 (0x%2)").arg(QString::fromLocal8Bit(std::strerror(error))).arg(error, 0, 16);
-}
 
 QString OwnAccount()
 {
@@ -75,6 +60,11 @@ ControlResult Unreachable(const QString& reason)
 }
 
 } // namespace
+
+QString ServiceErrorText(int error)
+{
+    return QStringLiteral("%1 (0x%2)").arg(QString::fromLocal8Bit(std::strerror(error))).arg(error, 0, 16);
+}
 
 struct ServiceControl::Record
 {
@@ -119,10 +109,12 @@ ControlResult ServiceControl::Install(StartType startType, const QString& accoun
 
     const QString folder = UnitFolder(contents.scope);
     if (!QDir().mkpath(folder))
-        return Unreachable(QStringLiteral("the folder %1 cannot be made: %2").arg(folder, ErrorText(errno)));
+        return Unreachable(
+            QStringLiteral("the folder %1 cannot be made: %2").arg(folder, ServiceErrorText(errno)));
     const QString unit = folder + QLatin1Char('/') + kUnitName;
     if (!WriteFileAtomically(unit, UnitText(contents).toUtf8()))
-        return Refused(QStringLiteral("the unit %1 cannot be written: %2").arg(unit, ErrorText(errno)));
+        return Refused(
+            QStringLiteral("the unit %1 cannot be written: %2").arg(unit, ServiceErrorText(errno)));
 
     Profile record(m_localSettingsPath);
     record.Write(kRecordSection, kStartTypeKey,
@@ -152,7 +144,7 @@ ControlResult ServiceControl::Remove()
         Systemctl(record->scope, {QStringLiteral("disable"), kUnitName}); // a unit never enabled is fine too
     if (!record->unit.isEmpty() && QFileInfo::exists(record->unit) && !QFile::remove(record->unit))
         return Refused(
-            QStringLiteral("the unit %1 cannot be deleted: %2").arg(record->unit, ErrorText(errno)));
+            QStringLiteral("the unit %1 cannot be deleted: %2").arg(record->unit, ServiceErrorText(errno)));
     if (managed)
         Systemctl(record->scope, {QStringLiteral("daemon-reload")});
     if (!Profile(m_localSettingsPath).RemoveSection(kRecordSection))
@@ -190,7 +182,7 @@ std::optional<qint64> ServiceControl::RunningProcess() const
     const QString dataFolder = DataFolder();
     if (dataFolder.isEmpty())
         return std::nullopt;
-    QLockFile lock(ServiceHost::LockPath(dataFolder));
+    QLockFile lock(ServiceLockPath(dataFolder));
     qint64 process = 0;
     QString host, application;
     if (!lock.getLockInfo(&process, &host, &application) || host != QSysInfo::machineHostName())
@@ -220,71 +212,8 @@ std::optional<ServiceControl::Record> ServiceControl::ReadRecord() const
 
 QString ServiceControl::DataFolder() const
 {
-    return ServiceSettings::Load(m_localSettingsPath).dataFolder;
-}
-
-namespace {
-
-ServiceControl ThisProgram()
-{
-    return ServiceControl(LocalSettingsPath(), QCoreApplication::applicationFilePath());
-}
-
-QString Name()
-{
-    return QLatin1String(kServiceName);
-}
-
-} // namespace
-
-void InstallService()
-{
-    if (QCoreApplication::applicationFilePath().isEmpty()) {
-        PrintToConsole(QStringLiteral("Unable to install %1 - %2\n").arg(Name(), ErrorText(ENOENT)));
-        return;
-    }
-    ServiceControl control = ThisProgram();
-    const ControlResult result =
-        control.Install(StartType::OnDemand, {}, ServiceSettings::Load(LocalSettingsPath()).dataFolder);
-    if (result.ok())
-        PrintToConsole(QStringLiteral("%1 installed.\n").arg(Name()));
-    else if (result.step == ControlStep::ServiceManager)
-        PrintToConsole(QStringLiteral("OpenSCManager failed - %1\n").arg(result.reason));
-    else
-        PrintToConsole(QStringLiteral("CreateService failed - %1\n").arg(result.reason));
-}
-
-void RemoveService()
-{
-    ServiceControl control = ThisProgram();
-    if (!control.IsInstalled()) {
-        PrintToConsole(QStringLiteral("OpenService failed - %1\n").arg(kServiceMissing));
-        return;
-    }
-    if (control.Stop()) {
-        PrintToConsole(QStringLiteral("Stopping %1.").arg(Name()));
-        std::this_thread::sleep_for(kStopPoll);
-        auto waited = kStopPoll;
-        for (; control.RunningProcess() && waited < ServiceHost::kStopPatience; waited += kStopPoll) {
-            PrintToConsole(QStringLiteral("."));
-            std::this_thread::sleep_for(kStopPoll);
-        }
-        PrintToConsole(control.RunningProcess() ? QStringLiteral("\n%1 failed to stop.\n").arg(Name())
-                                                : QStringLiteral("\n%1 stopped.\n").arg(Name()));
-    }
-    const ControlResult result = control.Remove();
-    PrintToConsole(result.ok() ? QStringLiteral("%1 removed.\n").arg(Name())
-                               : QStringLiteral("DeleteService failed - %1\n").arg(result.reason));
-}
-
-void StartService()
-{
-    ThisProgram().Start();
-}
-
-void StopService()
-{
-    ThisProgram().Stop();
+    return WithTrailingSlash(
+        Profile(m_localSettingsPath).ReadString(QStringLiteral("TAVO"), QStringLiteral("DATADIR")).trimmed());
 }
 
 } // namespace calvetta::service
