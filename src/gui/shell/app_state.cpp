@@ -2,6 +2,7 @@
 
 #include "platform/database/connect_string.h"
 #include "platform/process.h"
+#include "storage/language_file_rules.h"
 #include "texts/tavo_texts.h"
 
 #include <QDesktopServices>
@@ -108,13 +109,13 @@ bool AppState::RunTextCommand(const QString& pattern, const QStringList& values)
     QStringList words = QProcess::splitCommand(pattern);
     if (words.isEmpty())
         return false;
-    int next = 0;
+    // Each word takes as many values as it has placeholders, so "%.0s" can pass over a value that a
+    // program on this desktop has no use for.
+    qsizetype next = 0;
     for (QString& word : words) {
-        while (word.contains(QLatin1String("%s"))) {
-            word.replace(word.indexOf(QLatin1String("%s")), 2,
-                         next < values.size() ? values[next] : QString());
-            ++next;
-        }
+        const qsizetype wanted = storage::language_file::Placeholders(word).size();
+        word = storage::FormatText(word, values.mid(next, wanted));
+        next += wanted;
     }
     const QString program = words.takeFirst();
     return RunProgram(program, words);

@@ -105,8 +105,9 @@ public:
     bool RunProgram(const QString& program, const QStringList& arguments);
     // A program of the program folder by its name ("tavoeditor").
     bool RunOwnProgram(const QString& name, const QStringList& arguments);
-    // A command line of a language text: split into words first, then each "%s" filled from `values`
-    // in order, so a value with blanks stays one argument.
+    // A command line of a language text: split into words first, then the placeholders of each word
+    // ("%s", or "%.0s" for a value to leave out) filled from `values` in order, so a value with blanks
+    // stays one argument.
     bool RunTextCommand(const QString& pattern, const QStringList& values);
     // Opens a file, folder or web address with the desktop's handler; a relative address lies in the
     // program folder. Tells the user when nothing could open it.
