@@ -51,10 +51,10 @@ DeleteReportPage::DeleteReportPage(AppState& state, storage::TaskRow selected, Q
 
     auto* layout = new QVBoxLayout(this);
     auto* facts = new QFormLayout;
-    const QString started =
-        m_selected.START_DATE > 0 ? QLocale::c().toString(QDateTime::fromSecsSinceEpoch(m_selected.START_DATE),
-                                                          QStringLiteral("dd MMM yyyy HH:mm"))
-                                  : QString();
+    const QString started = m_selected.START_DATE > 0
+                                ? QLocale::c().toString(QDateTime::fromSecsSinceEpoch(m_selected.START_DATE),
+                                                        QStringLiteral("dd MMM yyyy HH:mm"))
+                                : QString();
     facts->addRow(texts[Text::DeleteReportDateLabel], ReadOnlyField(started, "reportDateField", this));
     facts->addRow(texts[Text::DeleteReportListLabel], ReadOnlyField(m_listText, "reportListField", this));
     facts->addRow(texts[Text::DeleteReportSubjectLabel],
@@ -111,7 +111,8 @@ bool DeleteReportPage::validatePage()
     try {
         DeleteReports(*m_state.database(), m_state.dataFolder(), deletion, m_selected);
     } catch (const db::DatabaseError& error) {
-        m_state.ShowError(texts[Text::ChangeFailedCaption], texts.Format(Text::ReportsDeleteFailed, {error.message()}));
+        m_state.ShowError(texts[Text::ChangeFailedCaption],
+                          texts.Format(Text::ReportsDeleteFailed, {error.message()}));
         return true;
     }
     switch (deletion) {

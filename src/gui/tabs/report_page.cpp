@@ -143,9 +143,11 @@ WrittenReportPage WriteReportPage(db::Connection& connection, storage::CListChai
     written.listText = list ? list->main.name : missing;
     const auto client = HasClient(*task) ? ReadClient(connection, task->USERID) : std::nullopt;
     QString page = BuildReportPage(templateText, *task, list, client ? &*client : nullptr);
-    page.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    written.outcome = WriteFileAtomically(written.path, page.toUtf8()) ? WrittenReportPage::Outcome::Written
-                                                                       : WrittenReportPage::Outcome::NotWritable;
+    page.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    written.outcome = WriteFileAtomically(written.path, page.toUtf8())
+                          ? WrittenReportPage::Outcome::Written
+                          : WrittenReportPage::Outcome::NotWritable;
     return written;
 }
 

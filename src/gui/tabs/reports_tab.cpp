@@ -17,17 +17,22 @@ namespace {
 
 // Column 0 takes the width of R3 and column 1 that of R1, as the settings have always paired them.
 const std::vector<ListColumn> kColumns = {
-    {static_cast<int>(Text::ReportsStartColumn), 14},  {static_cast<int>(Text::ReportsSubjectColumn), 12},
-    {static_cast<int>(Text::ReportsListColumn), 13},   {static_cast<int>(Text::ReportsResultColumn), 15},
+    {static_cast<int>(Text::ReportsStartColumn), 14},      {static_cast<int>(Text::ReportsSubjectColumn), 12},
+    {static_cast<int>(Text::ReportsListColumn), 13},       {static_cast<int>(Text::ReportsResultColumn), 15},
     {static_cast<int>(Text::ReportsRecipientsColumn), 16},
 };
 
 const std::vector<int> kDetailRows = {
-    static_cast<int>(Text::ReportListRow),       static_cast<int>(Text::ReportSubjectRow),
-    static_cast<int>(Text::ReportDescriptionRow), static_cast<int>(Text::ReportRecipientsRow),
-    static_cast<int>(Text::ReportRecipientCountRow), static_cast<int>(Text::ReportDeliveredRow),
-    static_cast<int>(Text::ReportDurationRow),   static_cast<int>(Text::ReportStartRow),
-    static_cast<int>(Text::ReportEndRow),        static_cast<int>(Text::ReportClientRow),
+    static_cast<int>(Text::ReportListRow),
+    static_cast<int>(Text::ReportSubjectRow),
+    static_cast<int>(Text::ReportDescriptionRow),
+    static_cast<int>(Text::ReportRecipientsRow),
+    static_cast<int>(Text::ReportRecipientCountRow),
+    static_cast<int>(Text::ReportDeliveredRow),
+    static_cast<int>(Text::ReportDurationRow),
+    static_cast<int>(Text::ReportStartRow),
+    static_cast<int>(Text::ReportEndRow),
+    static_cast<int>(Text::ReportClientRow),
 };
 
 // Texts shared with the drafts tab and the lists tab: the tracking help and "all lists".
@@ -113,7 +118,8 @@ void ReportsTab::Refresh()
     for (const storage::TaskRow& task : reports)
         list->AddRow(task.TASKID,
                      {ListTimeText(task.START_DATE), task.SUBJECT, ListText(m_state.lists, task.LISTID),
-                      ReportResultText(task, m_state.texts), RecipientsText(m_state.dataFolder(), task.TASKID)},
+                      ReportResultText(task, m_state.texts),
+                      RecipientsText(m_state.dataFolder(), task.TASKID)},
                      icon);
     list->EndFill();
 }
@@ -126,8 +132,8 @@ void ReportsTab::ShowDetails(const QString& taskId)
         details()->ShowMissing();
         return;
     }
-    const ReportDetails values =
-        MakeReportDetails(*task, m_state.lists, *database, m_state.dataFolder(), m_state.texts[Text::Missing]);
+    const ReportDetails values = MakeReportDetails(*task, m_state.lists, *database, m_state.dataFolder(),
+                                                   m_state.texts[Text::Missing]);
     for (int row = 0; row < kReportDetailRows; ++row)
         details()->SetValue(row, values[row]);
 }
@@ -142,18 +148,20 @@ void ReportsTab::ShowReport()
     if (taskId.isEmpty())
         taskId = RowList::KeyOf(list->topLevelItem(0));
     const storage::LanguageTexts& texts = m_state.texts;
-    const WrittenReportPage page =
-        WriteReportPage(*m_state.database(), m_state.lists, m_state.dataFolder(), taskId, texts[Text::Missing]);
+    const WrittenReportPage page = WriteReportPage(*m_state.database(), m_state.lists, m_state.dataFolder(),
+                                                   taskId, texts[Text::Missing]);
     switch (page.outcome) {
     case WrittenReportPage::Outcome::NoTemplate:
-        m_state.ShowError(texts[Text::ReportPageCaption],
-                          texts.Format(Text::ReportTemplateUnreadable, {ReportTemplatePath(m_state.dataFolder())}));
+        m_state.ShowError(
+            texts[Text::ReportPageCaption],
+            texts.Format(Text::ReportTemplateUnreadable, {ReportTemplatePath(m_state.dataFolder())}));
         return;
     case WrittenReportPage::Outcome::NoMailing:
         m_state.ShowInfo(texts[Text::ReportPageCaption], texts[Text::ReportMailingGone]);
         return Refresh();
     case WrittenReportPage::Outcome::NotWritable:
-        m_state.ShowError(texts[Text::ReportPageCaption], texts.Format(Text::ReportPageUnwritable, {page.path}));
+        m_state.ShowError(texts[Text::ReportPageCaption],
+                          texts.Format(Text::ReportPageUnwritable, {page.path}));
         return;
     case WrittenReportPage::Outcome::Written:
         break;
@@ -181,10 +189,11 @@ void ReportsTab::RetryUnsent()
             if (const auto task = gui::RetryUnsent(*m_state.database(), taskId))
                 m_state.Log(texts.Format(Text::LogRetryUnsent, {task->SUBJECT}));
         } catch (const db::DatabaseError& error) {
-            m_state.ShowError(texts[Text::ChangeFailedCaption],
-                              texts.Format(Text::MailingChangeFailed,
-                                           {mainList()->currentItem() ? mainList()->currentItem()->text(1) : taskId,
-                                            error.message()}));
+            m_state.ShowError(
+                texts[Text::ChangeFailedCaption],
+                texts.Format(Text::MailingChangeFailed,
+                             {mainList()->currentItem() ? mainList()->currentItem()->text(1) : taskId,
+                              error.message()}));
         }
     }
     Refresh();

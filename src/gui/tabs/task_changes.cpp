@@ -64,19 +64,22 @@ std::vector<storage::TaskRow> ReadTasks(db::Connection& connection, const storag
 
 storage::Filter OutgoingTasks(db::Connection& connection)
 {
-    return storage::Filter::Condition(connection.Quote(QStringLiteral("STATUS")) + QStringLiteral(" IN (0, 1, 3)"));
+    return storage::Filter::Condition(connection.Quote(QStringLiteral("STATUS")) +
+                                      QStringLiteral(" IN (0, 1, 3)"));
 }
 
 storage::Filter Reports(const QString& listId)
 {
     const storage::Filter reports =
         storage::Filter::Equals(QStringLiteral("STATUS"), StatusValue(TaskStatus::Finished));
-    return listId.isEmpty() ? reports : reports.And(storage::Filter::Equals(QStringLiteral("LISTID"), listId));
+    return listId.isEmpty() ? reports
+                            : reports.And(storage::Filter::Equals(QStringLiteral("LISTID"), listId));
 }
 
 std::optional<storage::TaskRow> MakeDueNow(db::Connection& connection, const QString& taskId)
 {
-    return ChangeTask(connection, taskId, [](storage::TaskRow& task) { task.SEND_DATE = Clock::NowSeconds(); });
+    return ChangeTask(connection, taskId,
+                      [](storage::TaskRow& task) { task.SEND_DATE = Clock::NowSeconds(); });
 }
 
 std::optional<storage::TaskRow> FinishMailing(db::Connection& connection, const QString& taskId)

@@ -58,7 +58,8 @@ QString TaskStatusText(const storage::TaskRow& task, const storage::LanguageText
     case TaskStatus::Sending:
         return texts[Text::TaskSending];
     case TaskStatus::Paused:
-        return texts.Format(Text::TaskPaused, {QString::number(Delivered(task)), QString::number(task.RECIPS)});
+        return texts.Format(Text::TaskPaused,
+                            {QString::number(Delivered(task)), QString::number(task.RECIPS)});
     default:
         return {};
     }

@@ -69,6 +69,7 @@ enum ReportDetailRow
 };
 using ReportDetails = std::array<QString, kReportDetailRows>;
 ReportDetails MakeReportDetails(const storage::TaskRow& task, storage::CListChain& lists,
-                                db::Connection& connection, const QString& dataFolder, const QString& missing);
+                                db::Connection& connection, const QString& dataFolder,
+                                const QString& missing);
 
 } // namespace calvetta::gui

@@ -12,8 +12,8 @@ using storage::TaskStatus;
 
 // Column 0 takes the width of T3 and column 1 that of T1, as the settings have always paired them.
 const std::vector<ListColumn> kColumns = {
-    {static_cast<int>(Text::TasksDueColumn), 9},        {static_cast<int>(Text::TasksSubjectColumn), 7},
-    {static_cast<int>(Text::TasksListColumn), 8},       {static_cast<int>(Text::TasksStatusColumn), 10},
+    {static_cast<int>(Text::TasksDueColumn), 9},         {static_cast<int>(Text::TasksSubjectColumn), 7},
+    {static_cast<int>(Text::TasksListColumn), 8},        {static_cast<int>(Text::TasksStatusColumn), 10},
     {static_cast<int>(Text::TasksRecipientsColumn), 11},
 };
 
@@ -134,7 +134,8 @@ void TasksTab::Cancel()
         return;
     }
     AppState::PollPause pause(m_state);
-    if (m_state.AskYesNo(texts[Text::CancelMailingLink], texts[Text::AskCancelMailing]) != widgets::Answer::Yes)
+    if (m_state.AskYesNo(texts[Text::CancelMailingLink], texts[Text::AskCancelMailing]) !=
+        widgets::Answer::Yes)
         return;
     storage::CommandFile commandFile = m_state.commandFile();
     if (commandFile.ReadServiceStatus() == storage::ServiceStatus::Sending(taskId)) {
