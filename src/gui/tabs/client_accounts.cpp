@@ -1,0 +1,103 @@
+#include "gui/tabs/client_accounts.h"
+
+#include "storage/recordsets.h"
+#include "texts/tavo_texts.h"
+
+namespace calvetta::gui {
+
+namespace {
+
+storage::UserRow Plain(const storage::UserRow& stored)
+{
+    storage::UserRow client = stored;
+    for (QString* column : {&client.EMAIL, &client.SUBJECT_SEND, &client.SUBJECT_TESTP})
+        *column = storage::AUSERDB::Scramble(*column, storage::ScrambleDirection::Decode, client.LISTID);
+    return client;
+}
+
+void OpenOn(storage::AUSERDB& table, const QString& userId)
+{
+    table.m_filter = storage::Filter::Equals(QStringLiteral("USERID"), userId);
+    if (!table.OpenTable())
+        throw db::DatabaseError(QStringLiteral("TAVO9_USERS cannot be read"));
+}
+
+} // namespace
+
+std::optional<std::vector<storage::UserRow>> ReadClients(db::Connection& database)
+{
+    storage::AUSERDB table(database);
+    table.m_sort = {QStringLiteral("USERNAME"), false};
+    if (!table.OpenTable())
+        return std::nullopt;
+    std::vector<storage::UserRow> clients;
+    try {
+        for (; !table.IsEOF(); table.MoveNext())
+            clients.push_back(Plain(table));
+    } catch (const db::DatabaseError&) {
+        return std::nullopt;
+    }
+    return clients;
+}
+
+std::optional<storage::UserRow> ReadClient(db::Connection& database, const QString& userId)
+{
+    storage::AUSERDB table(database);
+    OpenOn(table, userId);
+    if (table.IsEOF())
+        return std::nullopt;
+    return Plain(table);
+}
+
+QString ListNameOf(storage::CListChain& lists, const QString& listId)
+{
+    const storage::CListRecord* list = lists.Find(listId);
+    return list ? list->main.name : listId;
+}
+
+QStringList ClientColumns(const storage::UserRow& client, storage::CListChain& lists)
+{
+    return {client.USERNAME, client.EMAIL, ListNameOf(lists, client.LISTID), client.USERDESC};
+}
+
+QStringList ClientDetailRows(const storage::UserRow& client, storage::CListChain& lists,
+                             const storage::LanguageTexts& texts)
+{
+    QString listName = texts[Text::Missing], listAddress = texts[Text::Missing];
+    if (const storage::CListRecord* list = lists.Find(client.LISTID)) {
+        listName = list->main.name;
+        listAddress = list->main.address;
+    }
+    const Text status = client.USTATUS == 1   ? Text::ClientEnabled
+                        : client.USTATUS == 9 ? Text::ClientEnabledInstructionsPending
+                                              : Text::ClientDisabled;
+    return {
+        client.USERNAME,
+        client.EMAIL,
+        client.USERDESC,
+        listName,
+        listAddress,
+        client.SUBJECT_SEND,
+        client.SUBJECT_TESTP,
+        texts[status],
+        texts[client.SENDSEND == 1 ? Text::ClientConfirmationOn : Text::ClientConfirmationOff],
+        texts[client.SENDREP == 1 ? Text::ClientReportOn : Text::ClientReportOff],
+    };
+}
+
+QString AccountText(const storage::UserRow& client)
+{
+    return QStringLiteral("%1 (%2)").arg(client.USERNAME, client.EMAIL);
+}
+
+bool DeleteClient(db::Connection& database, const QString& userId)
+{
+    storage::AUSERDB table(database);
+    OpenOn(table, userId);
+    if (table.IsEOF())
+        return false;
+    table.Delete();
+    return true;
+}
+
+} // namespace calvetta::gui

@@ -1,0 +1,153 @@
+#include "gui/tabs/clients_tab.h"
+
+#include "gui/tabs/client_accounts.h"
+#include "texts/tavo_texts.h"
+
+namespace calvetta::gui {
+
+namespace {
+
+// Column width slots C1 to C4 of the settings.
+constexpr int kFirstWidthSlot = 17;
+
+int Number(Text text)
+{
+    return static_cast<int>(text);
+}
+
+struct ClientMessage
+{
+    Command command;
+    const char* fileName;
+};
+constexpr ClientMessage kClientMessages[] = {
+    {Command::EditInitialMessage, "initclient.msg9"},
+    {Command::EditConfirmationMessage, "confirmation.msg9"},
+    {Command::EditReportMessage, "report.msg9"},
+};
+
+} // namespace
+
+ClientsTab::ClientsTab(AppState& state, QWidget* parent) : TabPage(state, View::Clients, parent)
+{
+    setObjectName(QStringLiteral("clientsTab"));
+    Commands& commands = *state.commands;
+    commands.Handle(Command::NewAccount, [this] {
+        m_state.RunOwnProgram(QStringLiteral("tavowiz"), {QStringLiteral("-ADDUSER")});
+    });
+    commands.Handle(Command::DeleteAccount, [this] { DeleteSelected(); });
+    for (const ClientMessage& message : kClientMessages)
+        commands.Handle(message.command,
+                        [this, message] { EditClientMessage(QLatin1String(message.fileName)); });
+
+    using E = SideEntry;
+    SetSidePanel({
+        E::HeaderOf(Number(Text::ClientsPanelHeader)),
+        E::LinkTo(Number(Text::ClientsPanelNewAccount), Command::NewAccount),
+        E::LinkTo(Number(Text::ClientsPanelAccountSettings), Command::AccountSettings),
+        E::LinkTo(Number(Text::ClientsPanelDeleteAccount), Command::DeleteAccount),
+        E::HeaderOf(Number(Text::ClientsPanelMessagesHeader)),
+        E::LinkTo(Number(Text::ClientsPanelInitialMessage), Command::EditInitialMessage),
+        E::LinkTo(Number(Text::ClientsPanelConfirmationMessage), Command::EditConfirmationMessage),
+        E::LinkTo(Number(Text::ClientsPanelReportMessage), Command::EditReportMessage),
+    });
+    std::vector<ListColumn> columns;
+    for (int i = 0; i < 4; ++i)
+        columns.push_back({Number(Text::ClientsNameColumn) + i, kFirstWidthSlot + i});
+    auto* list = new RowList(state, columns, this);
+    list->setObjectName(QStringLiteral("clientsList"));
+    SetMainList(list);
+    std::vector<int> labels;
+    for (int text = Number(Text::ClientDetailName); text <= Number(Text::ClientDetailReport); ++text)
+        labels.push_back(text);
+    auto* details = new DetailsList(state, Number(Text::ClientDetailsLabelHeader),
+                                    Number(Text::ClientDetailsValueHeader), labels, this);
+    details->setObjectName(QStringLiteral("clientDetails"));
+    SetDetails(details);
+    SetActivateCommand(Command::AccountSettings);
+    SetDeleteCommand(Command::DeleteAccount);
+    SetContextCommands({Command::NewAccount, Command::AccountSettings, Command::DeleteAccount,
+                        Command::EditInitialMessage, Command::EditConfirmationMessage,
+                        Command::EditReportMessage});
+    state.SetRefresher(View::Clients, [this] { Refresh(); });
+}
+
+void ClientsTab::Refresh()
+{
+    RowList* list = mainList();
+    list->BeginFill();
+    const auto clients = m_state.database() ? ReadClients(*m_state.database()) : std::nullopt;
+    for (const storage::UserRow& client : clients.value_or(std::vector<storage::UserRow>{}))
+        list->AddRow(client.USERID, ClientColumns(client, m_state.lists),
+                     QIcon::fromTheme(client.USTATUS == 0 ? QStringLiteral("im-user-offline")
+                                                          : QStringLiteral("im-user")));
+    list->EndFill();
+}
+
+void ClientsTab::ShowDetails(const QString& key)
+{
+    if (!m_state.database())
+        return;
+    std::optional<storage::UserRow> client;
+    try {
+        client = ReadClient(*m_state.database(), key);
+    } catch (const db::DatabaseError&) {
+        m_state.Log(m_state.texts[Text::ClientDetailsCannotRead]);
+        details()->ShowMissing();
+        return;
+    }
+    if (!client) {
+        details()->ShowMissing();
+        return;
+    }
+    const QStringList rows = ClientDetailRows(*client, m_state.lists, m_state.texts);
+    for (int row = 0; row < rows.size(); ++row)
+        details()->SetValue(row, rows[row]);
+}
+
+void ClientsTab::DeleteSelected()
+{
+    m_state.SelectTab(View::Clients);
+    const QString userId = mainList()->CurrentKey();
+    if (userId.isEmpty() || !m_state.database()) {
+        m_state.ShowInfo(m_state.texts[Text::DeleteAccountCaption], m_state.texts[Text::NoAccountSelected]);
+        return;
+    }
+    db::Connection& database = *m_state.database();
+    QString account, listName;
+    try {
+        if (const auto client = ReadClient(database, userId)) {
+            account = AccountText(*client);
+            listName = ListNameOf(m_state.lists, client->LISTID);
+        }
+    } catch (const db::DatabaseError&) {
+        m_state.Log(m_state.texts[Text::DeleteAccountCannotRead]);
+        return;
+    }
+    if (m_state.AskYesNo(m_state.texts[Text::DeleteAccountQuestionCaption],
+                         m_state.texts[Text::DeleteAccountQuestion]) != widgets::Answer::Yes)
+        return;
+    {
+        AppState::PollPause pause(m_state);
+        try {
+            // An account that vanished meanwhile is not logged as deleted.
+            if (DeleteClient(database, userId))
+                m_state.Log(m_state.texts.Format(Text::AccountDeleted, {account, listName}));
+        } catch (const db::DatabaseError& error) {
+            m_state.ShowError(m_state.texts[Text::DeletionFailedCaption],
+                              m_state.texts.Format(Text::AccountNotDeleted, {account, error.message()}));
+        }
+    }
+    Refresh();
+    details()->ShowMissing();
+}
+
+void ClientsTab::EditClientMessage(const QString& fileName)
+{
+    // The editor takes the rest of its command line as the path, so a path with blanks is fine.
+    m_state.RunOwnProgram(
+        QStringLiteral("tavoeditor"),
+        {QStringLiteral("-MSG"), m_state.dataFolder() + QStringLiteral("default/") + fileName});
+}
+
+} // namespace calvetta::gui

@@ -1,0 +1,140 @@
+#include "gui/tabs/list_commands.h"
+
+#include "gui/tabs/delete_list_page.h"
+#include "gui/tabs/list_deletion.h"
+#include "gui/tabs/lists_tab.h"
+#include "texts/tavo_texts.h"
+
+namespace calvetta::gui {
+
+namespace {
+
+struct Viewer
+{
+    Command command;
+    Text caption;
+};
+// In the order of the viewers' tab numbers.
+constexpr Viewer kViewers[] = {
+    {Command::EditListMembers, Text::EditMembersCaption},
+    {Command::EditSubscribers, Text::EditSubscribersCaption},
+    {Command::EditUnsubscribers, Text::EditUnsubscribersCaption},
+    {Command::EditReturned, Text::EditReturnedCaption},
+};
+
+int Number(Text text)
+{
+    return static_cast<int>(text);
+}
+
+} // namespace
+
+ListCommands::ListCommands(AppState& state, ListsTab& tab) : m_state(state), m_tab(tab)
+{
+    Commands& commands = *state.commands;
+    commands.Handle(Command::Synchronize, [this] { Synchronize(); });
+    for (int tabNumber = 0; tabNumber < static_cast<int>(std::size(kViewers)); ++tabNumber)
+        commands.Handle(kViewers[tabNumber].command, [this, tabNumber] { EditMembers(tabNumber); });
+    commands.Handle(Command::ImportMembers, [this] { ImportOrExport(true); });
+    commands.Handle(Command::ExportMembers, [this] { ImportOrExport(false); });
+    commands.Handle(Command::DeleteList, [this] { DeleteSelectedList(); });
+}
+
+bool ListCommands::ListsLocked() const
+{
+    return m_state.commandFile().ReadListLock() == QLatin1String("1");
+}
+
+const storage::CListRecord* ListCommands::SelectedList(int caption, int noSelection)
+{
+    m_state.SelectTab(View::Lists);
+    const QString listId = m_tab.SelectedListId();
+    if (listId.isEmpty()) {
+        m_state.ShowInfo(m_state.texts.At(caption), m_state.texts.At(noSelection));
+        return nullptr;
+    }
+    return m_state.lists.Find(listId);
+}
+
+void ListCommands::Synchronize()
+{
+    m_state.Log(m_state.texts[Text::SynchronizeRequested]);
+    if (m_state.service.current != ShownServiceState::Running && !m_state.settings.clientMode)
+        m_state.Log(m_state.texts[Text::SynchronizeServiceStopped]);
+    m_state.commandFile().WriteServiceCommand(storage::ServiceCommand::Synchronize);
+}
+
+void ListCommands::EditMembers(int viewerTab)
+{
+    const storage::CListRecord* list =
+        SelectedList(Number(kViewers[viewerTab].caption), Number(Text::NoListSelected));
+    if (!list)
+        return;
+    // Linked lists have a viewer of their own; a kind that neither knows starts nothing.
+    const QString program = list->ext.kind == 0   ? QStringLiteral("quilbo")
+                            : list->ext.kind == 1 ? QStringLiteral("quilboext")
+                                                  : QString();
+    if (program.isEmpty())
+        return;
+    m_state.RunOwnProgram(program, {QStringLiteral("-TAB%1").arg(viewerTab), list->memberTable});
+}
+
+void ListCommands::ImportOrExport(bool import)
+{
+    if (ListsLocked()) {
+        m_state.Log(m_state.texts[import ? Text::ImportLocked : Text::ExportLocked]);
+        return;
+    }
+    const storage::CListRecord* list = SelectedList(
+        Number(import ? Text::ImportCaption : Text::ExportCaption), Number(Text::NoListSelected));
+    if (!list)
+        return;
+    m_state.RunOwnProgram(
+        QStringLiteral("ferrant"),
+        {import ? QStringLiteral("-IMPORT") : QStringLiteral("-EXPORT"), list->main.identifier});
+}
+
+void ListCommands::DeleteSelectedList()
+{
+    // The service holds the member tables while it synchronises.
+    if (ListsLocked()) {
+        m_state.Log(m_state.texts[Text::DeleteListLocked]);
+        return;
+    }
+    const storage::CListRecord* record =
+        SelectedList(Number(Text::DeleteListCaption), Number(Text::DeleteListNoneSelected));
+    if (!record) {
+        if (!m_tab.SelectedListId().isEmpty())
+            m_state.Log(m_state.texts[Text::DeleteListNotFound]);
+        return;
+    }
+    const ListToDelete list = ListToDelete::Of(*record);
+    AppState::PollPause pause(m_state);
+    DeleteListWizard wizard(m_state, list, m_state.mainWindow);
+    if (wizard.exec() != QDialog::Accepted || !m_state.database())
+        return;
+
+    DeletionOutcome outcome;
+    try {
+        outcome = DeleteList(*m_state.database(), m_state.dataFolder(), m_state.settings.sharedSettingsPath,
+                             list, wizard.page().choices());
+    } catch (const db::DatabaseError& error) {
+        m_state.ShowError(m_state.texts[Text::DeletionFailedCaption],
+                          m_state.texts.Format(Text::ListNotDeleted, {list.name, error.message()}));
+        return;
+    }
+    m_state.Log(m_state.texts.Format(Text::ListDeleted, {list.name}));
+    if (outcome.result == DeletionOutcome::Result::ClientsUnreadable)
+        m_state.Log(m_state.texts[Text::DeleteListClientsFailed]);
+    else if (outcome.result == DeletionOutcome::Result::StatsUnreadable)
+        m_state.Log(m_state.texts[Text::DeleteListStatsFailed]);
+    if (!outcome.filesLeft.isEmpty())
+        m_state.ShowError(m_state.texts[Text::DeletionFailedCaption],
+                          m_state.texts.Format(Text::DeleteListFilesFailed, {outcome.filesLeft.join(u", ")}));
+    // The list is gone whatever was left of it, so the tabs that name it are refilled.
+    m_state.Refresh(View::Lists);
+    m_state.Refresh(View::Reports);
+    m_state.Refresh(View::Clients);
+}
+
+} // namespace calvetta::gui

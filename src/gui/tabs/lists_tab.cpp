@@ -1,0 +1,117 @@
+#include "gui/tabs/lists_tab.h"
+
+#include "gui/tabs/list_commands.h"
+#include "gui/tabs/list_details.h"
+#include "texts/tavo_texts.h"
+
+namespace calvetta::gui {
+
+namespace {
+
+// Column width slots L1 to L4 of the settings.
+constexpr int kFirstWidthSlot = 3;
+
+std::vector<ListColumn> Columns()
+{
+    return {
+        {static_cast<int>(Text::ListsNameColumn), kFirstWidthSlot},
+        {static_cast<int>(Text::ListsDescriptionColumn), kFirstWidthSlot + 1},
+        {static_cast<int>(Text::ListsAddressColumn), kFirstWidthSlot + 2},
+        {static_cast<int>(Text::ListsMembersColumn), kFirstWidthSlot + 3, true},
+    };
+}
+
+std::vector<SideEntry> Panel()
+{
+    using E = SideEntry;
+    auto text = [](Text t) { return static_cast<int>(t); };
+    return {
+        E::HeaderOf(text(Text::ListsPanelHeader)),
+        E::LinkTo(text(Text::ListsPanelNewMessage), Command::NewMessage),
+        E::LinkTo(text(Text::ListsPanelTemplates), Command::MessageTemplates),
+        E::LinkTo(text(Text::ListsPanelNewList), Command::NewMemberList),
+        E::LinkTo(text(Text::ListsPanelListSettings), Command::ListSettings),
+        E::LinkTo(text(Text::ListsPanelDeleteList), Command::DeleteList),
+        E::HeaderOf(text(Text::ListsPanelMembersHeader)),
+        E::LinkTo(text(Text::ListsPanelEditMembers), Command::EditListMembers),
+        E::LinkTo(text(Text::ListsPanelEditSubscribers), Command::EditSubscribers),
+        E::LinkTo(text(Text::ListsPanelEditUnsubscribers), Command::EditUnsubscribers),
+        E::LinkTo(text(Text::ListsPanelEditReturned), Command::EditReturned),
+        E::LinkTo(text(Text::ListsPanelImport), Command::ImportMembers),
+        E::LinkTo(text(Text::ListsPanelExport), Command::ExportMembers),
+        E::HeaderOf(text(Text::ListsPanelWebHeader)),
+        E::LinkTo(text(Text::ListsPanelWebform), Command::WebformGenerator),
+    };
+}
+
+std::vector<int> DetailLabels()
+{
+    std::vector<int> labels;
+    for (int text = static_cast<int>(Text::ListDetailName);
+         text <= static_cast<int>(Text::ListDetailSubscription); ++text)
+        labels.push_back(text);
+    return labels;
+}
+
+} // namespace
+
+ListsTab::ListsTab(AppState& state, QWidget* parent) : TabPage(state, View::Lists, parent)
+{
+    setObjectName(QStringLiteral("listsTab"));
+    // The handlers first: the panel's links take their enabled state from the actions.
+    m_commands = std::make_unique<ListCommands>(state, *this);
+    SetSidePanel(Panel());
+    auto* list = new RowList(state, Columns(), this);
+    list->setObjectName(QStringLiteral("listsList"));
+    SetMainList(list);
+    auto* details = new DetailsList(state, static_cast<int>(Text::ListDetailsLabelHeader),
+                                    static_cast<int>(Text::ListDetailsValueHeader), DetailLabels(), this);
+    details->setObjectName(QStringLiteral("listDetails"));
+    SetDetails(details);
+    SetActivateCommand(Command::EditListMembers);
+    SetDeleteCommand(Command::DeleteList);
+    SetContextCommands({Command::NewMemberList, Command::ListSettings, Command::DeleteList,
+                        Command::EditListMembers, Command::EditSubscribers, Command::EditUnsubscribers,
+                        Command::EditReturned, Command::ImportMembers, Command::ExportMembers,
+                        Command::WebformGenerator});
+    state.SetRefresher(View::Lists, [this] { Refresh(); });
+}
+
+ListsTab::~ListsTab() = default;
+
+void ListsTab::Refresh()
+{
+    RowList* list = mainList();
+    list->BeginFill();
+    if (db::Connection* database = m_state.database()) {
+        m_state.lists.LoadAll(*database, m_state.settings.localSettingsPath,
+                              storage::ListLoadOptions::MainProgram(), &m_state.texts,
+                              [this](const QString& line) { m_state.Log(line); });
+    } else {
+        m_state.lists.FreeAll();
+    }
+    for (const storage::CListRecord& record : m_state.lists.records())
+        list->AddRow(record.main.identifier, ListColumns(record), QIcon::fromTheme(IconName(IconOf(record))));
+    list->EndFill();
+    m_state.ListsReloaded();
+    m_state.Refresh(View::Stats);
+}
+
+QString ListsTab::SelectedListId() const
+{
+    return mainList()->CurrentKey();
+}
+
+void ListsTab::ShowDetails(const QString& key)
+{
+    const storage::CListRecord* record = m_state.lists.Find(key);
+    if (!record) {
+        details()->ShowMissing();
+        return;
+    }
+    const QStringList rows = ListDetailRows(*record, m_state.texts);
+    for (int row = 0; row < rows.size(); ++row)
+        details()->SetValue(row, rows[row]);
+}
+
+} // namespace calvetta::gui
