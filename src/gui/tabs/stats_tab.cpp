@@ -52,6 +52,8 @@ StatsTab::StatsTab(AppState& state, QWidget* parent) : TabPage(state, View::Stat
     m_calendar->setObjectName(QStringLiteral("statsCalendar"));
     m_calendar->setGridVisible(false);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // The panel is narrow: whole day names would be cut.
+    m_calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     m_calendar->setSelectedDate(Clock::Now().date());
     m_range = new QComboBox(this);
     m_range->setObjectName(QStringLiteral("statsRange"));
