@@ -40,7 +40,7 @@ std::optional<std::vector<storage::UserRow>> ReadClients(db::Connection& databas
     return clients;
 }
 
-std::optional<storage::UserRow> ReadClient(db::Connection& database, const QString& userId)
+std::optional<storage::UserRow> ReadClientAccount(db::Connection& database, const QString& userId)
 {
     storage::AUSERDB table(database);
     OpenOn(table, userId);

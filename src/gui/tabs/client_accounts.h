@@ -17,7 +17,7 @@ std::optional<std::vector<storage::UserRow>> ReadClients(db::Connection& databas
 
 // The client's row, plain; nullopt when it is gone. Throws db::DatabaseError when the table cannot be
 // read.
-std::optional<storage::UserRow> ReadClient(db::Connection& database, const QString& userId);
+std::optional<storage::UserRow> ReadClientAccount(db::Connection& database, const QString& userId);
 
 // The name of the client's list, or its LISTID when the list is gone.
 QString ListNameOf(storage::CListChain& lists, const QString& listId);

@@ -90,7 +90,7 @@ void ClientsTab::ShowDetails(const QString& key)
         return;
     std::optional<storage::UserRow> client;
     try {
-        client = ReadClient(*m_state.database(), key);
+        client = ReadClientAccount(*m_state.database(), key);
     } catch (const db::DatabaseError&) {
         m_state.Log(m_state.texts[Text::ClientDetailsCannotRead]);
         details()->ShowMissing();
@@ -116,7 +116,7 @@ void ClientsTab::DeleteSelected()
     db::Connection& database = *m_state.database();
     QString account, listName;
     try {
-        if (const auto client = ReadClient(database, userId)) {
+        if (const auto client = ReadClientAccount(database, userId)) {
             account = AccountText(*client);
             listName = ListNameOf(m_state.lists, client->LISTID);
         }
