@@ -100,7 +100,9 @@ SinkMessage ParseSinkDump(const QByteArray& dump);
 class SmtpSink
 {
 public:
-    SmtpSink();
+    // A sink that waits that many seconds before it answers DATA: a slow server, so that a mailing of a
+    // few recipients is still being sent when a test acts on it.
+    explicit SmtpSink(int dataDelaySeconds = 0);
     ~SmtpSink();
     quint16 port() const;
     // The messages received so far, each with its envelope (as smtp-sink dumps them).

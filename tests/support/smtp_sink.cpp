@@ -45,6 +45,7 @@ struct SmtpSink::Impl
 {
     TempFolder folder;
     quint16 port = 0;
+    int dataDelaySeconds = 0;
     std::unique_ptr<ChildProcess> process;
     // smtp-sink names its dumps at random, and file times are too coarse to tell two messages apart; but
     // it closes each dump before it acknowledges the message, so the order of the closings is the order
@@ -111,6 +112,8 @@ void SmtpSink::Impl::Start()
         // As root it would switch to "nobody", who cannot write into our folder.
         if (::geteuid() == 0)
             arguments << QStringLiteral("-u") << QStringLiteral("root");
+        if (dataDelaySeconds > 0)
+            arguments << QStringLiteral("-w") << QString::number(dataDelaySeconds);
         arguments << QStringLiteral("-d")
                   << folder.Path(QStringLiteral("dumps/")) + QLatin1String(kDumpPrefix)
                   << QStringLiteral("127.0.0.1:%1").arg(port) << QLatin1String(kBacklog);
@@ -124,8 +127,9 @@ void SmtpSink::Impl::Start()
     throw std::runtime_error("smtp-sink did not start:\n" + ReadBytes(output).toStdString());
 }
 
-SmtpSink::SmtpSink() : m_impl(std::make_unique<Impl>())
+SmtpSink::SmtpSink(int dataDelaySeconds) : m_impl(std::make_unique<Impl>())
 {
+    m_impl->dataDelaySeconds = dataDelaySeconds;
     m_impl->Start();
 }
 
