@@ -97,9 +97,11 @@ QString SharedSettingsPathOf(const QString& dataFolder)
     return dataFolder.isEmpty() ? QString() : dataFolder + QLatin1String(kSharedSettingsFile);
 }
 
-// A new shared file starts with its mark and comment line. An existing file is left as it is,
-// whatever it holds: opening for exclusive creation can never truncate one.
-void CreateSharedFileOnce(const QString& path)
+} // namespace
+
+// An existing file is left as it is, whatever it holds: opening for exclusive creation can never
+// truncate one.
+void CreateSharedSettingsFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
@@ -107,8 +109,6 @@ void CreateSharedFileOnce(const QString& path)
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(EncodeTextFile(kSharedFileComment));
 }
-
-} // namespace
 
 const std::array<ColumnWidth, 28>& ColumnWidths()
 {
@@ -205,7 +205,7 @@ bool ProgramSettings::SaveConfig()
     dataFolder = WithTrailingSlash(dataFolder);
     sharedSettingsPath = SharedSettingsPathOf(dataFolder);
     if (!sharedSettingsPath.isEmpty())
-        CreateSharedFileOnce(sharedSettingsPath);
+        CreateSharedSettingsFile(sharedSettingsPath);
 
     // The results of the writes are not acted on: a settings file that cannot be written shows when
     // the program next starts, as it would after any lost change.

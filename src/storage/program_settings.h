@@ -21,6 +21,9 @@ const std::array<ColumnWidth, 28>& ColumnWidths();
 inline constexpr char kLocalSettingsFile[] = "local9.brenik";
 inline constexpr char kSharedSettingsFile[] = "config9.brenik";
 
+// Creates the shared settings file at `path` with its mark and comment line, unless a file is there.
+void CreateSharedSettingsFile(const QString& path);
+
 struct ProgramSettings
 {
     explicit ProgramSettings(QString localSettingsPath);

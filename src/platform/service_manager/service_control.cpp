@@ -82,6 +82,12 @@ bool ServiceControl::IsInstalled() const
     return ReadRecord().has_value();
 }
 
+std::optional<UnitScope> ServiceControl::InstalledScope() const
+{
+    const auto record = ReadRecord();
+    return record ? std::optional(record->scope) : std::nullopt;
+}
+
 ControlResult ServiceControl::Install(StartType startType, const QString& account, const QString& dataFolder)
 {
     if (IsInstalled())

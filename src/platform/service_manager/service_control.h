@@ -44,6 +44,8 @@ public:
     ServiceControl(QString localSettingsPath, QString program);
 
     bool IsInstalled() const;
+    // The scope of the installed unit; nullopt when none is installed.
+    std::optional<UnitScope> InstalledScope() const;
 
     // An empty account is the installing one's own: a user unit, or a system unit for root. A named account
     // gets a system unit that runs as that account, which only root may install; the account must exist and

@@ -1,0 +1,213 @@
+// The core setup's passes. Each step that can fail tells the user why and leads back to the wizard;
+// what a failed pass made (folders, files, a new database file, the service) stays for the next one,
+// which finds it and keeps it.
+#include "gui/setup/core_setup.h"
+
+#include "gui/setup/data_folder.h"
+#include "gui/setup/database_link.h"
+#include "gui/setup/service_installation.h"
+#include "gui/setup/setup_wizard.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "storage/recordsets.h"
+#include "texts/tavo_texts.h"
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include <QDir>
+#include <QWidget>
+
+namespace calvetta::gui {
+
+namespace setup {
+
+namespace {
+
+const QString kTavo = QStringLiteral("TAVO");
+const QString kDataFormat = QStringLiteral("110");
+const QString kServiceInstallation = QStringLiteral("Service Installation");
+
+QString ServiceProgram(const AppState& state)
+{
+    return state.programFolder() + QStringLiteral("tavosvc");
+}
+
+ServicePlan PlanOf(const SetupChoices& choices)
+{
+    ServicePlan plan;
+    plan.install = choices.serviceStart != SetupChoices::ServiceStart::ClientMode &&
+                   choices.account != SetupChoices::Account::None;
+    plan.startType = choices.serviceStart == SetupChoices::ServiceStart::WithComputer
+                         ? service::StartType::Automatic
+                         : service::StartType::OnDemand;
+    if (choices.account == SetupChoices::Account::Other)
+        plan.account = choices.accountName.trimmed();
+    return plan;
+}
+
+// The steps that need root go to the helper through pkexec; a user unit that replaces a system unit is
+// then installed here, with no rights asked for.
+QString InstallService(AppState& state, const ServicePlan& plan)
+{
+    service::ServiceControl control(state.settings.localSettingsPath, ServiceProgram(state));
+    const QString dataFolder = state.dataFolder();
+    if (!NeedsRoot(control, plan))
+        return ReplaceService(control, plan, dataFolder);
+
+    const bool forOther = plan.install && IsOtherAccount(plan.account);
+    ServicePlan elevatedPlan = plan;
+    elevatedPlan.install = forOther; // otherwise root only removes the system unit
+    const ElevatedResult elevated = RunElevated(state.programFolder() + QLatin1String(kHelperProgram),
+                                                HelperArguments(elevatedPlan, DocumentsFolder(), dataFolder));
+    switch (elevated.outcome) {
+    case Elevation::NoPkexec:
+        return state.texts[Text::NoPkexec];
+    case Elevation::Refused:
+        return state.texts[Text::ElevationRefused];
+    case Elevation::Failed:
+        return elevated.reason.isEmpty() ? QStringLiteral("Service could not be installed.")
+                                         : elevated.reason;
+    case Elevation::Done:
+        break;
+    }
+    return forOther ? QString() : ReplaceService(control, plan, dataFolder);
+}
+
+bool LinkTheDatabase(AppState& state, const SetupChoices& choices)
+{
+    const DatabaseLink link = LinkDatabase(choices.connectString, state.dataFolder());
+    if (link.accessFile)
+        state.ShowError(state.texts[Text::DatabaseHeading],
+                        state.texts.Format(Text::AccessFileRefused, {link.file}));
+    else if (!link.refusal.isEmpty())
+        state.ShowError(state.texts[Text::DatabaseHeading],
+                        state.texts.Format(Text::DatabaseNotCreated, {link.file, link.refusal}));
+    state.settings.databaseLink = link.link;
+    return !link.link.isEmpty();
+}
+
+// The shared settings file of a data folder belongs to that folder, and every machine that shares the
+// folder reads it: saving writes back what it holds, never what this program held for its old folder.
+void SaveSettings(AppState& state)
+{
+    storage::ProgramSettings& settings = state.settings;
+    Profile(settings.localSettingsPath).Write(kTavo, QStringLiteral("DATADIR"), settings.dataFolder);
+    storage::ProgramSettings fresh(settings.localSettingsPath);
+    fresh.LoadConfig();
+    fresh.programFolder = settings.programFolder;
+    fresh.databaseLink = settings.databaseLink;
+    fresh.clientMode = settings.clientMode;
+    fresh.language = settings.language;
+    fresh.columnWidths = settings.columnWidths;
+    settings = std::move(fresh);
+    settings.SaveConfig();
+}
+
+// Saves the settings, opens the database and gives it the tables that it lacks; the tabs then show it.
+bool OpenTheDatabase(AppState& state)
+{
+    SaveSettings(state);
+    state.CloseDatabase();
+    if (!state.OpenDatabase())
+        return false;
+    db::Connection& database = *state.database();
+    try {
+        storage::CreateFixedTables(database); // a table that exists already stays as it is
+    } catch (const db::DatabaseError&) {
+        // What could not be made shows when the lists table is read below.
+    }
+    if (state.mainWindow) {
+        const AppState::PollPause pause(state);
+        for (const View view : {View::Drafts, View::Lists, View::Tasks, View::Reports, View::Clients})
+            state.Refresh(view);
+    }
+    storage::ALISTDB lists(database);
+    if (!lists.OpenTable()) {
+        state.ShowError(state.texts[Text::ListsTableUnreadableCaption],
+                        state.texts[Text::ListsTableUnreadable]);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+SetupChoices DefaultChoices(const AppState& state)
+{
+    SetupChoices choices;
+    choices.dataFolder = DefaultDataFolder(state.dataFolder(), DocumentsFolder());
+    return choices;
+}
+
+QString PassConnectString(const SetupChoices& choices)
+{
+    const QString folder = NormalisedDataFolder(choices.dataFolder);
+    return FileConnectString(OfferedKind(folder), folder);
+}
+
+bool CarryOutSetup(AppState& state, const SetupChoices& choices)
+{
+    auto& settings = state.settings;
+    settings.dataFolder = NormalisedDataFolder(choices.dataFolder);
+    settings.sharedSettingsPath = settings.dataFolder + QLatin1String(storage::kSharedSettingsFile);
+    PrepareDataFolder(DocumentsFolder(), settings.dataFolder, settings.programFolder);
+    Profile local(settings.localSettingsPath);
+    local.Write(kTavo, QStringLiteral("VERSIONCOMP"), kDataFormat);
+
+    if (!QDir::setCurrent(settings.dataFolder)) {
+        state.ShowError(
+            state.texts[Text::DataFolderHeading],
+            state.texts.Format(Text::DataFolderUnusable,
+                               {settings.dataFolder, QString::fromLocal8Bit(std::strerror(errno))}));
+        settings.dataFolder.clear();
+        return false;
+    }
+    if (!LinkTheDatabase(state, choices))
+        return false;
+
+    const ServicePlan plan = PlanOf(choices);
+    if (const QString failure = InstallService(state, plan); !failure.isEmpty()) {
+        state.ShowError(kServiceInstallation, failure);
+        return false;
+    }
+    const bool clientMode = choices.serviceStart == SetupChoices::ServiceStart::ClientMode;
+    local.Write(kTavo, QStringLiteral("CLIENTMODE"), clientMode ? QStringLiteral("1") : QStringLiteral("0"));
+    settings.clientMode = clientMode;
+
+    if (!OpenTheDatabase(state))
+        return false;
+    // The service runs from the end of the setup on, as it will after every start of the program.
+    if (!clientMode)
+        service::ServiceControl(settings.localSettingsPath, ServiceProgram(state)).Start();
+    return true;
+}
+
+} // namespace setup
+
+bool RunCoreSetup(AppState& state)
+{
+    setup::SetupChoices choices = setup::DefaultChoices(state);
+    const bool configured = state.Configured();
+    setup::SetupWizard wizard(state, choices, state.mainWindow);
+    // On a configured machine the main window waits while the setup changes what it shows.
+    QWidget* disabled = configured && state.mainWindow ? state.mainWindow : nullptr;
+    for (;;) {
+        // The wizard is the main window's child: it would be disabled with it.
+        if (disabled)
+            disabled->setEnabled(true);
+        choices.connectString = setup::PassConnectString(choices);
+        if (wizard.exec() != QDialog::Accepted)
+            break;
+        if (disabled)
+            disabled->setEnabled(false);
+        if (setup::CarryOutSetup(state, choices))
+            break;
+    }
+    if (disabled)
+        disabled->setEnabled(true);
+    return state.Configured();
+}
+
+} // namespace calvetta::gui

@@ -1,0 +1,143 @@
+// The setup's test world. The service program is the one of the build's program folder, started detached
+// by the setup as it is on a machine without systemd.
+#include "gui/setup/setup_world.h"
+
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "platform/service_manager/systemd_unit.h"
+
+#include <chrono>
+#include <thread>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace calvetta::testing {
+
+EnvironmentVariable::EnvironmentVariable(const char* name, const QString& value) : m_name(name)
+{
+    if (qEnvironmentVariableIsSet(name))
+        m_saved = qgetenv(name);
+    qputenv(name, QFile::encodeName(value));
+}
+
+EnvironmentVariable::~EnvironmentVariable()
+{
+    if (m_saved)
+        qputenv(m_name, *m_saved);
+    else
+        qunsetenv(m_name);
+}
+
+WizardDriver::WizardDriver(std::deque<Pass> passes) : m_passes(std::move(passes))
+{
+    qApp->installEventFilter(this);
+}
+
+WizardDriver::~WizardDriver()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool WizardDriver::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* wizard = qobject_cast<QWizard*>(watched);
+    if (wizard && event->type() == QEvent::Show) {
+        ++shown;
+        QTimer::singleShot(0, wizard, [this, wizard] {
+            if (m_passes.empty()) {
+                wizard->reject();
+                return;
+            }
+            const Pass pass = std::move(m_passes.front());
+            m_passes.pop_front();
+            pass(*wizard);
+        });
+    }
+    return false;
+}
+
+QAbstractButton& Button(QWizard& wizard, const char* name)
+{
+    auto* button = wizard.findChild<QAbstractButton*>(QLatin1String(name));
+    if (!button)
+        throw std::runtime_error(std::string("the wizard has no button ") + name);
+    return *button;
+}
+
+void Type(QWizard& wizard, const char* name, const QString& text)
+{
+    auto* edit = wizard.findChild<QLineEdit*>(QLatin1String(name));
+    if (!edit)
+        throw std::runtime_error(std::string("the wizard has no field ") + name);
+    edit->selectAll();
+    edit->insert(text); // as typing does, so that the page hears of it
+}
+
+void Next(QWizard& wizard)
+{
+    wizard.button(QWizard::NextButton)->click();
+}
+
+void Finish(QWizard& wizard)
+{
+    wizard.button(QWizard::FinishButton)->click();
+}
+
+SetupWorld::SetupWorld(Language language)
+    : m_documents("CALVETTA_DOCUMENTS", m_folder.Path(QStringLiteral("documents"))),
+      m_units(service::kUnitFolderVariable, m_folder.Path(QStringLiteral("units"))),
+      m_polkit("CALVETTA_POLKIT_FOLDER", m_folder.Path(QStringLiteral("polkit"))),
+      m_startFolder(QDir::currentPath())
+{
+    storage::ProgramSettings settings(LocalSettingsPath());
+    settings.programFolder = QStringLiteral(CALVETTA_PROGRAM_FOLDER "/");
+    settings.language =
+        language == Language::English ? QStringLiteral("english.txt") : QStringLiteral("deutsch.txt");
+    settings.LoadConfig();
+    m_texts.Load(settings.programFolder + settings.language);
+    state = std::make_unique<gui::AppState>(settings, m_texts, dialogs);
+}
+
+SetupWorld::~SetupWorld()
+{
+    StopService();
+    state.reset();
+    QDir::setCurrent(m_startFolder);
+}
+
+bool SetupWorld::RunSetup(std::deque<WizardDriver::Pass> passes)
+{
+    WizardDriver driver(std::move(passes));
+    const bool configured = gui::RunCoreSetup(*state);
+    wizardShown = driver.shown;
+    return configured;
+}
+
+QString SetupWorld::Local(const char* key) const
+{
+    return Profile(LocalSettings()).ReadString(QStringLiteral("TAVO"), QLatin1String(key));
+}
+
+service::ServiceControl SetupWorld::Service() const
+{
+    return service::ServiceControl(LocalSettings(), QStringLiteral(CALVETTA_PROGRAM_FOLDER "/tavosvc"));
+}
+
+bool SetupWorld::StopService()
+{
+    auto control = Service();
+    if (!control.Stop())
+        return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (control.RunningProcess() && waited.elapsed() < 20'000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return !control.RunningProcess();
+}
+
+} // namespace calvetta::testing
