@@ -6,6 +6,7 @@
 #include "gui/shell/app_state.h"
 #include "gui/shell/commands.h"
 #include "platform/database/connect_string.h"
+#include "platform/paths.h"
 #include "storage/recordsets.h"
 #include "support/temp_folder.h"
 

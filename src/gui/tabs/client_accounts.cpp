@@ -1,5 +1,6 @@
 #include "gui/tabs/client_accounts.h"
 
+#include "gui/tabs/task_texts.h"
 #include "storage/recordsets.h"
 #include "texts/tavo_texts.h"
 
@@ -49,15 +50,9 @@ std::optional<storage::UserRow> ReadClientAccount(db::Connection& database, cons
     return Plain(table);
 }
 
-QString ListNameOf(storage::CListChain& lists, const QString& listId)
-{
-    const storage::CListRecord* list = lists.Find(listId);
-    return list ? list->main.name : listId;
-}
-
 QStringList ClientColumns(const storage::UserRow& client, storage::CListChain& lists)
 {
-    return {client.USERNAME, client.EMAIL, ListNameOf(lists, client.LISTID), client.USERDESC};
+    return {client.USERNAME, client.EMAIL, ListText(lists, client.LISTID), client.USERDESC};
 }
 
 QStringList ClientDetailRows(const storage::UserRow& client, storage::CListChain& lists,

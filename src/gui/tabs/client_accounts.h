@@ -19,9 +19,6 @@ std::optional<std::vector<storage::UserRow>> ReadClients(db::Connection& databas
 // read.
 std::optional<storage::UserRow> ReadClientAccount(db::Connection& database, const QString& userId);
 
-// The name of the client's list, or its LISTID when the list is gone.
-QString ListNameOf(storage::CListChain& lists, const QString& listId);
-
 // Name, address, list and description, in column order.
 QStringList ClientColumns(const storage::UserRow& client, storage::CListChain& lists);
 

@@ -1,6 +1,7 @@
 #include "gui/tabs/clients_tab.h"
 
 #include "gui/tabs/client_accounts.h"
+#include "gui/tabs/task_texts.h"
 #include "texts/tavo_texts.h"
 
 namespace calvetta::gui {
@@ -118,7 +119,7 @@ void ClientsTab::DeleteSelected()
     try {
         if (const auto client = ReadClientAccount(database, userId)) {
             account = AccountText(*client);
-            listName = ListNameOf(m_state.lists, client->LISTID);
+            listName = ListText(m_state.lists, client->LISTID);
         }
     } catch (const db::DatabaseError&) {
         m_state.Log(m_state.texts[Text::DeleteAccountCannotRead]);

@@ -82,8 +82,7 @@ void PutClient(Page& page, const storage::TaskRow& task, const storage::UserRow*
         page.Put("##CLIENT_DESC##", QStringLiteral(" "));
     } else if (client) {
         page.Put("##CLIENT_NAME##", client->USERNAME);
-        page.Put("##CLIENT_EMAIL##",
-                 storage::Scramble(client->EMAIL, storage::ScrambleDirection::Decode, client->LISTID));
+        page.Put("##CLIENT_EMAIL##", client->EMAIL);
         page.Put("##CLIENT_DESC##", client->USERDESC);
     }
 }
@@ -141,7 +140,7 @@ WrittenReportPage WriteReportPage(db::Connection& connection, storage::CListChai
     written.task = *task;
     const storage::CListRecord* list = lists.Find(task->LISTID);
     written.listText = list ? list->main.name : missing;
-    const auto client = HasClient(*task) ? ReadClient(connection, task->USERID) : std::nullopt;
+    const auto client = ClientOfMailing(connection, *task);
     QString page = BuildReportPage(templateText, *task, list, client ? &*client : nullptr);
     page.replace(QLatin1String("\r\n"), QLatin1String("\n"))
         .replace(QLatin1Char('\n'), QLatin1String("\r\n"));

@@ -13,9 +13,9 @@
 namespace calvetta::gui {
 
 // The page for the task. `list` is null when the mailing's list is gone, and then "##LISTNAME##" and
-// "##SEND_MODE##" stay in the page; `client` is null when a client's row is gone, and then the three
-// client placeholders stay. A mailing without client names the product. Trailing white space is
-// dropped, and so is a first character that is not "<" (a byte-order mark, typically).
+// "##SEND_MODE##" stay in the page; `client` (its address plain) is null when a client's row is gone, and
+// then the three client placeholders stay. A mailing without client names the product. Trailing white space
+// is dropped, and so is a first character that is not "<" (a byte-order mark, typically).
 QString BuildReportPage(const QString& templateText, const storage::TaskRow& task,
                         const storage::CListRecord* list, const storage::UserRow* client);
 

@@ -1,6 +1,7 @@
 #include "gui/tabs/task_texts.h"
 
 #include "gui/shell/app_state.h"
+#include "gui/tabs/client_accounts.h"
 #include "platform/text_file.h"
 #include "storage/recordsets.h"
 #include "texts/tavo_texts.h"
@@ -94,13 +95,15 @@ bool HasClient(const storage::TaskRow& task)
     return task.USERID.size() >= 2;
 }
 
-std::optional<storage::UserRow> ReadClient(db::Connection& connection, const QString& userId)
+std::optional<storage::UserRow> ClientOfMailing(db::Connection& connection, const storage::TaskRow& task)
 {
-    storage::AUSERDB clients(connection);
-    clients.m_filter = storage::Filter::Equals(QStringLiteral("USERID"), userId);
-    if (!clients.OpenTable() || clients.IsEOF())
+    if (!HasClient(task))
         return std::nullopt;
-    return static_cast<const storage::UserRow&>(clients);
+    try {
+        return ReadClientAccount(connection, task.USERID);
+    } catch (const db::DatabaseError&) {
+        return std::nullopt;
+    }
 }
 
 std::optional<storage::TaskRow> ReadTask(db::Connection& connection, const QString& taskId)
@@ -129,10 +132,8 @@ ReportDetails MakeReportDetails(const storage::TaskRow& task, storage::CListChai
     details[kDetailEnd] = LongDateText(task.END_DATE) + QLatin1Char(' ') + LongTimeText(task.END_DATE);
     if (!HasClient(task))
         details[kDetailClient] = kProductName;
-    else if (const auto client = ReadClient(connection, task.USERID))
-        details[kDetailClient] = QStringLiteral("%1 [%2]").arg(
-            client->USERNAME,
-            storage::AUSERDB::Scramble(client->EMAIL, storage::ScrambleDirection::Decode, client->LISTID));
+    else if (const auto client = ClientOfMailing(connection, task))
+        details[kDetailClient] = QStringLiteral("%1 [%2]").arg(client->USERNAME, client->EMAIL);
     return details;
 }
 

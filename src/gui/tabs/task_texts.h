@@ -45,8 +45,9 @@ QString ListText(storage::CListChain& lists, const QString& listId);
 
 // A mailing that the editor scheduled has no client; its USERID is "0" or empty.
 bool HasClient(const storage::TaskRow& task);
-// The client row of the mailing; nullopt when it is gone or the table cannot be read.
-std::optional<storage::UserRow> ReadClient(db::Connection& connection, const QString& userId);
+// The client who submitted the mailing, its scrambled columns plain; nullopt for a mailing without client,
+// or when the client is gone or the table cannot be read.
+std::optional<storage::UserRow> ClientOfMailing(db::Connection& connection, const storage::TaskRow& task);
 
 // The task row by its TASKID; nullopt when it is gone or the table cannot be read.
 std::optional<storage::TaskRow> ReadTask(db::Connection& connection, const QString& taskId);

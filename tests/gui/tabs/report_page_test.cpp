@@ -66,7 +66,7 @@ TEST(ReportPage, AListOrClientThatIsGoneLeavesItsPlaceholders)
     storage::UserRow client;
     client.LISTID = U("L1");
     client.USERNAME = U("Ann <Club>");
-    client.EMAIL = storage::Scramble(U("ann@example.org"), storage::ScrambleDirection::Encode, U("L1"));
+    client.EMAIL = U("ann@example.org");
     EXPECT_EQ(gui::BuildReportPage(U("<p>##CLIENT_NAME## ##CLIENT_EMAIL##</p>"), task, nullptr, &client),
               U("<p>Ann &lt;Club&gt; ann@example.org</p>"));
 }
