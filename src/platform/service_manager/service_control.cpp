@@ -88,6 +88,14 @@ std::optional<UnitScope> ServiceControl::InstalledScope() const
     return record ? std::optional(record->scope) : std::nullopt;
 }
 
+bool ServiceControl::NeedsAdministrator() const
+{
+    const auto record = ReadRecord();
+    if (!record || IsRoot())
+        return false;
+    return record->scope == UnitScope::System || (!record->account.isEmpty() && record->account != OwnAccount());
+}
+
 ControlResult ServiceControl::Install(StartType startType, const QString& account, const QString& dataFolder)
 {
     if (IsInstalled())

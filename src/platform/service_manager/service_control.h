@@ -47,6 +47,10 @@ public:
     // The scope of the installed unit; nullopt when none is installed.
     std::optional<UnitScope> InstalledScope() const;
 
+    // Whether starting and stopping the installed service need root here: a system unit, or a service that
+    // runs as another account.
+    bool NeedsAdministrator() const;
+
     // An empty account is the installing one's own: a user unit, or a system unit for root. A named account
     // gets a system unit that runs as that account, which only root may install; the account must exist and
     // be able to reach the data folder and the per-machine settings file. The password of an account is

@@ -1,0 +1,57 @@
+#include "widgets/language_start.h"
+
+#include "platform/paths.h"
+#include "platform/profile.h"
+
+namespace calvetta::widgets {
+
+namespace {
+
+// Fixed texts: no language is loaded when they are needed.
+const QString kMissingText =
+    QStringLiteral("Language file not found or damaged.\nPlease re-install the software.");
+const QString kMissingCaption = QStringLiteral("Critical Error");
+const QString kGarbledText = QStringLiteral("The selected language is not compatible with your system "
+                                            "codepage.\nThe program will start in English language.");
+const QString kGarbledCaption = QStringLiteral("Invalid Codepage");
+
+bool LoadFrom(storage::LanguageTexts& texts, const QString& programFolder, const QString& language)
+{
+    const QString found = FindFileIgnoringCase(programFolder, language);
+    // A missing file still empties the table, so that no text of an earlier load is left.
+    return storage::LoadLanguageFile(texts, found.isEmpty() ? programFolder + language : found);
+}
+
+} // namespace
+
+bool LanguageLooksGarbled(const storage::LanguageTexts& texts)
+{
+    for (int slot = 0; slot <= 6; ++slot)
+        if (texts.At(slot).startsWith(QLatin1Char('?')))
+            return true;
+    for (int slot = 184; slot <= 186; ++slot)
+        if (texts.At(slot).contains(QLatin1Char('?')))
+            return true;
+    return false;
+}
+
+bool LoadStartLanguage(storage::LanguageTexts& texts, const QString& programFolder, QString& language,
+                       const QString& localSettingsPath, Dialogs& dialogs)
+{
+    if (!LoadFrom(texts, programFolder, language)) {
+        dialogs.ShowError(nullptr, kMissingCaption, kMissingText);
+        return false;
+    }
+    if (!LanguageLooksGarbled(texts))
+        return true;
+    dialogs.ShowInfo(nullptr, kGarbledCaption, kGarbledText);
+    language = QString::fromLatin1(kEnglishLanguageFile);
+    Profile(localSettingsPath).Write(QStringLiteral("TAVO"), QStringLiteral("LANG"), language);
+    if (!LoadFrom(texts, programFolder, language)) {
+        dialogs.ShowError(nullptr, kMissingCaption, kMissingText);
+        return false;
+    }
+    return true;
+}
+
+} // namespace calvetta::widgets

@@ -1,0 +1,26 @@
+// The start-up step that every desktop program shares: loading the language file that LANG names, and
+// falling back to English when the file was written for another character set (its first texts arrive
+// as question marks).
+#pragma once
+
+#include "storage/language.h"
+#include "widgets/dialogs.h"
+
+#include <QString>
+
+namespace calvetta::widgets {
+
+inline constexpr char kEnglishLanguageFile[] = "english.txt";
+
+// Whether the loaded texts are unreadable here: one of the texts 0 to 6 begins with "?", or one of the
+// texts 184 to 186 holds one.
+bool LanguageLooksGarbled(const storage::LanguageTexts& texts);
+
+// Loads `language` (a file name in the program folder, found in any case). Garbled texts are answered
+// with the "Invalid Codepage" box, `language` becomes English, is stored as LANG in the per-machine
+// settings file, and English is loaded. False, after the "Critical Error" box, when no file could be
+// loaded: the program then ends.
+bool LoadStartLanguage(storage::LanguageTexts& texts, const QString& programFolder, QString& language,
+                       const QString& localSettingsPath, Dialogs& dialogs);
+
+} // namespace calvetta::widgets
