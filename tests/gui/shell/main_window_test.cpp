@@ -1,0 +1,127 @@
+// The main window as the administrator meets it: menus in the chosen language, commands without a handler
+// disabled wherever they appear, the tab band, and what closing keeps for the next start.
+#include "gui/shell/commands.h"
+#include "platform/profile.h"
+#include "shell_fixture.h"
+#include "widgets/link_button.h"
+
+#include <gtest/gtest.h>
+
+#include <QMenuBar>
+#include <QStatusBar>
+
+namespace calvetta::testing {
+namespace {
+
+QStringList MenuTitles(const gui::MainWindow& window)
+{
+    QStringList titles;
+    for (const QAction* action : window.menuBar()->actions())
+        titles << action->text();
+    return titles;
+}
+
+QAction* MenuItem(const gui::MainWindow& window, int popup, const QString& text)
+{
+    const auto* menu = window.findChild<QMenu*>(QStringLiteral("menu%1").arg(popup));
+    for (QAction* action : menu->actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+struct LanguageCase
+{
+    Language language;
+    QStringList titles;
+    QString title;
+    QString aboutItem;
+    QString optionsItem;
+};
+
+TEST(MainWindow, MenusTitleAndItemsFollowTheLanguage)
+{
+    const LanguageCase cases[] = {
+        {Language::English,
+         {"&File", "Mail &Service", "Member &Lists", "&Outgoing Messages", "Sen&t Messages", "&Incoming Messages",
+          "&External Clients", "Message &Drafts", "&Help"},
+         "Calvetta 13.5",
+         "&About Calvetta",
+         "&Program Options..."},
+        {Language::German,
+         {"&Datei", "Mail-&Dienst", "&Mitgliederlisten", "&Ausgehende Nachrichten", "&Gesendete Nachrichten",
+          "&Eingehende Nachrichten", "E&xterne Clients", "&Nachrichtenentwürfe", "&Hilfe"},
+         "Calvetta 13.5",
+         "Ü&ber Calvetta",
+         "&Programmoptionen ..."},
+    };
+    for (const LanguageCase& each : cases) {
+        ShellWorld shell(each.language);
+        EXPECT_EQ(MenuTitles(*shell.window), each.titles);
+        EXPECT_EQ(shell.window->windowTitle(), each.title);
+        QAction* about = MenuItem(*shell.window, 8, each.aboutItem);
+        ASSERT_NE(about, nullptr) << each.aboutItem;
+        EXPECT_TRUE(about->isEnabled());
+        // The program options come with a later dialog: until then the item and the button do nothing.
+        QAction* options = MenuItem(*shell.window, 0, each.optionsItem);
+        ASSERT_NE(options, nullptr) << each.optionsItem;
+        EXPECT_FALSE(options->isEnabled());
+        EXPECT_FALSE(shell.window->findChild<QWidget*>(QStringLiteral("optionsButton"))->isEnabled());
+    }
+}
+
+TEST(MainWindow, ClientModeNamesItselfInTheTitle)
+{
+    ShellWorld shell;
+    shell.world.state->settings.clientMode = true;
+    EXPECT_EQ(gui::MainWindowTitle(*shell.world.state), QStringLiteral("Calvetta 13.5 (client mode)"));
+}
+
+TEST(MainWindow, TabBandSelectsTabsAndTheSelectedOneStays)
+{
+    ShellWorld shell;
+    shell.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shell.window.get()));
+    gui::MainView& view = *shell.window->view();
+    EXPECT_EQ(view.selectedTab(), gui::View::Lists) << "the lists tab is selected at start";
+
+    QTest::mouseClick(view.TabButton(gui::View::Reports), Qt::LeftButton);
+    EXPECT_EQ(view.selectedTab(), gui::View::Reports);
+    EXPECT_TRUE(view.TabButton(gui::View::Reports)->IsSelected());
+    EXPECT_FALSE(view.TabButton(gui::View::Lists)->IsSelected());
+
+    QTest::mouseClick(view.TabButton(gui::View::Reports), Qt::LeftButton);
+    EXPECT_TRUE(view.TabButton(gui::View::Reports)->IsSelected()) << "a click on the selected tab keeps it";
+
+    shell.window->activateWindow();
+    QTest::keyClick(shell.window.get(), Qt::Key_6, Qt::ControlModifier);
+    EXPECT_EQ(view.selectedTab(), gui::View::Drafts) << "Ctrl+6 is the last tab of the band";
+}
+
+TEST(MainWindow, ClosingKeepsWidthsAndPlaceForTheNextStart)
+{
+    ShellWorld shell;
+    shell.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shell.window.get()));
+    shell.window->view()->Tab(gui::View::Lists)->mainList()->setColumnWidth(0, 321);
+    shell.window->close();
+
+    const Profile local(shell.world.state->settings.localSettingsPath);
+    EXPECT_EQ(local.ReadInt(QStringLiteral("COLS"), QStringLiteral("L1"), 0), 321);
+    EXPECT_GT(local.ReadInt(QStringLiteral("MAINSCREEN"), QStringLiteral("RIGHT"), 0), 0);
+    EXPECT_FALSE(shell.world.state->pollEnabled) << "no poll runs once the window closes";
+}
+
+TEST(MainWindow, LogShowsTheLastThreeLines)
+{
+    ShellWorld shell;
+    for (const char* line : {"one", "two", "three", "four"})
+        shell.world.state->Log(QLatin1String(line));
+    const auto* log = shell.window->findChild<QListWidget*>(QStringLiteral("applicationLog"));
+    ASSERT_EQ(log->count(), 3);
+    EXPECT_TRUE(log->item(0)->text().endsWith(QStringLiteral("<Calvetta> two")));
+    EXPECT_TRUE(log->item(2)->text().endsWith(QStringLiteral("<Calvetta> four")));
+}
+
+} // namespace
+} // namespace calvetta::testing

@@ -1,0 +1,81 @@
+// Small stand-ins for the six tabs, so that the shell's windows can be driven without the real tabs: each
+// records when it is refreshed, and the tasks tab carries the ten service status rows.
+#pragma once
+
+#include "gui/gui_world.h"
+#include "gui/shell/main_window.h"
+#include "gui/tabs/tab_page.h"
+
+#include <memory>
+#include <vector>
+
+#include <QApplication>
+#include <QTest>
+
+namespace calvetta::testing {
+
+class StandInTab : public gui::TabPage
+{
+public:
+    StandInTab(gui::AppState& state, gui::View view, QWidget* parent, std::vector<gui::View>& refreshed)
+        : TabPage(state, view, parent), m_refreshed(refreshed)
+    {
+        SetMainList(new gui::RowList(state, {{71, 3}, {74, 6, true}}, this));
+        if (view == gui::View::Tasks) {
+            std::vector<int> labels;
+            for (int label = 95; label <= 104; ++label)
+                labels.push_back(label);
+            SetDetails(new gui::DetailsList(state, 93, 94, labels, this), false);
+        }
+        state.SetRefresher(view, [this] { Refresh(); });
+    }
+    void Refresh() override { m_refreshed.push_back(view()); }
+
+private:
+    std::vector<gui::View>& m_refreshed;
+};
+
+// A configured installation with the main window over stand-in tabs.
+struct ShellWorld
+{
+    explicit ShellWorld(Language language = Language::English, gui::ServiceStateReader readState = {})
+        : world(language)
+    {
+        window = std::make_unique<gui::MainWindow>(
+            *world.state,
+            [this](gui::AppState& state, QWidget* parent) {
+                std::map<gui::View, gui::TabPage*> tabs;
+                for (const gui::View view : {gui::View::Lists, gui::View::Drafts, gui::View::Tasks,
+                                             gui::View::Reports, gui::View::Clients, gui::View::Stats})
+                    tabs[view] = new StandInTab(state, view, parent, refreshed);
+                return tabs;
+            },
+            std::move(readState));
+    }
+
+    QString Row(int row) const
+    {
+        return window->view()->Tab(gui::View::Tasks)->details()->Value(row);
+    }
+
+    GuiWorld world;
+    std::vector<gui::View> refreshed;
+    std::unique_ptr<gui::MainWindow> window;
+};
+
+// Runs `answer` on the modal dialog that the next step opens, once it is up.
+template <class Answer> void WhenModalOpens(Answer answer)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            answer(modal);
+        }
+    });
+    timer->start();
+}
+
+} // namespace calvetta::testing
