@@ -25,8 +25,8 @@ constexpr RoleSize kRoleSizes[] = {
 
 QFont RoleFont(FontRole role)
 {
-    QFont font = role == FontRole::Log ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
-                                       : QApplication::font();
+    QFont font =
+        role == FontRole::Log ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QApplication::font();
     for (const RoleSize& size : kRoleSizes) {
         if (size.role != role)
             continue;

@@ -70,8 +70,8 @@ void LogoWidget::paintEvent(QPaintEvent*)
     const int height = this->height();
     PaintBadge(painter, QRectF(2, 2, height - 4, height - 4));
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(QRect(height + height / 6, 0, width() - height, height), Qt::AlignVCenter | Qt::AlignLeft,
-                     m_name);
+    painter.drawText(QRect(height + height / 6, 0, width() - height, height),
+                     Qt::AlignVCenter | Qt::AlignLeft, m_name);
 }
 
 } // namespace calvetta::widgets

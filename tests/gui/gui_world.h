@@ -60,6 +60,8 @@ public:
     explicit GuiWorld(Language language = Language::English)
     {
         qputenv("CALVETTA_DOCUMENTS", m_folder.Path(QStringLiteral("documents")).toLocal8Bit());
+        // The setup makes the folder of the per-machine settings file; without it no setting is kept.
+        QDir().mkpath(m_folder.Path(QStringLiteral("documents/Brenik Calvetta")));
         const QString data = m_folder.Path(QStringLiteral("data/"));
         for (const char* sub :
              {"", "response", "logs", "spool", "send", "misc", "temp", "msg", "default", "archive", "sync"})

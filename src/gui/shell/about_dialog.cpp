@@ -25,8 +25,8 @@ AboutDialog::AboutDialog(AppState& state, QWidget* parent) : QDialog(parent), m_
     header->setObjectName(QStringLiteral("aboutTitle"));
     auto* info = new QLabel(state.Text(Text::AboutInfo), this);
     info->setWordWrap(true);
-    auto* link = new QLabel(QStringLiteral("<a href=\"manual\">%1</a>").arg(state.Text(Text::AboutLink).toHtmlEscaped()),
-                            this);
+    auto* link = new QLabel(
+        QStringLiteral("<a href=\"manual\">%1</a>").arg(state.Text(Text::AboutLink).toHtmlEscaped()), this);
     link->setObjectName(QStringLiteral("manualLink"));
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(link, &QLabel::linkActivated, this,
@@ -69,7 +69,8 @@ const QStringList& AboutDialog::Languages()
 void AboutDialog::SelectCurrentLanguage()
 {
     // The first entry that begins with the file's name, whatever its case; none leaves the box empty.
-    const QString current = QString(m_state.settings.language).remove(QStringLiteral(".txt"), Qt::CaseInsensitive);
+    const QString current =
+        QString(m_state.settings.language).remove(QStringLiteral(".txt"), Qt::CaseInsensitive);
     m_language->setCurrentIndex(-1);
     if (current.isEmpty())
         return;

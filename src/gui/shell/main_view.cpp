@@ -120,7 +120,8 @@ QWidget* MainView::MakeTabBand()
         // Ctrl+1 to Ctrl+6 choose the tabs, in the band's order.
         const QKeySequence key(QStringLiteral("Ctrl+%1").arg(number++));
         button->setShortcut(key);
-        button->setToolTip(button->toolTip() + QStringLiteral(" (%1)").arg(key.toString(QKeySequence::NativeText)));
+        button->setToolTip(button->toolTip() +
+                           QStringLiteral(" (%1)").arg(key.toString(QKeySequence::NativeText)));
         const View view = entry.view;
         connect(button, &LinkButton::clicked, this, [this, view, button] {
             // A click on the selected tab keeps it selected.
@@ -146,7 +147,8 @@ widgets::LinkButton* MainView::MakeCommandButton(Command command, int caption, c
     button->setProperty(kServiceAllowed, true);
     button->setProperty(kCommandProperty, static_cast<int>(command));
     connect(button, &LinkButton::clicked, this, [this, command] { m_state.commands->Run(command); });
-    connect(m_state.commands->Action(command), &QAction::changed, button, [this, button] { UpdateButton(button); });
+    connect(m_state.commands->Action(command), &QAction::changed, button,
+            [this, button] { UpdateButton(button); });
     UpdateButton(button);
     return button;
 }
@@ -154,7 +156,8 @@ widgets::LinkButton* MainView::MakeCommandButton(Command command, int caption, c
 void MainView::UpdateButton(widgets::LinkButton* button)
 {
     const auto command = static_cast<Command>(button->property(kCommandProperty).toInt());
-    button->setEnabled(button->property(kServiceAllowed).toBool() && m_state.commands->Action(command)->isEnabled());
+    button->setEnabled(button->property(kServiceAllowed).toBool() &&
+                       m_state.commands->Action(command)->isEnabled());
 }
 
 QWidget* MainView::MakeServiceBand()
@@ -172,8 +175,8 @@ QWidget* MainView::MakeServiceBand()
                                       "configure", band, "optionsButton");
     auto* sync = MakeCommandButton(Command::Synchronize, static_cast<int>(Text::ButtonSynchronize),
                                    "view-refresh", band, "synchronizeButton");
-    m_serviceButtons = {{ServiceButton::Start, start}, {ServiceButton::Stop, stop},
-                        {ServiceButton::Synchronize, sync}};
+    m_serviceButtons = {
+        {ServiceButton::Start, start}, {ServiceButton::Stop, stop}, {ServiceButton::Synchronize, sync}};
     // Until the first poll knows better: start shown but disabled, stop hidden, synchronise disabled.
     SetServiceButton(ServiceButton::Start, false, true);
     SetServiceButton(ServiceButton::Stop, true, false);
@@ -188,15 +191,17 @@ QWidget* MainView::MakeServiceBand()
     m_log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_log->setTextElideMode(Qt::ElideRight);
-    m_log->setFixedHeight(QFontMetrics(m_log->font()).lineSpacing() * kLogLines + 2 * m_log->frameWidth() + 6);
+    m_log->setFixedHeight(QFontMetrics(m_log->font()).lineSpacing() * kLogLines + 2 * m_log->frameWidth() +
+                          6);
     m_log->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
-    auto* serviceLog = MakeCommandButton(Command::OpenServiceLogfile, static_cast<int>(Text::ButtonServiceLog),
-                                         "text-x-generic", band, "serviceLogButton");
-    auto* manual = MakeCommandButton(Command::UserManual, static_cast<int>(Text::ButtonManual), "help-contents",
-                                     band, "manualButton");
-    auto* newButton =
-        new LinkButton(LinkButton::Kind::Icon, m_state.Text(Text::ButtonNew), QStringLiteral("document-new"), band);
+    auto* serviceLog =
+        MakeCommandButton(Command::OpenServiceLogfile, static_cast<int>(Text::ButtonServiceLog),
+                          "text-x-generic", band, "serviceLogButton");
+    auto* manual = MakeCommandButton(Command::UserManual, static_cast<int>(Text::ButtonManual),
+                                     "help-contents", band, "manualButton");
+    auto* newButton = new LinkButton(LinkButton::Kind::Icon, m_state.Text(Text::ButtonNew),
+                                     QStringLiteral("document-new"), band);
     newButton->setObjectName(QStringLiteral("newButton"));
     auto* newMenu = new QMenu(newButton);
     newMenu->setObjectName(QStringLiteral("newMenu"));
@@ -212,14 +217,14 @@ QWidget* MainView::MakeServiceBand()
     newButton->setMenu(newMenu);
     newButton->setPopupMode(QToolButton::InstantPopup);
 
-    for (QWidget* left : {static_cast<QWidget*>(start), static_cast<QWidget*>(stop), static_cast<QWidget*>(options),
-                          static_cast<QWidget*>(sync)})
+    for (QWidget* left : {static_cast<QWidget*>(start), static_cast<QWidget*>(stop),
+                          static_cast<QWidget*>(options), static_cast<QWidget*>(sync)})
         layout->addWidget(left);
     layout->addSpacing(8);
     layout->addWidget(m_log, 1);
     layout->addSpacing(8);
-    for (QWidget* right : {static_cast<QWidget*>(serviceLog), static_cast<QWidget*>(newButton),
-                           static_cast<QWidget*>(manual)})
+    for (QWidget* right :
+         {static_cast<QWidget*>(serviceLog), static_cast<QWidget*>(newButton), static_cast<QWidget*>(manual)})
         layout->addWidget(right);
     return band;
 }

@@ -53,8 +53,8 @@ protected:
 private:
     QWidget* MakeTabBand();
     QWidget* MakeServiceBand();
-    widgets::LinkButton* MakeCommandButton(Command command, int caption, const char* iconName, QWidget* parent,
-                                           const char* objectName);
+    widgets::LinkButton* MakeCommandButton(Command command, int caption, const char* iconName,
+                                           QWidget* parent, const char* objectName);
     void UpdateButton(widgets::LinkButton* button);
 
     AppState& m_state;

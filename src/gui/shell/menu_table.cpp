@@ -42,7 +42,7 @@ constexpr MenuEntry kMenu[] = {
     {6, C::EditConfirmationMessage, T::MenuEditConfirmationMessage, "mail-message-new"},
     {6, C::EditReportMessage, T::MenuEditReportMessage, "mail-message-new"},
     {7, C::NewMessage, T::MenuNewMessage, "mail-message-new"},
-    {7, C::MessageTemplates, T::MenuMessageTemplates, "document-new-from-template"},
+    {7, C::MessageTemplates, T::DraftsPanelTemplates, "document-new-from-template"},
     {7, C::EditMessage, T::MenuEditMessage, "document-edit", false, true},
     {7, C::DeleteMessage, T::MenuDeleteMessage, "edit-delete"},
     {7, C::SendMessage, T::MenuSendMessage, "mail-send"},

@@ -10,10 +10,10 @@ namespace calvetta::gui {
 
 struct MenuEntry
 {
-    int popup;       // 0 to 8, the popups of the menu bar in order; their texts are texts 0 to 8
+    int popup; // 0 to 8, the popups of the menu bar in order; their texts are texts 0 to 8
     Command command;
     Text text;
-    const char* icon; // a theme icon name, or empty
+    const char* icon;      // a theme icon name, or empty
     bool tracking = false; // in the e-mail tracking submenu of the popup
     bool separatorBefore = false;
 };

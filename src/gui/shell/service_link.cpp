@@ -22,7 +22,8 @@ const std::array<RefreshRequest, 4>& RefreshRequests()
         {storage::GuiCommand::MailingStarted, {View::Tasks}},
         {storage::GuiCommand::MailingEnded, {View::Tasks, View::Reports}},
         {storage::GuiCommand::RefreshLists, {View::Lists}},
-        {storage::GuiCommand::RefreshAll, {View::Drafts, View::Lists, View::Tasks, View::Reports, View::Clients}},
+        {storage::GuiCommand::RefreshAll,
+         {View::Drafts, View::Lists, View::Tasks, View::Reports, View::Clients}},
     }};
     return requests;
 }

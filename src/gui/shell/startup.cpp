@@ -25,8 +25,8 @@ constexpr int kUnknownDataFormat = 9999;
 
 bool DataFormatUsable(const AppState& state)
 {
-    const int format =
-        Profile(state.settings.localSettingsPath).ReadInt(kTavoSection, QStringLiteral("VERSIONCOMP"), kUnknownDataFormat);
+    const int format = Profile(state.settings.localSettingsPath)
+                           .ReadInt(kTavoSection, QStringLiteral("VERSIONCOMP"), kUnknownDataFormat);
     return format >= kOldestDataFormat;
 }
 
@@ -44,7 +44,8 @@ void StartServiceQuietly(const AppState& state)
     if (state.settings.clientMode)
         return;
     // Failures show in the poll, which finds the service stopped.
-    service::ServiceControl(state.settings.localSettingsPath, state.programFolder() + QStringLiteral("tavosvc"))
+    service::ServiceControl(state.settings.localSettingsPath,
+                            state.programFolder() + QStringLiteral("tavosvc"))
         .Start();
 }
 
@@ -81,8 +82,8 @@ int RunMainProgram(const StartParts& parts, widgets::Dialogs& dialogs)
     settings.LoadConfig();
     settings.programFolder = parts.programFolder.isEmpty() ? ProgramFolder() : parts.programFolder;
     storage::LanguageTexts& texts = storage::LanguageStrings();
-    if (!widgets::LoadStartLanguage(texts, settings.programFolder, settings.language, settings.localSettingsPath,
-                                    dialogs))
+    if (!widgets::LoadStartLanguage(texts, settings.programFolder, settings.language,
+                                    settings.localSettingsPath, dialogs))
         return 0;
 
     AppState state(std::move(settings), texts, dialogs);

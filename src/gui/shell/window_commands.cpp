@@ -57,8 +57,7 @@ WindowCommands::WindowCommands(AppState& state, std::function<void()> closeWindo
     commands.Handle(Command::OpenServiceLogfile, [this] { OpenServiceLog(); });
     commands.Handle(Command::ExploreServiceLogfiles, [this] { ExploreServiceLogs(); });
     commands.Handle(Command::ClearSpoolFiles, [this] { ClearSpoolFiles(); });
-    commands.Handle(Command::ExploreDataDirectory,
-                    [this] { m_state.OpenWithDesktop(m_state.dataFolder()); });
+    commands.Handle(Command::ExploreDataDirectory, [this] { m_state.OpenWithDesktop(m_state.dataFolder()); });
     commands.Handle(Command::NewMemberList, [this] { StartNewListWizard(); });
     commands.Handle(Command::About, [this] { ShowAbout(); });
     commands.Handle(Command::Exit, std::move(closeWindow));

@@ -93,7 +93,8 @@ bool ServiceControl::NeedsAdministrator() const
     const auto record = ReadRecord();
     if (!record || IsRoot())
         return false;
-    return record->scope == UnitScope::System || (!record->account.isEmpty() && record->account != OwnAccount());
+    return record->scope == UnitScope::System ||
+           (!record->account.isEmpty() && record->account != OwnAccount());
 }
 
 ControlResult ServiceControl::Install(StartType startType, const QString& account, const QString& dataFolder)

@@ -34,36 +34,33 @@ struct LanguageCase
 {
     Language language;
     QStringList titles;
-    QString title;
-    QString aboutItem;
-    QString optionsItem;
+    const char* title;
+    const char* aboutItem;
+    const char* optionsItem;
 };
 
 TEST(MainWindow, MenusTitleAndItemsFollowTheLanguage)
 {
     const LanguageCase cases[] = {
         {Language::English,
-         {"&File", "Mail &Service", "Member &Lists", "&Outgoing Messages", "Sen&t Messages", "&Incoming Messages",
-          "&External Clients", "Message &Drafts", "&Help"},
-         "Calvetta 13.5",
-         "&About Calvetta",
-         "&Program Options..."},
+         U({"&File", "Mail &Service", "Member &Lists", "&Outgoing Messages", "Sen&t Messages",
+            "&Incoming Messages", "&External Clients", "Message &Drafts", "&Help"}),
+         "Calvetta 13.5", "&About Calvetta", "&Program Options..."},
         {Language::German,
-         {"&Datei", "Mail-&Dienst", "&Mitgliederlisten", "&Ausgehende Nachrichten", "&Gesendete Nachrichten",
-          "&Eingehende Nachrichten", "E&xterne Clients", "&Nachrichtenentwürfe", "&Hilfe"},
-         "Calvetta 13.5",
-         "Ü&ber Calvetta",
-         "&Programmoptionen ..."},
+         U({"&Datei", "Mail-&Dienst", "&Mitgliederlisten", "&Ausgehende Nachrichten",
+            "&Gesendete Nachrichten", "&Eingehende Nachrichten", "E&xterne Clients", "&Nachrichtenentwürfe",
+            "&Hilfe"}),
+         "Calvetta 13.5", "Ü&ber Calvetta", "&Programmoptionen ..."},
     };
     for (const LanguageCase& each : cases) {
         ShellWorld shell(each.language);
         EXPECT_EQ(MenuTitles(*shell.window), each.titles);
-        EXPECT_EQ(shell.window->windowTitle(), each.title);
-        QAction* about = MenuItem(*shell.window, 8, each.aboutItem);
+        EXPECT_EQ(shell.window->windowTitle(), U(each.title));
+        QAction* about = MenuItem(*shell.window, 8, U(each.aboutItem));
         ASSERT_NE(about, nullptr) << each.aboutItem;
         EXPECT_TRUE(about->isEnabled());
         // The program options come with a later dialog: until then the item and the button do nothing.
-        QAction* options = MenuItem(*shell.window, 0, each.optionsItem);
+        QAction* options = MenuItem(*shell.window, 0, U(each.optionsItem));
         ASSERT_NE(options, nullptr) << each.optionsItem;
         EXPECT_FALSE(options->isEnabled());
         EXPECT_FALSE(shell.window->findChild<QWidget*>(QStringLiteral("optionsButton"))->isEnabled());
@@ -93,9 +90,12 @@ TEST(MainWindow, TabBandSelectsTabsAndTheSelectedOneStays)
     QTest::mouseClick(view.TabButton(gui::View::Reports), Qt::LeftButton);
     EXPECT_TRUE(view.TabButton(gui::View::Reports)->IsSelected()) << "a click on the selected tab keeps it";
 
-    shell.window->activateWindow();
-    QTest::keyClick(shell.window.get(), Qt::Key_6, Qt::ControlModifier);
-    EXPECT_EQ(view.selectedTab(), gui::View::Drafts) << "Ctrl+6 is the last tab of the band";
+    // Every tab button is reached by the keyboard.
+    widgets::LinkButton* drafts = view.TabButton(gui::View::Drafts);
+    EXPECT_EQ(drafts->focusPolicy(), Qt::StrongFocus);
+    drafts->setFocus();
+    QTest::keyClick(drafts, Qt::Key_Space);
+    EXPECT_EQ(view.selectedTab(), gui::View::Drafts);
 }
 
 TEST(MainWindow, ClosingKeepsWidthsAndPlaceForTheNextStart)
@@ -107,7 +107,8 @@ TEST(MainWindow, ClosingKeepsWidthsAndPlaceForTheNextStart)
     shell.window->close();
 
     const Profile local(shell.world.state->settings.localSettingsPath);
-    EXPECT_EQ(local.ReadInt(QStringLiteral("COLS"), QStringLiteral("L1"), 0), 321);
+    EXPECT_EQ(local.ReadInt(QStringLiteral("COLS"), QStringLiteral("D1"), 0), 321)
+        << "the lists stand-in keeps its width in slot 0";
     EXPECT_GT(local.ReadInt(QStringLiteral("MAINSCREEN"), QStringLiteral("RIGHT"), 0), 0);
     EXPECT_FALSE(shell.world.state->pollEnabled) << "no poll runs once the window closes";
 }

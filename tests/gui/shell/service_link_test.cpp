@@ -5,7 +5,6 @@
 #include "shell_fixture.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 
 namespace calvetta::testing {
@@ -43,8 +42,8 @@ struct LinkWorld
 {
     LinkWorld()
     {
-        for (const gui::View view : {gui::View::Lists, gui::View::Drafts, gui::View::Tasks, gui::View::Reports,
-                                     gui::View::Clients, gui::View::Stats})
+        for (const gui::View view : {gui::View::Lists, gui::View::Drafts, gui::View::Tasks,
+                                     gui::View::Reports, gui::View::Clients, gui::View::Stats})
             world.state->SetRefresher(view, [this, view] { refreshed.push_back(view); });
         file().Recreate();
     }
@@ -65,26 +64,44 @@ TEST(ServiceLink, EachStateShowsItsRowPaneLogAndButtons)
     {
         int state;
         bool clientMode;
-        QString row, pane, log;
+        const char *row, *pane, *log;
         std::pair<bool, bool> start, stop; // enabled, visible
         bool synchronize;
     };
     const Case cases[] = {
-        {State::Stopped, false, "Stopped", "Service stopped", "<Service> The mail service is stopped.",
-         {true, true}, {false, false}, false},
-        {State::Running, false, "Running", "Service running", "<Service> The mail service is running.",
-         {false, false}, {true, true}, true},
-        {State::ClientMode, true, "Client mode", "Client mode",
-         "<Service> Client mode: the service runs on another machine.", {false, true}, {false, false}, true},
+        {State::Stopped,
+         false,
+         "Stopped",
+         "Service stopped",
+         "<Service> The mail service is stopped.",
+         {true, true},
+         {false, false},
+         false},
+        {State::Running,
+         false,
+         "Running",
+         "Service running",
+         "<Service> The mail service is running.",
+         {false, false},
+         {true, true},
+         true},
+        {State::ClientMode,
+         true,
+         "Client mode",
+         "Client mode",
+         "<Service> Client mode: the service runs on another machine.",
+         {false, true},
+         {false, false},
+         true},
     };
     for (const Case& each : cases) {
         LinkWorld link;
         link.state = each.state;
         link.world.state->settings.clientMode = each.clientMode;
         link.link.Poll();
-        EXPECT_EQ(link.display.rows[0], each.row);
-        EXPECT_EQ(link.display.panes[0], each.pane);
-        EXPECT_TRUE(link.world.state->logLines().join('\n').contains(each.log)) << each.row;
+        EXPECT_EQ(link.display.rows[0], U(each.row));
+        EXPECT_EQ(link.display.panes[0], U(each.pane));
+        EXPECT_TRUE(link.world.state->logLines().join(QLatin1Char('\n')).contains(U(each.log))) << each.row;
         EXPECT_EQ(link.display.buttons[ServiceButton::Start], each.start) << each.row;
         EXPECT_EQ(link.display.buttons[ServiceButton::Stop], each.stop) << each.row;
         EXPECT_EQ(link.display.buttons[ServiceButton::Synchronize].first, each.synchronize) << each.row;
@@ -111,7 +128,8 @@ TEST(ServiceLink, FirstPollShowsEverythingAndClearsTheOldEventAndAnUnchangedPoll
     EXPECT_EQ(link.display.rows[1], QStringLiteral("13.5"));
     EXPECT_EQ(link.display.rows[2], QStringLiteral("Idle"));
     EXPECT_EQ(link.file().ReadLastError(), QString()) << "the old event text is cleared, not shown";
-    EXPECT_FALSE(link.world.state->logLines().join('\n').contains(QStringLiteral("from before")));
+    EXPECT_FALSE(
+        link.world.state->logLines().join(QLatin1Char('\n')).contains(QStringLiteral("from before")));
     EXPECT_EQ(link.refreshed, (std::vector{gui::View::Tasks, gui::View::Reports})) << "the state change";
 
     const int writes = link.display.writes, lines = link.LogCount();
@@ -138,30 +156,28 @@ TEST(ServiceLink, FirstPollShowsEverythingAndClearsTheOldEventAndAnUnchangedPoll
     ASSERT_TRUE(gui::RequestSynchronize(*link.world.state));
     link.link.Poll();
     EXPECT_EQ(link.world.state->logLines().size(), 3);
-    EXPECT_TRUE(link.LastLog().endsWith(QStringLiteral("refused the login"))) << "after a request it is again";
+    EXPECT_TRUE(link.LastLog().endsWith(QStringLiteral("refused the login")))
+        << "after a request it is again";
 }
 
 TEST(ServiceLink, RefreshRequestsRefreshTheirTabsInOrderAndAreTakenOnce)
 {
     struct Case
     {
-        QString request;
+        const char* request;
         std::vector<gui::View> refreshed;
     };
     using V = gui::View;
     const Case cases[] = {
-        {"UT", {V::Tasks}},
-        {"UTR", {V::Tasks, V::Reports}},
-        {"UL", {V::Lists}},
-        {"UA", {V::Drafts, V::Lists, V::Tasks, V::Reports, V::Clients}},
-        {"ua", {}},
-        {"XY", {}},
+        {"UT", {V::Tasks}}, {"UTR", {V::Tasks, V::Reports}},
+        {"UL", {V::Lists}}, {"UA", {V::Drafts, V::Lists, V::Tasks, V::Reports, V::Clients}},
+        {"ua", {}},         {"XY", {}},
     };
     for (const Case& each : cases) {
         LinkWorld link;
         link.link.Poll();
         link.refreshed.clear();
-        link.file().WriteGuiCommand(each.request);
+        link.file().WriteGuiCommand(U(each.request));
         link.link.Poll();
         EXPECT_EQ(link.refreshed, each.refreshed) << each.request;
         EXPECT_EQ(link.file().TakeGuiCommand(), QString()) << each.request << " is reset to 0";
@@ -192,14 +208,14 @@ TEST(ServiceLink, AMailingShowsItsProgressAndStartInTheLog)
     EXPECT_EQ(link.display.rows[2], QStringLiteral("Sending a mailing"));
     EXPECT_EQ(link.display.rows[3], QStringLiteral("Autumn at the club"));
     EXPECT_EQ(link.display.rows[4], QStringLiteral("Garden club"));
-    const QStringList rows{link.display.rows[5], link.display.rows[6], link.display.rows[7], link.display.rows[8],
-                           link.display.rows[9]};
-    EXPECT_EQ(rows, (QStringList{"100", "35", "65", "5", "1"}));
+    const QStringList rows{link.display.rows[5], link.display.rows[6], link.display.rows[7],
+                           link.display.rows[8], link.display.rows[9]};
+    EXPECT_EQ(rows, U({"100", "35", "65", "5", "1"}));
     EXPECT_EQ(link.display.panes[2], QStringLiteral("Delivered: 35"));
     EXPECT_EQ(link.display.panes[3], QStringLiteral("Open: 65"));
     EXPECT_EQ(link.display.panes[4], QStringLiteral("Errors: 5"));
     EXPECT_FALSE(link.display.buttons[ServiceButton::Synchronize].first);
-    const QString log = link.world.state->logLines().join('\n');
+    const QString log = link.world.state->logLines().join(QLatin1Char('\n'));
     EXPECT_TRUE(log.contains(QStringLiteral("A mailing has started.")));
     EXPECT_TRUE(log.contains(QStringLiteral("List: Garden club")));
     EXPECT_TRUE(log.contains(QStringLiteral("Subject: Autumn at the club")));
@@ -220,7 +236,7 @@ TEST(ServiceLink, AStateThatCannotBeReadIsLoggedOnceAndShownAsStopped)
     link.Poll();
     link.Poll();
     EXPECT_EQ(display.rows[0], QStringLiteral("Stopped"));
-    EXPECT_EQ(world.state->logLines().join('\n').count(QStringLiteral("cannot be read")), 1);
+    EXPECT_EQ(world.state->logLines().join(QLatin1Char('\n')).count(QStringLiteral("cannot be read")), 1);
 }
 
 TEST(ServiceLink, TheMainWindowShowsTheRowsInTheTasksTabAndThePanesInTheStatusBar)

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include <QApplication>
+#include <QLabel>
+#include <QListWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace calvetta::testing {
 
@@ -20,7 +23,9 @@ public:
     StandInTab(gui::AppState& state, gui::View view, QWidget* parent, std::vector<gui::View>& refreshed)
         : TabPage(state, view, parent), m_refreshed(refreshed)
     {
-        SetMainList(new gui::RowList(state, {{71, 3}, {74, 6, true}}, this));
+        // Each tab keeps its widths in slots of its own, as the real tabs do.
+        const int slot = 4 * static_cast<int>(view);
+        SetMainList(new gui::RowList(state, {{71, slot}, {74, slot + 1, true}}, this));
         if (view == gui::View::Tasks) {
             std::vector<int> labels;
             for (int label = 95; label <= 104; ++label)
@@ -34,6 +39,20 @@ public:
 private:
     std::vector<gui::View>& m_refreshed;
 };
+
+// UTF-8 text of a test table as a QString.
+inline QString U(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+inline QStringList U(std::initializer_list<const char*> texts)
+{
+    QStringList list;
+    for (const char* text : texts)
+        list << U(text);
+    return list;
+}
 
 // A configured installation with the main window over stand-in tabs.
 struct ShellWorld
@@ -53,10 +72,7 @@ struct ShellWorld
             std::move(readState));
     }
 
-    QString Row(int row) const
-    {
-        return window->view()->Tab(gui::View::Tasks)->details()->Value(row);
-    }
+    QString Row(int row) const { return window->view()->Tab(gui::View::Tasks)->details()->Value(row); }
 
     GuiWorld world;
     std::vector<gui::View> refreshed;
