@@ -82,10 +82,10 @@ DraftsTab::DraftsTab(AppState& state, QWidget* parent) : TabPage(state, View::Dr
                         Command::DeleteMessage, Command::SendMessage});
 
     connect(m_filter, &QComboBox::currentIndexChanged, this, [this] { Refresh(); });
-    // The lists' refresh puts the filter back to all lists; the rows follow it at once.
+    // The lists' refresh fills the filter anew; the rows follow when the chosen list is gone.
     state.AddListsListener([this] {
-        FillListFilter(*m_filter, m_state);
-        Refresh();
+        if (FillListFilter(*m_filter, m_state))
+            Refresh();
     });
     state.SetRefresher(View::Drafts, [this] { Refresh(); });
 }
@@ -95,7 +95,7 @@ void DraftsTab::Refresh()
     RowList* list = mainList();
     list->BeginFill();
     if (!m_state.dataFolder().isEmpty()) {
-        for (const Draft& draft : FindDrafts(m_state.dataFolder(), FilterListId(*m_filter, m_state)))
+        for (const Draft& draft : FindDrafts(m_state.dataFolder(), FilterListId(*m_filter)))
             list->AddRow(draft.path, {draft.subject, draft.listName, draft.description},
                          QIcon::fromTheme(QStringLiteral("mail-message-new")));
     }

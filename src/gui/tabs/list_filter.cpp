@@ -7,23 +7,22 @@
 
 namespace calvetta::gui {
 
-void FillListFilter(QComboBox& combo, const AppState& state)
+bool FillListFilter(QComboBox& combo, const AppState& state)
 {
+    const QString chosen = FilterListId(combo);
     const QSignalBlocker quiet(combo);
     combo.clear();
-    combo.addItem(state.texts[Text::AllLists]);
+    combo.addItem(state.texts[Text::AllLists], QString());
     for (const storage::CListRecord& list : state.lists.records())
-        combo.addItem(list.main.name);
-    combo.setCurrentIndex(0);
+        combo.addItem(list.main.name, list.main.identifier);
+    const int index = combo.findData(chosen);
+    combo.setCurrentIndex(index < 0 ? 0 : index);
+    return index < 0 && !chosen.isEmpty();
 }
 
-QString FilterListId(const QComboBox& combo, const AppState& state)
+QString FilterListId(const QComboBox& combo)
 {
-    const int index = combo.currentIndex();
-    const auto& lists = state.lists.records();
-    if (index < 1 || index > static_cast<int>(lists.size()))
-        return {};
-    return lists[index - 1].main.identifier;
+    return combo.currentData().toString();
 }
 
 } // namespace calvetta::gui

@@ -1,5 +1,6 @@
 // The list filter of the drafts, reports and statistics tabs: entry 0 for all lists, then the lists'
-// names in the order of the chain, so that entry i stands for the i-th list of the chain.
+// names in the order of the chain. Each entry carries its LISTID, so a refill keeps the list chosen and
+// the tab never shows one list's rows under another list's name.
 #pragma once
 
 #include "gui/shell/app_state.h"
@@ -8,10 +9,11 @@ class QComboBox;
 
 namespace calvetta::gui {
 
-// Empties the combo and fills it anew from the chain, back at all lists; no change signal is sent.
-void FillListFilter(QComboBox& combo, const AppState& state);
+// Fills the combo anew from the chain, keeping the chosen list while it is there; no change signal is
+// sent. True when a chosen list is gone and the filter is back at all lists: the tab must refresh.
+bool FillListFilter(QComboBox& combo, const AppState& state);
 
-// The LISTID of the chosen entry, or empty for all lists (or an entry that no longer has its list).
-QString FilterListId(const QComboBox& combo, const AppState& state);
+// The LISTID of the chosen entry, or empty for all lists.
+QString FilterListId(const QComboBox& combo);
 
 } // namespace calvetta::gui

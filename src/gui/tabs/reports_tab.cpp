@@ -1,6 +1,7 @@
 #include "gui/tabs/reports_tab.h"
 
 #include "gui/tabs/delete_report_page.h"
+#include "gui/tabs/list_filter.h"
 #include "gui/tabs/report_page.h"
 #include "gui/tabs/task_changes.h"
 #include "gui/tabs/task_texts.h"
@@ -9,7 +10,6 @@
 
 #include <QComboBox>
 #include <QDateTime>
-#include <QSignalBlocker>
 
 namespace calvetta::gui {
 
@@ -41,7 +41,6 @@ constexpr int kTrackingHowToText = 143;
 constexpr int kClickTrackingText = 147;
 constexpr int kOpenTrackingText = 145;
 constexpr int kAnalyticsText = 141;
-constexpr int kAllListsText = 480;
 
 } // namespace
 
@@ -58,7 +57,7 @@ ReportsTab::ReportsTab(AppState& state, QWidget* parent) : TabPage(state, View::
 
     m_listFilter = new QComboBox(this);
     m_listFilter->setObjectName(QStringLiteral("reportsListFilter"));
-    FillListFilter();
+    FillListFilter(*m_listFilter, state);
     connect(m_listFilter, &QComboBox::currentIndexChanged, this, [this] { Refresh(); });
 
     state.commands->Handle(Command::ShowReport, [this] { ShowReport(); });
@@ -84,34 +83,19 @@ ReportsTab::ReportsTab(AppState& state, QWidget* parent) : TabPage(state, View::
     SetContextCommands(
         {Command::ShowReport, Command::DeleteReport, Command::RetryUnsent, Command::CustomizeReportDraft});
     state.SetRefresher(View::Reports, [this] { Refresh(); });
-    state.AddListsListener([this] { FillListFilter(); });
+    state.AddListsListener([this] {
+        if (FillListFilter(*m_listFilter, m_state))
+            Refresh();
+    });
     Refresh();
-}
-
-void ReportsTab::FillListFilter()
-{
-    const QString chosen = FilterListId();
-    const QSignalBlocker quiet(m_listFilter);
-    m_listFilter->clear();
-    m_listFilter->addItem(m_state.texts.At(kAllListsText), QString());
-    for (const storage::CListRecord& list : m_state.lists.records())
-        m_listFilter->addItem(list.main.name, list.main.identifier);
-    const int index = m_listFilter->findData(chosen);
-    m_listFilter->setCurrentIndex(index < 0 ? 0 : index);
-    if (index < 0 && !chosen.isEmpty())
-        Refresh();
-}
-
-QString ReportsTab::FilterListId() const
-{
-    return m_listFilter->currentData().toString();
 }
 
 void ReportsTab::Refresh()
 {
     db::Connection* database = m_state.database();
     const std::vector<storage::TaskRow> reports =
-        database ? ReadTasks(*database, Reports(FilterListId())) : std::vector<storage::TaskRow>{};
+        database ? ReadTasks(*database, Reports(FilterListId(*m_listFilter)))
+                 : std::vector<storage::TaskRow>{};
     RowList* list = mainList();
     list->BeginFill();
     const QIcon icon = QIcon::fromTheme(QStringLiteral("mail-sent"));

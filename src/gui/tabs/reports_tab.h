@@ -23,8 +23,6 @@ protected:
 
 private:
     // Entry 0 is every list, then the lists in chain order; the choice is kept by LISTID.
-    void FillListFilter();
-    QString FilterListId() const;
 
     void ShowReport();
     void RetryUnsent();

@@ -95,7 +95,7 @@ void StatsTab::Refresh()
     list->BeginFill();
     if (db::Connection* database = m_state.database()) {
         const DayRange range = RangeEndingOn(m_calendar->selectedDate(), m_range->currentIndex());
-        for (const storage::StatRow& row : ReadStatRows(*database, FilterListId(*m_filter, m_state), range)) {
+        for (const storage::StatRow& row : ReadStatRows(*database, FilterListId(*m_filter), range)) {
             const storage::CListRecord* owner = m_state.lists.Find(row.LISTID);
             list->AddRow(StatKey(row),
                          {QDateTime::fromSecsSinceEpoch(row.STATDATE).toString(QStringLiteral("yyyy-MM-dd")),

@@ -19,6 +19,10 @@ std::map<View, TabPage*> MakeTabs(AppState& state, QWidget* parent)
     tabs[View::Tasks] = new TasksTab(state, parent);
     tabs[View::Clients] = new ClientsTab(state, parent);
     tabs[View::Lists] = new ListsTab(state, parent);
+    // The tasks and reports tabs fill themselves when made; the lists' refresh also fills the filters
+    // and the statistics.
+    for (const View view : {View::Drafts, View::Lists, View::Clients})
+        tabs[view]->Refresh();
     return tabs;
 }
 

@@ -21,7 +21,8 @@ TEST(DraftsTab, ListsTheDraftsThatReadFilteredByTheChosenList)
     WriteBytes(world.Data(QStringLiteral("msg/broken.msg9")), QByteArray("no info part"));
     gui::ListsTab lists(*world.state, nullptr);
     gui::DraftsTab drafts(*world.state, nullptr);
-    lists.Refresh(); // fills the filter and, through it, the drafts
+    lists.Refresh(); // fills the filter
+    drafts.Refresh();
 
     gui::RowList& list = *drafts.mainList();
     EXPECT_EQ(list.topLevelItemCount(), 3) << "the broken draft is left out";
