@@ -11,11 +11,6 @@ namespace {
 // Column width slots C1 to C4 of the settings.
 constexpr int kFirstWidthSlot = 17;
 
-int Number(Text text)
-{
-    return static_cast<int>(text);
-}
-
 struct ClientMessage
 {
     Command command;
@@ -43,26 +38,24 @@ ClientsTab::ClientsTab(AppState& state, QWidget* parent) : TabPage(state, View::
 
     using E = SideEntry;
     SetSidePanel({
-        E::HeaderOf(Number(Text::ClientsPanelHeader)),
-        E::LinkTo(Number(Text::ClientsPanelNewAccount), Command::NewAccount),
-        E::LinkTo(Number(Text::ClientsPanelAccountSettings), Command::AccountSettings),
-        E::LinkTo(Number(Text::ClientsPanelDeleteAccount), Command::DeleteAccount),
-        E::HeaderOf(Number(Text::ClientsPanelMessagesHeader)),
-        E::LinkTo(Number(Text::ClientsPanelInitialMessage), Command::EditInitialMessage),
-        E::LinkTo(Number(Text::ClientsPanelConfirmationMessage), Command::EditConfirmationMessage),
-        E::LinkTo(Number(Text::ClientsPanelReportMessage), Command::EditReportMessage),
+        E::HeaderOf(Text::ClientsPanelHeader),
+        E::LinkTo(Text::ClientsPanelNewAccount, Command::NewAccount),
+        E::LinkTo(Text::ClientsPanelAccountSettings, Command::AccountSettings),
+        E::LinkTo(Text::ClientsPanelDeleteAccount, Command::DeleteAccount),
+        E::HeaderOf(Text::ClientsPanelMessagesHeader),
+        E::LinkTo(Text::ClientsPanelInitialMessage, Command::EditInitialMessage),
+        E::LinkTo(Text::ClientsPanelConfirmationMessage, Command::EditConfirmationMessage),
+        E::LinkTo(Text::ClientsPanelReportMessage, Command::EditReportMessage),
     });
     std::vector<ListColumn> columns;
     for (int i = 0; i < 4; ++i)
-        columns.push_back({Number(Text::ClientsNameColumn) + i, kFirstWidthSlot + i});
+        columns.push_back({TextAfter(Text::ClientsNameColumn, i), kFirstWidthSlot + i});
     auto* list = new RowList(state, columns, this);
     list->setObjectName(QStringLiteral("clientsList"));
     SetMainList(list);
-    std::vector<int> labels;
-    for (int text = Number(Text::ClientDetailName); text <= Number(Text::ClientDetailReport); ++text)
-        labels.push_back(text);
-    auto* details = new DetailsList(state, Number(Text::ClientDetailsLabelHeader),
-                                    Number(Text::ClientDetailsValueHeader), labels, this);
+    const std::vector<Text> labels = TextRange(Text::ClientDetailName, Text::ClientDetailReport);
+    auto* details =
+        new DetailsList(state, Text::ClientDetailsLabelHeader, Text::ClientDetailsValueHeader, labels, this);
     details->setObjectName(QStringLiteral("clientDetails"));
     SetDetails(details);
     SetActivateCommand(Command::AccountSettings);

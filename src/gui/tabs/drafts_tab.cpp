@@ -13,23 +13,13 @@ namespace {
 
 // Column width slots D1 to D3 of the settings.
 constexpr int kFirstWidthSlot = 0;
-// The captions of the e-mail tracking links are the main window's menu texts of those commands.
-constexpr int kTrackingHowToText = 143;
-constexpr int kClickTrackingText = 147;
-constexpr int kOpenTrackingText = 145;
-constexpr int kAnalyticsText = 141;
-
-int Number(Text text)
-{
-    return static_cast<int>(text);
-}
 
 std::vector<ListColumn> Columns()
 {
     return {
-        {Number(Text::DraftsSubjectColumn), kFirstWidthSlot},
-        {Number(Text::DraftsListColumn), kFirstWidthSlot + 1},
-        {Number(Text::DraftsDescriptionColumn), kFirstWidthSlot + 2},
+        {Text::DraftsSubjectColumn, kFirstWidthSlot},
+        {Text::DraftsListColumn, kFirstWidthSlot + 1},
+        {Text::DraftsDescriptionColumn, kFirstWidthSlot + 2},
     };
 }
 
@@ -41,10 +31,9 @@ DraftsTab::DraftsTab(AppState& state, QWidget* parent) : TabPage(state, View::Dr
     Commands& commands = *state.commands;
     commands.Handle(Command::NewMessage, [this] { StartEditor({}); });
     commands.Handle(Command::MessageTemplates, [this] { StartEditor({QStringLiteral("-TEMPLATES")}); });
-    commands.Handle(Command::EditMessage, [this] { StartEditorOnDraft({}, Number(Text::EditDraftCaption)); });
-    commands.Handle(Command::SendMessage, [this] {
-        StartEditorOnDraft({QStringLiteral("-SEND")}, Number(Text::SendDraftCaption));
-    });
+    commands.Handle(Command::EditMessage, [this] { StartEditorOnDraft({}, Text::EditDraftCaption); });
+    commands.Handle(Command::SendMessage,
+                    [this] { StartEditorOnDraft({QStringLiteral("-SEND")}, Text::SendDraftCaption); });
     commands.Handle(Command::DeleteMessage, [this] { DeleteSelected(); });
 
     m_filter = new QComboBox(this);
@@ -52,28 +41,26 @@ DraftsTab::DraftsTab(AppState& state, QWidget* parent) : TabPage(state, View::Dr
     FillListFilter(*m_filter, state);
     using E = SideEntry;
     SetSidePanel({
-        E::HeaderOf(Number(Text::DraftsPanelHeader)),
-        E::LinkTo(Number(Text::DraftsPanelNewMessage), Command::NewMessage),
-        E::LinkTo(Number(Text::DraftsPanelTemplates), Command::MessageTemplates),
-        E::LinkTo(Number(Text::DraftsPanelEditMessage), Command::EditMessage),
-        E::LinkTo(Number(Text::DraftsPanelDeleteMessage), Command::DeleteMessage),
-        E::LinkTo(Number(Text::DraftsPanelSendMessage), Command::SendMessage),
-        E::LabelOf(Number(Text::DraftsPanelListFilter)),
+        E::HeaderOf(Text::DraftsPanelHeader),
+        E::LinkTo(Text::DraftsPanelNewMessage, Command::NewMessage),
+        E::LinkTo(Text::DraftsPanelTemplates, Command::MessageTemplates),
+        E::LinkTo(Text::DraftsPanelEditMessage, Command::EditMessage),
+        E::LinkTo(Text::DraftsPanelDeleteMessage, Command::DeleteMessage),
+        E::LinkTo(Text::DraftsPanelSendMessage, Command::SendMessage),
+        E::LabelOf(Text::DraftsPanelListFilter),
         E::ControlOf(m_filter),
-        E::HeaderOf(Number(Text::TrackingPanelHeader)),
-        E::LinkTo(kTrackingHowToText, Command::TrackingHowTo),
-        E::LinkTo(kClickTrackingText, Command::ClickTrackingHelp),
-        E::LinkTo(kOpenTrackingText, Command::OpenTrackingHelp),
-        E::LinkTo(kAnalyticsText, Command::AnalyticsHelp),
+        E::HeaderOf(Text::TrackingPanelHeader),
+        E::LinkTo(Text::MenuTrackingHowTo, Command::TrackingHowTo),
+        E::LinkTo(Text::MenuClickTracking, Command::ClickTrackingHelp),
+        E::LinkTo(Text::MenuOpenTracking, Command::OpenTrackingHelp),
+        E::LinkTo(Text::MenuAnalyticsHelp, Command::AnalyticsHelp),
     });
     auto* list = new RowList(state, Columns(), this);
     list->setObjectName(QStringLiteral("draftsList"));
     SetMainList(list);
-    std::vector<int> labels;
-    for (int text = Number(Text::DraftDetailSubject); text <= Number(Text::DraftDetailToForm); ++text)
-        labels.push_back(text);
-    auto* details = new DetailsList(state, Number(Text::DraftDetailsLabelHeader),
-                                    Number(Text::DraftDetailsValueHeader), labels, this);
+    const std::vector<Text> labels = TextRange(Text::DraftDetailSubject, Text::DraftDetailToForm);
+    auto* details =
+        new DetailsList(state, Text::DraftDetailsLabelHeader, Text::DraftDetailsValueHeader, labels, this);
     details->setObjectName(QStringLiteral("draftDetails"));
     SetDetails(details);
     SetActivateCommand(Command::EditMessage);
@@ -124,12 +111,12 @@ void DraftsTab::StartEditor(const QStringList& arguments)
     m_state.RunOwnProgram(QStringLiteral("tavoeditor"), arguments);
 }
 
-void DraftsTab::StartEditorOnDraft(const QStringList& switches, int caption)
+void DraftsTab::StartEditorOnDraft(const QStringList& switches, Text caption)
 {
     m_state.SelectTab(View::Drafts);
     const QString path = mainList()->CurrentKey();
     if (path.isEmpty()) {
-        m_state.ShowInfo(m_state.texts.At(caption), m_state.texts[Text::NoDraftSelected]);
+        m_state.ShowInfo(m_state.texts[caption], m_state.texts[Text::NoDraftSelected]);
         return;
     }
     m_state.RunOwnProgram(QStringLiteral("tavoeditor"), QStringList(switches) << path);

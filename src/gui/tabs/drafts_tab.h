@@ -27,7 +27,7 @@ private:
     void StartEditor(const QStringList& arguments);
     // The editor on the selected draft, as `switches` say; `caption` names the command in the box
     // that asks for a selection.
-    void StartEditorOnDraft(const QStringList& switches, int caption);
+    void StartEditorOnDraft(const QStringList& switches, Text caption);
     void DeleteSelected();
 
     QComboBox* m_filter = nullptr;

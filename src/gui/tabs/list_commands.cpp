@@ -22,11 +22,6 @@ constexpr Viewer kViewers[] = {
     {Command::EditReturned, Text::EditReturnedCaption},
 };
 
-int Number(Text text)
-{
-    return static_cast<int>(text);
-}
-
 } // namespace
 
 ListCommands::ListCommands(AppState& state, ListsTab& tab) : m_state(state), m_tab(tab)
@@ -45,12 +40,12 @@ bool ListCommands::ListsLocked() const
     return m_state.commandFile().ReadListLock() == QLatin1String("1");
 }
 
-const storage::CListRecord* ListCommands::SelectedList(int caption, int noSelection)
+const storage::CListRecord* ListCommands::SelectedList(Text caption, Text noSelection)
 {
     m_state.SelectTab(View::Lists);
     const QString listId = m_tab.SelectedListId();
     if (listId.isEmpty()) {
-        m_state.ShowInfo(m_state.texts.At(caption), m_state.texts.At(noSelection));
+        m_state.ShowInfo(m_state.texts[caption], m_state.texts[noSelection]);
         return nullptr;
     }
     return m_state.lists.Find(listId);
@@ -66,8 +61,7 @@ void ListCommands::Synchronize()
 
 void ListCommands::EditMembers(int viewerTab)
 {
-    const storage::CListRecord* list =
-        SelectedList(Number(kViewers[viewerTab].caption), Number(Text::NoListSelected));
+    const storage::CListRecord* list = SelectedList(kViewers[viewerTab].caption, Text::NoListSelected);
     if (!list)
         return;
     // Linked lists have a viewer of their own; a kind that neither knows starts nothing.
@@ -85,8 +79,8 @@ void ListCommands::ImportOrExport(bool import)
         m_state.Log(m_state.texts[import ? Text::ImportLocked : Text::ExportLocked]);
         return;
     }
-    const storage::CListRecord* list = SelectedList(
-        Number(import ? Text::ImportCaption : Text::ExportCaption), Number(Text::NoListSelected));
+    const storage::CListRecord* list =
+        SelectedList(import ? Text::ImportCaption : Text::ExportCaption, Text::NoListSelected);
     if (!list)
         return;
     m_state.RunOwnProgram(
@@ -101,8 +95,7 @@ void ListCommands::DeleteSelectedList()
         m_state.Log(m_state.texts[Text::DeleteListLocked]);
         return;
     }
-    const storage::CListRecord* record =
-        SelectedList(Number(Text::DeleteListCaption), Number(Text::DeleteListNoneSelected));
+    const storage::CListRecord* record = SelectedList(Text::DeleteListCaption, Text::DeleteListNoneSelected);
     if (!record) {
         if (!m_tab.SelectedListId().isEmpty())
             m_state.Log(m_state.texts[Text::DeleteListNotFound]);

@@ -5,6 +5,7 @@
 
 #include "gui/shell/app_state.h"
 #include "gui/shell/commands.h"
+#include "texts/tavo_texts.h"
 
 namespace calvetta::gui {
 
@@ -25,7 +26,7 @@ public:
 private:
     // The record of the selected row after showing the lists tab; null, with the box of `caption`
     // shown, when no row is selected.
-    const storage::CListRecord* SelectedList(int caption, int noSelection);
+    const storage::CListRecord* SelectedList(Text caption, Text noSelection);
     bool ListsLocked() const;
 
     AppState& m_state;

@@ -14,43 +14,38 @@ constexpr int kFirstWidthSlot = 3;
 std::vector<ListColumn> Columns()
 {
     return {
-        {static_cast<int>(Text::ListsNameColumn), kFirstWidthSlot},
-        {static_cast<int>(Text::ListsDescriptionColumn), kFirstWidthSlot + 1},
-        {static_cast<int>(Text::ListsAddressColumn), kFirstWidthSlot + 2},
-        {static_cast<int>(Text::ListsMembersColumn), kFirstWidthSlot + 3, true},
+        {Text::ListsNameColumn, kFirstWidthSlot},
+        {Text::ListsDescriptionColumn, kFirstWidthSlot + 1},
+        {Text::ListsAddressColumn, kFirstWidthSlot + 2},
+        {Text::ListsMembersColumn, kFirstWidthSlot + 3, true},
     };
 }
 
 std::vector<SideEntry> Panel()
 {
     using E = SideEntry;
-    auto text = [](Text t) { return static_cast<int>(t); };
     return {
-        E::HeaderOf(text(Text::ListsPanelHeader)),
-        E::LinkTo(text(Text::ListsPanelNewMessage), Command::NewMessage),
-        E::LinkTo(text(Text::ListsPanelTemplates), Command::MessageTemplates),
-        E::LinkTo(text(Text::ListsPanelNewList), Command::NewMemberList),
-        E::LinkTo(text(Text::ListsPanelListSettings), Command::ListSettings),
-        E::LinkTo(text(Text::ListsPanelDeleteList), Command::DeleteList),
-        E::HeaderOf(text(Text::ListsPanelMembersHeader)),
-        E::LinkTo(text(Text::ListsPanelEditMembers), Command::EditListMembers),
-        E::LinkTo(text(Text::ListsPanelEditSubscribers), Command::EditSubscribers),
-        E::LinkTo(text(Text::ListsPanelEditUnsubscribers), Command::EditUnsubscribers),
-        E::LinkTo(text(Text::ListsPanelEditReturned), Command::EditReturned),
-        E::LinkTo(text(Text::ListsPanelImport), Command::ImportMembers),
-        E::LinkTo(text(Text::ListsPanelExport), Command::ExportMembers),
-        E::HeaderOf(text(Text::ListsPanelWebHeader)),
-        E::LinkTo(text(Text::ListsPanelWebform), Command::WebformGenerator),
+        E::HeaderOf(Text::ListsPanelHeader),
+        E::LinkTo(Text::ListsPanelNewMessage, Command::NewMessage),
+        E::LinkTo(Text::ListsPanelTemplates, Command::MessageTemplates),
+        E::LinkTo(Text::ListsPanelNewList, Command::NewMemberList),
+        E::LinkTo(Text::ListsPanelListSettings, Command::ListSettings),
+        E::LinkTo(Text::ListsPanelDeleteList, Command::DeleteList),
+        E::HeaderOf(Text::ListsPanelMembersHeader),
+        E::LinkTo(Text::ListsPanelEditMembers, Command::EditListMembers),
+        E::LinkTo(Text::ListsPanelEditSubscribers, Command::EditSubscribers),
+        E::LinkTo(Text::ListsPanelEditUnsubscribers, Command::EditUnsubscribers),
+        E::LinkTo(Text::ListsPanelEditReturned, Command::EditReturned),
+        E::LinkTo(Text::ListsPanelImport, Command::ImportMembers),
+        E::LinkTo(Text::ListsPanelExport, Command::ExportMembers),
+        E::HeaderOf(Text::ListsPanelWebHeader),
+        E::LinkTo(Text::ListsPanelWebform, Command::WebformGenerator),
     };
 }
 
-std::vector<int> DetailLabels()
+std::vector<Text> DetailLabels()
 {
-    std::vector<int> labels;
-    for (int text = static_cast<int>(Text::ListDetailName);
-         text <= static_cast<int>(Text::ListDetailSubscription); ++text)
-        labels.push_back(text);
-    return labels;
+    return TextRange(Text::ListDetailName, Text::ListDetailSubscription);
 }
 
 } // namespace
@@ -64,8 +59,8 @@ ListsTab::ListsTab(AppState& state, QWidget* parent) : TabPage(state, View::List
     auto* list = new RowList(state, Columns(), this);
     list->setObjectName(QStringLiteral("listsList"));
     SetMainList(list);
-    auto* details = new DetailsList(state, static_cast<int>(Text::ListDetailsLabelHeader),
-                                    static_cast<int>(Text::ListDetailsValueHeader), DetailLabels(), this);
+    auto* details = new DetailsList(state, Text::ListDetailsLabelHeader, Text::ListDetailsValueHeader,
+                                    DetailLabels(), this);
     details->setObjectName(QStringLiteral("listDetails"));
     SetDetails(details);
     SetActivateCommand(Command::EditListMembers);

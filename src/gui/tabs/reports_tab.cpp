@@ -17,30 +17,16 @@ namespace {
 
 // Column 0 takes the width of R3 and column 1 that of R1, as the settings have always paired them.
 const std::vector<ListColumn> kColumns = {
-    {static_cast<int>(Text::ReportsStartColumn), 14},      {static_cast<int>(Text::ReportsSubjectColumn), 12},
-    {static_cast<int>(Text::ReportsListColumn), 13},       {static_cast<int>(Text::ReportsResultColumn), 15},
-    {static_cast<int>(Text::ReportsRecipientsColumn), 16},
+    {Text::ReportsStartColumn, 14},  {Text::ReportsSubjectColumn, 12},    {Text::ReportsListColumn, 13},
+    {Text::ReportsResultColumn, 15}, {Text::ReportsRecipientsColumn, 16},
 };
 
-const std::vector<int> kDetailRows = {
-    static_cast<int>(Text::ReportListRow),
-    static_cast<int>(Text::ReportSubjectRow),
-    static_cast<int>(Text::ReportDescriptionRow),
-    static_cast<int>(Text::ReportRecipientsRow),
-    static_cast<int>(Text::ReportRecipientCountRow),
-    static_cast<int>(Text::ReportDeliveredRow),
-    static_cast<int>(Text::ReportDurationRow),
-    static_cast<int>(Text::ReportStartRow),
-    static_cast<int>(Text::ReportEndRow),
-    static_cast<int>(Text::ReportClientRow),
+const std::vector<Text> kDetailRows = {
+    Text::ReportListRow,       Text::ReportSubjectRow,        Text::ReportDescriptionRow,
+    Text::ReportRecipientsRow, Text::ReportRecipientCountRow, Text::ReportDeliveredRow,
+    Text::ReportDurationRow,   Text::ReportStartRow,          Text::ReportEndRow,
+    Text::ReportClientRow,
 };
-
-// Texts shared with the drafts tab and the lists tab: the tracking help and "all lists".
-constexpr int kTrackingHeaderText = 246;
-constexpr int kTrackingHowToText = 143;
-constexpr int kClickTrackingText = 147;
-constexpr int kOpenTrackingText = 145;
-constexpr int kAnalyticsText = 141;
 
 } // namespace
 
@@ -50,8 +36,8 @@ ReportsTab::ReportsTab(AppState& state, QWidget* parent) : TabPage(state, View::
     auto* list = new RowList(state, kColumns, this);
     list->setObjectName(QStringLiteral("reportsList"));
     SetMainList(list);
-    auto* details = new DetailsList(state, static_cast<int>(Text::ReportDetailsLabelHeader),
-                                    static_cast<int>(Text::ReportDetailsValueHeader), kDetailRows, this);
+    auto* details = new DetailsList(state, Text::ReportDetailsLabelHeader, Text::ReportDetailsValueHeader,
+                                    kDetailRows, this);
     details->setObjectName(QStringLiteral("reportDetails"));
     SetDetails(details);
 
@@ -65,18 +51,18 @@ ReportsTab::ReportsTab(AppState& state, QWidget* parent) : TabPage(state, View::
     state.commands->Handle(Command::RetryUnsent, [this] { RetryUnsent(); });
     state.commands->Handle(Command::CustomizeReportDraft, [this] { CustomizeTemplate(); });
     SetSidePanel({
-        SideEntry::HeaderOf(static_cast<int>(Text::ReportsPanelHeader)),
-        SideEntry::LinkTo(static_cast<int>(Text::ShowReportLink), Command::ShowReport),
-        SideEntry::LinkTo(static_cast<int>(Text::DeleteReportLink), Command::DeleteReport),
-        SideEntry::LinkTo(static_cast<int>(Text::RetryUnsentLink), Command::RetryUnsent),
-        SideEntry::LinkTo(static_cast<int>(Text::CustomizeReportLink), Command::CustomizeReportDraft),
-        SideEntry::LabelOf(static_cast<int>(Text::ReportsFilterLabel)),
+        SideEntry::HeaderOf(Text::ReportsPanelHeader),
+        SideEntry::LinkTo(Text::ShowReportLink, Command::ShowReport),
+        SideEntry::LinkTo(Text::DeleteReportLink, Command::DeleteReport),
+        SideEntry::LinkTo(Text::RetryUnsentLink, Command::RetryUnsent),
+        SideEntry::LinkTo(Text::CustomizeReportLink, Command::CustomizeReportDraft),
+        SideEntry::LabelOf(Text::ReportsFilterLabel),
         SideEntry::ControlOf(m_listFilter),
-        SideEntry::HeaderOf(kTrackingHeaderText),
-        SideEntry::LinkTo(kTrackingHowToText, Command::TrackingHowTo),
-        SideEntry::LinkTo(kClickTrackingText, Command::ClickTrackingHelp),
-        SideEntry::LinkTo(kOpenTrackingText, Command::OpenTrackingHelp),
-        SideEntry::LinkTo(kAnalyticsText, Command::AnalyticsHelp),
+        SideEntry::HeaderOf(Text::TrackingPanelHeader),
+        SideEntry::LinkTo(Text::MenuTrackingHowTo, Command::TrackingHowTo),
+        SideEntry::LinkTo(Text::MenuClickTracking, Command::ClickTrackingHelp),
+        SideEntry::LinkTo(Text::MenuOpenTracking, Command::OpenTrackingHelp),
+        SideEntry::LinkTo(Text::MenuAnalyticsHelp, Command::AnalyticsHelp),
     });
     SetActivateCommand(Command::ShowReport);
     SetDeleteCommand(Command::DeleteReport);

@@ -16,25 +16,15 @@ namespace {
 
 // Column width slots S1 to S7 of the settings.
 constexpr int kFirstWidthSlot = 21;
-// The service section repeats the main window's "Mail service" menu and its three commands.
-constexpr int kServiceMenuText = 1;
-constexpr int kStartServiceText = 15;
-constexpr int kStopServiceText = 16;
-constexpr int kSynchronizeText = 17;
 // Five days before and with the chosen one, at start.
 constexpr int kStartRange = 1;
 
-int Number(Text text)
-{
-    return static_cast<int>(text);
-}
-
 std::vector<ListColumn> Columns()
 {
-    std::vector<ListColumn> columns{{Number(Text::StatsDayColumn), kFirstWidthSlot},
-                                    {Number(Text::StatsListColumn), kFirstWidthSlot + 1}};
+    std::vector<ListColumn> columns{{Text::StatsDayColumn, kFirstWidthSlot},
+                                    {Text::StatsListColumn, kFirstWidthSlot + 1}};
     for (int i = 0; i < 5; ++i)
-        columns.push_back({Number(Text::StatsMembersColumn) + i, kFirstWidthSlot + 2 + i, true});
+        columns.push_back({TextAfter(Text::StatsMembersColumn, i), kFirstWidthSlot + 2 + i, true});
     return columns;
 }
 
@@ -57,23 +47,23 @@ StatsTab::StatsTab(AppState& state, QWidget* parent) : TabPage(state, View::Stat
     m_calendar->setSelectedDate(Clock::Now().date());
     m_range = new QComboBox(this);
     m_range->setObjectName(QStringLiteral("statsRange"));
-    for (int text = Number(Text::RangeOneDay); text <= Number(Text::RangeThreeHundredDays); ++text)
-        m_range->addItem(state.texts.At(text));
+    for (const Text text : TextRange(Text::RangeOneDay, Text::RangeThreeHundredDays))
+        m_range->addItem(state.texts[text]);
     m_range->setCurrentIndex(kStartRange);
 
     using E = SideEntry;
     SetSidePanel({
-        E::HeaderOf(Number(Text::StatsPanelHeader)),
-        E::LabelOf(Number(Text::StatsPanelList)),
+        E::HeaderOf(Text::StatsPanelHeader),
+        E::LabelOf(Text::StatsPanelList),
         E::ControlOf(m_filter),
-        E::LabelOf(Number(Text::StatsPanelDay)),
+        E::LabelOf(Text::StatsPanelDay),
         E::ControlOf(m_calendar),
-        E::LabelOf(Number(Text::StatsPanelRange)),
+        E::LabelOf(Text::StatsPanelRange),
         E::ControlOf(m_range),
-        E::HeaderOf(kServiceMenuText),
-        E::LinkTo(kStartServiceText, Command::StartService),
-        E::LinkTo(kStopServiceText, Command::StopService),
-        E::LinkTo(kSynchronizeText, Command::Synchronize),
+        E::HeaderOf(Text::PopupService),
+        E::LinkTo(Text::MenuStartService, Command::StartService),
+        E::LinkTo(Text::MenuStopService, Command::StopService),
+        E::LinkTo(Text::MenuSynchronize, Command::Synchronize),
     });
     auto* list = new RowList(state, Columns(), this);
     list->setObjectName(QStringLiteral("statsList"));

@@ -54,6 +54,14 @@ private:
 
 } // namespace
 
+std::vector<Text> TextRange(Text first, Text last)
+{
+    std::vector<Text> texts;
+    for (int number = static_cast<int>(first); number <= static_cast<int>(last); ++number)
+        texts.push_back(static_cast<Text>(number));
+    return texts;
+}
+
 RowList::RowList(AppState& state, std::vector<ListColumn> columns, QWidget* parent)
     : QTreeWidget(parent), m_state(state), m_columns(std::move(columns))
 {
@@ -67,7 +75,7 @@ RowList::RowList(AppState& state, std::vector<ListColumn> columns, QWidget* pare
     setColumnCount(static_cast<int>(m_columns.size()));
     QStringList headers;
     for (const ListColumn& column : m_columns)
-        headers << state.texts.At(column.headerText);
+        headers << state.texts[column.headerText];
     setHeaderLabels(headers);
     for (int i = 0; i < static_cast<int>(m_columns.size()); ++i) {
         const ListColumn& column = m_columns[i];
@@ -175,8 +183,8 @@ void RowList::keyPressEvent(QKeyEvent* event)
     QTreeWidget::keyPressEvent(event);
 }
 
-DetailsList::DetailsList(AppState& state, int labelHeader, int valueHeader, const std::vector<int>& rowLabels,
-                         QWidget* parent)
+DetailsList::DetailsList(AppState& state, Text labelHeader, Text valueHeader,
+                         const std::vector<Text>& rowLabels, QWidget* parent)
     : QTreeWidget(parent), m_state(state)
 {
     setRootIsDecorated(false);
@@ -184,12 +192,12 @@ DetailsList::DetailsList(AppState& state, int labelHeader, int valueHeader, cons
     setSelectionMode(QAbstractItemView::NoSelection);
     setFocusPolicy(Qt::TabFocus);
     setColumnCount(2);
-    setHeaderLabels({state.texts.At(labelHeader), state.texts.At(valueHeader)});
+    setHeaderLabels({state.texts[labelHeader], state.texts[valueHeader]});
     setColumnWidth(0, kDetailsLabelWidth);
     header()->setStretchLastSection(true);
-    for (const int label : rowLabels) {
+    for (const Text label : rowLabels) {
         auto* item = new QTreeWidgetItem(this);
-        item->setText(0, state.texts.At(label));
+        item->setText(0, state.texts[label]);
         item->setIcon(0, QIcon::fromTheme(QStringLiteral("documentinfo")));
     }
 }
@@ -241,7 +249,7 @@ void TabPage::SetSidePanel(const std::vector<SideEntry>& entries)
         case SideEntry::Kind::Header: {
             if (m_panelLayout->count() > 0)
                 m_panelLayout->addSpacing(10);
-            auto* heading = new QLabel(m_state.texts.At(entry.text), m_panel);
+            auto* heading = new QLabel(m_state.texts[*entry.text], m_panel);
             heading->setObjectName(QStringLiteral("sectionHeader"));
             QFont font = heading->font();
             font.setBold(true);
@@ -254,7 +262,7 @@ void TabPage::SetSidePanel(const std::vector<SideEntry>& entries)
             auto* link = new QToolButton(m_panel);
             QAction* action = m_state.commands->Action(*entry.command);
             link->setObjectName(QStringLiteral("link"));
-            link->setText(m_state.texts.At(entry.text));
+            link->setText(m_state.texts[*entry.text]);
             link->setIcon(action->icon());
             link->setAutoRaise(true);
             link->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -269,7 +277,7 @@ void TabPage::SetSidePanel(const std::vector<SideEntry>& entries)
             break;
         }
         case SideEntry::Kind::Label: {
-            auto* label = new QLabel(m_state.texts.At(entry.text), m_panel);
+            auto* label = new QLabel(m_state.texts[*entry.text], m_panel);
             label->setWordWrap(true);
             m_panelLayout->addWidget(label);
             break;

@@ -6,6 +6,7 @@
 
 #include "gui/shell/app_state.h"
 #include "gui/shell/commands.h"
+#include "texts/tavo_texts.h"
 
 #include <optional>
 #include <vector>
@@ -18,11 +19,19 @@ class QVBoxLayout;
 
 namespace calvetta::gui {
 
+// The texts numbered from `first` to `last`, in order: the labels of a details list, say.
+std::vector<Text> TextRange(Text first, Text last);
+// The text `offset` numbers after `first`.
+inline Text TextAfter(Text first, int offset)
+{
+    return static_cast<Text>(static_cast<int>(first) + offset);
+}
+
 // A column of a main list: its header text, the index of its width in the settings' 28 column widths,
 // and whether it holds numbers (right-aligned, sorted as numbers).
 struct ListColumn
 {
-    int headerText;
+    Text headerText;
     int widthSlot;
     bool numeric = false;
 };
@@ -73,7 +82,7 @@ class DetailsList : public QTreeWidget
     Q_OBJECT
 
 public:
-    DetailsList(AppState& state, int labelHeader, int valueHeader, const std::vector<int>& rowLabels,
+    DetailsList(AppState& state, Text labelHeader, Text valueHeader, const std::vector<Text>& rowLabels,
                 QWidget* parent = nullptr);
 
     void SetValue(int row, const QString& value);
@@ -96,14 +105,17 @@ struct SideEntry
         Control,
     };
     Kind kind;
-    int text = -1;
+    std::optional<Text> text;
     std::optional<Command> command;
     QWidget* control = nullptr;
 
-    static SideEntry HeaderOf(int text) { return {Kind::Header, text, std::nullopt, nullptr}; }
-    static SideEntry LinkTo(int text, Command command) { return {Kind::Link, text, command, nullptr}; }
-    static SideEntry LabelOf(int text) { return {Kind::Label, text, std::nullopt, nullptr}; }
-    static SideEntry ControlOf(QWidget* control) { return {Kind::Control, -1, std::nullopt, control}; }
+    static SideEntry HeaderOf(Text text) { return {Kind::Header, text, std::nullopt, nullptr}; }
+    static SideEntry LinkTo(Text text, Command command) { return {Kind::Link, text, command, nullptr}; }
+    static SideEntry LabelOf(Text text) { return {Kind::Label, text, std::nullopt, nullptr}; }
+    static SideEntry ControlOf(QWidget* control)
+    {
+        return {Kind::Control, std::nullopt, std::nullopt, control};
+    }
 };
 
 class TabPage : public QWidget

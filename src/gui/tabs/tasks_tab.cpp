@@ -12,23 +12,15 @@ using storage::TaskStatus;
 
 // Column 0 takes the width of T3 and column 1 that of T1, as the settings have always paired them.
 const std::vector<ListColumn> kColumns = {
-    {static_cast<int>(Text::TasksDueColumn), 9},         {static_cast<int>(Text::TasksSubjectColumn), 7},
-    {static_cast<int>(Text::TasksListColumn), 8},        {static_cast<int>(Text::TasksStatusColumn), 10},
-    {static_cast<int>(Text::TasksRecipientsColumn), 11},
+    {Text::TasksDueColumn, 9},     {Text::TasksSubjectColumn, 7},     {Text::TasksListColumn, 8},
+    {Text::TasksStatusColumn, 10}, {Text::TasksRecipientsColumn, 11},
 };
 
-const std::vector<int> kServiceRows = {
-    static_cast<int>(Text::ServiceStateRow),     static_cast<int>(Text::ServiceVersionRow),
-    static_cast<int>(Text::ServiceActivityRow),  static_cast<int>(Text::ServiceSubjectRow),
-    static_cast<int>(Text::ServiceListRow),      static_cast<int>(Text::ServiceMessagesRow),
-    static_cast<int>(Text::ServiceDeliveredRow), static_cast<int>(Text::ServiceOpenRow),
-    static_cast<int>(Text::ServiceErrorsRow),    static_cast<int>(Text::ServiceRetryRow),
+const std::vector<Text> kServiceRows = {
+    Text::ServiceStateRow,  Text::ServiceVersionRow,  Text::ServiceActivityRow,  Text::ServiceSubjectRow,
+    Text::ServiceListRow,   Text::ServiceMessagesRow, Text::ServiceDeliveredRow, Text::ServiceOpenRow,
+    Text::ServiceErrorsRow, Text::ServiceRetryRow,
 };
-
-// Text numbers of the shell's: the service menu and its two commands.
-constexpr int kServiceMenuText = 1;
-constexpr int kStartServiceText = 15;
-constexpr int kStopServiceText = 16;
 
 QIcon StatusIcon(std::int32_t status)
 {
@@ -50,20 +42,20 @@ TasksTab::TasksTab(AppState& state, QWidget* parent) : TabPage(state, View::Task
     auto* list = new RowList(state, kColumns, this);
     list->setObjectName(QStringLiteral("tasksList"));
     SetMainList(list);
-    auto* serviceRows = new DetailsList(state, static_cast<int>(Text::ServiceRowsLabelHeader),
-                                        static_cast<int>(Text::ServiceRowsValueHeader), kServiceRows, this);
+    auto* serviceRows = new DetailsList(state, Text::ServiceRowsLabelHeader, Text::ServiceRowsValueHeader,
+                                        kServiceRows, this);
     serviceRows->setObjectName(QStringLiteral("serviceStatusRows"));
     SetDetails(serviceRows, false);
 
     state.commands->Handle(Command::SendMessageNow, [this] { SendNow(); });
     state.commands->Handle(Command::CancelMessage, [this] { Cancel(); });
     SetSidePanel({
-        SideEntry::HeaderOf(static_cast<int>(Text::TasksPanelHeader)),
-        SideEntry::LinkTo(static_cast<int>(Text::SendNowLink), Command::SendMessageNow),
-        SideEntry::LinkTo(static_cast<int>(Text::CancelMailingLink), Command::CancelMessage),
-        SideEntry::HeaderOf(kServiceMenuText),
-        SideEntry::LinkTo(kStartServiceText, Command::StartService),
-        SideEntry::LinkTo(kStopServiceText, Command::StopService),
+        SideEntry::HeaderOf(Text::TasksPanelHeader),
+        SideEntry::LinkTo(Text::SendNowLink, Command::SendMessageNow),
+        SideEntry::LinkTo(Text::CancelMailingLink, Command::CancelMessage),
+        SideEntry::HeaderOf(Text::PopupService),
+        SideEntry::LinkTo(Text::MenuStartService, Command::StartService),
+        SideEntry::LinkTo(Text::MenuStopService, Command::StopService),
     });
     SetDeleteCommand(Command::CancelMessage);
     SetContextCommands({Command::SendMessageNow, Command::CancelMessage});

@@ -25,13 +25,14 @@ public:
     {
         // Each tab keeps its widths in slots of its own, as the real tabs do.
         const int slot = 4 * static_cast<int>(view);
-        SetMainList(new gui::RowList(state, {{71, slot}, {74, slot + 1, true}}, this));
-        if (view == gui::View::Tasks) {
-            std::vector<int> labels;
-            for (int label = 95; label <= 104; ++label)
-                labels.push_back(label);
-            SetDetails(new gui::DetailsList(state, 93, 94, labels, this), false);
-        }
+        SetMainList(new gui::RowList(
+            state, {{gui::Text::ListsNameColumn, slot}, {gui::Text::ListsMembersColumn, slot + 1, true}},
+            this));
+        if (view == gui::View::Tasks)
+            SetDetails(new gui::DetailsList(
+                           state, gui::Text::ServiceRowsLabelHeader, gui::Text::ServiceRowsValueHeader,
+                           gui::TextRange(gui::Text::ServiceStateRow, gui::Text::ServiceRetryRow), this),
+                       false);
         state.SetRefresher(view, [this] { Refresh(); });
     }
     void Refresh() override { m_refreshed.push_back(view()); }

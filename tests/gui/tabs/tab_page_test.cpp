@@ -10,7 +10,8 @@ namespace calvetta::testing {
 TEST(RowList, RefillKeepsTheSelectedItemsAndSortsNumbersAsNumbers)
 {
     GuiWorld world;
-    gui::RowList list(*world.state, {{71, 3}, {74, 6, true}});
+    gui::RowList list(*world.state,
+                      {{gui::Text::ListsNameColumn, 3}, {gui::Text::ListsMembersColumn, 6, true}});
     list.BeginFill();
     list.AddRow(QStringLiteral("a"), {QStringLiteral("Alpha"), QStringLiteral("9")});
     list.AddRow(QStringLiteral("b"), {QStringLiteral("beta"), QStringLiteral("10")});
