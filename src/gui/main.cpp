@@ -10,5 +10,6 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavo"));
     calvetta::widgets::MessageBoxDialogs dialogs;
-    return calvetta::gui::RunMainProgram({&calvetta::gui::MakeTabs, &calvetta::gui::RunCoreSetup, {}}, dialogs);
+    return calvetta::gui::RunMainProgram({&calvetta::gui::MakeTabs, &calvetta::gui::RunCoreSetup, {}},
+                                         dialogs);
 }
