@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 namespace calvetta::testing {
 namespace {
@@ -80,6 +82,9 @@ TEST(StartUp, LanguageFileMissingOrGarbled)
 
 TEST(StartUp, DataFolderChecksEndInTheirMessagesOrTheSetup)
 {
+    // The check makes the data folder the working folder; the test's folders go when it ends.
+    const QString working = QDir::currentPath();
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(working); });
     {
         GuiWorld world;
         world.state->CloseDatabase();

@@ -33,11 +33,13 @@ TEST(SingleInstance, ASecondCopyRaisesTheFirstAndEnds)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QLatin1String(kFolderVariable), folder.Path());
     second.setProcessEnvironment(environment);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.setWorkingDirectory(folder.Path());
     second.start(QCoreApplication::applicationFilePath(),
                  {QStringLiteral("--gtest_also_run_disabled_tests"),
                   QStringLiteral("--gtest_filter=SingleInstance.DISABLED_SecondCopy")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 30'000));
-    EXPECT_EQ(second.exitCode(), 20) << "the second copy found the first";
+    EXPECT_EQ(second.exitCode(), 20) << "the second copy found the first: " << second.readAll().toStdString();
     EXPECT_TRUE(shown.count() > 0 || shown.wait(5000)) << "the first copy was asked to show itself";
 
     // Another documents folder is another installation: its copy runs beside this one.
