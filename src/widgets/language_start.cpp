@@ -3,6 +3,10 @@
 #include "platform/paths.h"
 #include "platform/profile.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
 namespace calvetta::widgets {
 
 namespace {
@@ -22,7 +26,25 @@ bool LoadFrom(storage::LanguageTexts& texts, const QString& programFolder, const
     return storage::LoadLanguageFile(texts, found.isEmpty() ? programFolder + language : found);
 }
 
+bool Loaded(storage::LanguageTexts& texts, const QString& programFolder, const QString& language)
+{
+    if (!LoadFrom(texts, programFolder, language))
+        return false;
+    UseToolkitLanguage(language);
+    return true;
+}
+
 } // namespace
+
+void UseToolkitLanguage(const QString& language)
+{
+    static QTranslator translator;
+    QCoreApplication::removeTranslator(&translator);
+    if (!language.startsWith(QLatin1String("deutsch"), Qt::CaseInsensitive))
+        return;
+    if (translator.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&translator);
+}
 
 bool LanguageLooksGarbled(const storage::LanguageTexts& texts)
 {
@@ -38,7 +60,7 @@ bool LanguageLooksGarbled(const storage::LanguageTexts& texts)
 bool LoadStartLanguage(storage::LanguageTexts& texts, const QString& programFolder, QString& language,
                        const QString& localSettingsPath, Dialogs& dialogs)
 {
-    if (!LoadFrom(texts, programFolder, language)) {
+    if (!Loaded(texts, programFolder, language)) {
         dialogs.ShowError(nullptr, kMissingCaption, kMissingText);
         return false;
     }
@@ -47,7 +69,7 @@ bool LoadStartLanguage(storage::LanguageTexts& texts, const QString& programFold
     dialogs.ShowInfo(nullptr, kGarbledCaption, kGarbledText);
     language = QString::fromLatin1(kEnglishLanguageFile);
     Profile(localSettingsPath).Write(QStringLiteral("TAVO"), QStringLiteral("LANG"), language);
-    if (!LoadFrom(texts, programFolder, language)) {
+    if (!Loaded(texts, programFolder, language)) {
         dialogs.ShowError(nullptr, kMissingCaption, kMissingText);
         return false;
     }

@@ -12,6 +12,10 @@ namespace calvetta::widgets {
 
 inline constexpr char kEnglishLanguageFile[] = "english.txt";
 
+// The toolkit's own words (the OK and Cancel of its boxes, the Back and Finish of its wizards) in the
+// language of the file: German for the German file, the toolkit's English otherwise.
+void UseToolkitLanguage(const QString& language);
+
 // Whether the loaded texts are unreadable here: one of the texts 0 to 6 begins with "?", or one of the
 // texts 184 to 186 holds one.
 bool LanguageLooksGarbled(const storage::LanguageTexts& texts);

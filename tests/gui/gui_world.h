@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "storage/recordsets.h"
 #include "support/temp_folder.h"
+#include "widgets/language_start.h"
 
 #include <deque>
 #include <memory>
@@ -79,6 +80,7 @@ public:
             language == Language::English ? QStringLiteral("english.txt") : QStringLiteral("deutsch.txt");
         settings.SaveConfig();
         m_texts.Load(settings.programFolder + settings.language);
+        widgets::UseToolkitLanguage(settings.language);
 
         state = std::make_unique<gui::AppState>(settings, m_texts, dialogs);
         commands = std::make_unique<gui::Commands>();

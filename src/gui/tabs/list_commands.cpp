@@ -1,5 +1,6 @@
 #include "gui/tabs/list_commands.h"
 
+#include "gui/shell/service_link.h"
 #include "gui/tabs/delete_list_page.h"
 #include "gui/tabs/list_deletion.h"
 #include "gui/tabs/lists_tab.h"
@@ -56,7 +57,7 @@ void ListCommands::Synchronize()
     m_state.Log(m_state.texts[Text::SynchronizeRequested]);
     if (m_state.service.current != ShownServiceState::Running && !m_state.settings.clientMode)
         m_state.Log(m_state.texts[Text::SynchronizeServiceStopped]);
-    m_state.commandFile().WriteServiceCommand(storage::ServiceCommand::Synchronize);
+    RequestSynchronize(m_state);
 }
 
 void ListCommands::EditMembers(int viewerTab)

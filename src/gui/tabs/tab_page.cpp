@@ -1,6 +1,7 @@
 #include "gui/tabs/tab_page.h"
 
 #include "texts/tavo_texts.h"
+#include "widgets/link_button.h"
 
 #include <QAction>
 #include <QCollator>
@@ -249,25 +250,19 @@ void TabPage::SetSidePanel(const std::vector<SideEntry>& entries)
         case SideEntry::Kind::Header: {
             if (m_panelLayout->count() > 0)
                 m_panelLayout->addSpacing(10);
-            auto* heading = new QLabel(m_state.texts[*entry.text], m_panel);
+            // A heading may repeat a menu text; its mnemonic mark means nothing here.
+            const QString caption = QString(m_state.texts[*entry.text]).remove(QLatin1Char('&'));
+            auto* heading = new widgets::LinkButton(widgets::LinkButton::Kind::Section, caption, {}, m_panel);
             heading->setObjectName(QStringLiteral("sectionHeader"));
-            QFont font = heading->font();
-            font.setBold(true);
-            heading->setFont(font);
-            heading->setWordWrap(true);
             m_panelLayout->addWidget(heading);
             break;
         }
         case SideEntry::Kind::Link: {
-            auto* link = new QToolButton(m_panel);
             QAction* action = m_state.commands->Action(*entry.command);
+            auto* link = new widgets::LinkButton(widgets::LinkButton::Kind::Link, m_state.texts[*entry.text],
+                                                 {}, m_panel);
             link->setObjectName(QStringLiteral("link"));
-            link->setText(m_state.texts[*entry.text]);
             link->setIcon(action->icon());
-            link->setAutoRaise(true);
-            link->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-            link->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-            link->setCursor(Qt::PointingHandCursor);
             link->setEnabled(action->isEnabled());
             connect(action, &QAction::changed, link,
                     [link, action] { link->setEnabled(action->isEnabled()); });
