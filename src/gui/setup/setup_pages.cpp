@@ -33,8 +33,10 @@ SetupKindPage::SetupKindPage(AppState& state, SetupChoices& choices)
     m_layout->addStretch();
     connect(m_kind, &QButtonGroup::idClicked, this, [this](int id) {
         m_choices.express = id == 1;
-        // The wizard asks nextId() again: Finish alone for express, Next alone for custom.
-        Q_EMIT completeChanged();
+        // The wizard asks nextId() only when it enters a page: entering this one again shows Finish
+        // alone for express and Next alone for custom.
+        wizard()->restart();
+        m_kind->button(id)->setFocus();
     });
 }
 

@@ -56,6 +56,9 @@ bool WizardDriver::eventFilter(QObject* watched, QEvent* event)
             const Pass pass = std::move(m_passes.front());
             m_passes.pop_front();
             pass(*wizard);
+            // A pass that stopped half-way (a failed assertion) leaves the wizard open.
+            if (wizard->isVisible())
+                wizard->reject();
         });
     }
     return false;
