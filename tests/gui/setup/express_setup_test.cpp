@@ -2,6 +2,7 @@
 // and a running service are there. Run again, it keeps everything that the first run made.
 #include "gui/setup/data_folder.h"
 #include "gui/setup/setup_world.h"
+#include "platform/process.h"
 #include "platform/profile.h"
 #include "platform/service_manager/service_identity.h"
 #include "platform/text_file.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
@@ -56,9 +58,10 @@ TEST(ExpressSetup, MakesTheDataFolderTheDatabaseAndARunningService)
 
     ASSERT_TRUE(WaitForService(world)) << "the service holds its lock file";
     EXPECT_TRUE(QFileInfo::exists(service::ServiceLockPath(data)));
-    EXPECT_TRUE(QFileInfo::exists(world.UnitFile()));
-    // Root installs a system unit, which every user may start and stop.
-    EXPECT_EQ(QFileInfo::exists(world.PolkitRule()), ::geteuid() == 0);
+    // An ordinary user gets a user unit; root a system unit, which every user may start and stop.
+    const bool root = ::geteuid() == 0;
+    EXPECT_EQ(ReadBytes(world.UnitFile()).contains("\nWantedBy=default.target\n"), !root);
+    EXPECT_EQ(QFileInfo::exists(world.PolkitRule()), root);
     EXPECT_TRUE(world.StopService());
 }
 
@@ -84,6 +87,37 @@ TEST(ExpressSetup, RunAgainKeepsTheSettingsTheDefaultFilesAndTheDatabaseRows)
         1);
     ASSERT_TRUE(WaitForService(world));
     EXPECT_TRUE(world.StopService());
+}
+
+// The test above, run by an ordinary account with a pkexec that notes each call: a user's express setup
+// asks for no administrator rights.
+TEST(ExpressSetup, AnOrdinaryUserIsAskedForNoAdministratorRights)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "this account is an ordinary one: the test above ran as it";
+    TempFolder folder;
+    const QString bin = folder.Path(QStringLiteral("bin/"));
+    const QString notes = folder.Path(QStringLiteral("notes/"));
+    ASSERT_TRUE(QDir().mkpath(bin) && QDir().mkpath(notes));
+    const QString marker = notes + QStringLiteral("pkexec-called");
+    WriteBytes(bin + QStringLiteral("pkexec"), "#!/bin/sh\ntouch \"$CALVETTA_PKEXEC_MARKER\"\nexit 127\n");
+    const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                      QFileDevice::ReadOther | QFileDevice::ExeOther;
+    for (const QString& path : {folder.Path(), bin, bin + QStringLiteral("pkexec")})
+        ASSERT_TRUE(QFile::setPermissions(path, open));
+    ASSERT_TRUE(QFile::setPermissions(notes, open | QFileDevice::WriteOther));
+
+    const auto run = RunProgram(
+        QStringLiteral("runuser"),
+        {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"), QStringLiteral("env"),
+         QStringLiteral("PATH=") + bin + QStringLiteral(":/usr/bin:/bin"), QStringLiteral("HOME=/tmp"),
+         QStringLiteral("CALVETTA_PKEXEC_MARKER=") + marker, QCoreApplication::applicationFilePath(),
+         QStringLiteral("--gtest_filter=ExpressSetup.MakesTheDataFolderTheDatabaseAndARunningService")},
+        std::chrono::minutes(3));
+    ASSERT_TRUE(run.has_value());
+    EXPECT_EQ(run->exitCode, 0) << run->output.toStdString();
+    EXPECT_TRUE(run->output.contains("[  PASSED  ] 1 test")) << run->output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(marker)) << "pkexec was called";
 }
 
 } // namespace
