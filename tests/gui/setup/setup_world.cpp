@@ -99,9 +99,9 @@ SetupWorld::SetupWorld(Language language)
 {
     storage::ProgramSettings settings(LocalSettingsPath());
     settings.programFolder = QStringLiteral(CALVETTA_PROGRAM_FOLDER "/");
+    settings.LoadConfig();
     settings.language =
         language == Language::English ? QStringLiteral("english.txt") : QStringLiteral("deutsch.txt");
-    settings.LoadConfig();
     m_texts.Load(settings.programFolder + settings.language);
     state = std::make_unique<gui::AppState>(settings, m_texts, dialogs);
 }
