@@ -8,6 +8,7 @@
 #include <thread>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace calvetta::testing {
@@ -37,10 +38,22 @@ QString SocketOf(int number)
     return QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
 }
 
+// A display is taken while its lock names a live X server. A test program that was killed leaves its lock
+// and socket behind; they are removed here, as the X server asks, since it does not always clear them.
 bool DisplayInUse(int number)
 {
-    return QFileInfo::exists(SocketOf(number)) ||
-           QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number));
+    const QString lockPath = QStringLiteral("/tmp/.X%1-lock").arg(number);
+    QFile lock(lockPath);
+    if (!lock.open(QIODevice::ReadOnly))
+        return QFileInfo::exists(SocketOf(number));
+    // The number may since belong to another process, or to a thread: only an X server counts.
+    const QByteArray server = lock.readAll().trimmed();
+    QFile name(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(server)));
+    if (!server.isEmpty() && name.open(QIODevice::ReadOnly) && name.readAll().startsWith('X'))
+        return true;
+    lock.close();
+    return !QFile::remove(lockPath) ||
+           (QFileInfo::exists(SocketOf(number)) && !QFile::remove(SocketOf(number)));
 }
 
 template <class Condition> bool WaitFor(Condition condition)

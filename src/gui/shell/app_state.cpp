@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTime>
 #include <QUrl>
 
@@ -84,16 +85,25 @@ void AppState::SetLogSink(std::function<void(const QStringList&)> sink)
 
 bool AppState::RunProgram(const QString& program, const QStringList& arguments)
 {
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setWorkingDirectory(settings.programFolder);
-    // Idle priority, as the other programs always ran beside the main one.
-    process.setChildProcessModifier([] { (void)::nice(19); });
-    qint64 pid = 0;
-    if (process.startDetached(&pid))
-        return true;
-    const QString reason = QFileInfo::exists(program) ? process.errorString() : QStringLiteral("not found");
+    // A program that is not there is told before the start: a detached start does not always learn that
+    // its program failed to run.
+    const QFileInfo file(QFileInfo(program).isAbsolute() ? program : QStandardPaths::findExecutable(program));
+    QString reason;
+    if (!file.exists())
+        reason = QStringLiteral("not found");
+    else if (!file.isExecutable() || file.isDir())
+        reason = QStringLiteral("not a program");
+    else {
+        QProcess process;
+        process.setProgram(file.filePath());
+        process.setArguments(arguments);
+        process.setWorkingDirectory(settings.programFolder);
+        // Idle priority, as the other programs always ran beside the main one.
+        process.setChildProcessModifier([] { (void)::nice(19); });
+        if (process.startDetached())
+            return true;
+        reason = process.errorString();
+    }
     dialogs.ShowError(mainWindow, texts[Text::CannotStartCaption],
                       texts.Format(Text::CannotStartProgram, {program, reason}));
     return false;
