@@ -165,11 +165,11 @@ void RecordsetCore::Delete()
                          {m_keys[m_position]});
 }
 
-void RecordsetCore::ReadKeys()
+QString RecordsetCore::SelectSql(const QString& what) const
 {
     const db::Dialect& dialect = m_connection.dialect();
     const QString key = KeyName();
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(key, dialect.QuoteIdentifier(m_tableName));
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(what, dialect.QuoteIdentifier(m_tableName));
     if (!m_filter.empty())
         sql += QLatin1String(" WHERE ") + m_filter.Sql(dialect);
     const QString direction = m_sort.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
@@ -182,10 +182,27 @@ void RecordsetCore::ReadKeys()
         sql += QStringLiteral(" ORDER BY CASE WHEN %1 IS NULL THEN 0 ELSE 1 END%2, %1%2, %3")
                    .arg(column, direction, key);
     }
+    return sql;
+}
 
+void RecordsetCore::ReadKeys()
+{
     m_keys.clear();
-    m_connection.Query(sql, m_filter.values(), [this](const db::Row& row) {
+    m_connection.Query(SelectSql(KeyName()), m_filter.values(), [this](const db::Row& row) {
         m_keys.push_back(row.front());
+        return true;
+    });
+}
+
+void RecordsetCore::ReadEach(const std::function<void(const db::Row&)>& onRow)
+{
+    const db::Dialect& dialect = m_connection.dialect();
+    QStringList names;
+    for (const ColumnSpec& column : m_columns)
+        names << dialect.QuoteIdentifier(column.name);
+    m_connection.Query(SelectSql(names.join(QLatin1Char(','))), m_filter.values(), [&](const db::Row& row) {
+        RefuseLongTexts(row, QStringLiteral("data truncated"));
+        onRow(row);
         return true;
     });
 }

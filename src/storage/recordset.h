@@ -14,7 +14,9 @@
 #include "storage/filter.h"
 #include "storage/table.h"
 
+#include <functional>
 #include <type_traits>
+#include <vector>
 
 namespace calvetta::storage {
 
@@ -63,6 +65,9 @@ public:
     }
 
 protected:
+    // Every row of the filter in the order of the sort, read by one statement that is finished when it
+    // returns: for showing many rows at once. Throws db::DatabaseError when the table cannot be read.
+    void ReadEach(const std::function<void(const db::Row&)>& onRow);
     // The members in column order, and back.
     virtual db::Row Fields() const = 0;
     virtual void SetFields(const db::Row& row) = 0;
@@ -79,6 +84,7 @@ private:
     void ReadKeys();
     // Moves on from the position to the first row that still exists and makes it current.
     void Fetch();
+    QString SelectSql(const QString& what) const;
     // A text longer than kBoundTextLimit is an error both ways: never cut, never stored.
     void RefuseLongTexts(const db::Row& row, const QString& action = QStringLiteral("refused")) const;
     void EndEdit();
@@ -108,6 +114,19 @@ public:
           m_table(table)
     {}
     ~Recordset() override = default;
+
+    // Every row of the filter in the order of the sort, without opening the recordset: one statement, for
+    // a list that shows thousands of rows. Throws db::DatabaseError when the table cannot be read.
+    std::vector<Record> ReadAll()
+    {
+        std::vector<Record> rows;
+        ReadEach([&](const db::Row& row) {
+            SetFields(row);
+            rows.push_back(static_cast<const Record&>(*this));
+        });
+        ResetFields();
+        return rows;
+    }
 
 protected:
     db::Row Fields() const override

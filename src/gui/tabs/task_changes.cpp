@@ -51,15 +51,14 @@ storage::Filter DeletionFilter(ReportDeletion deletion, const storage::TaskRow& 
 
 std::vector<storage::TaskRow> ReadTasks(db::Connection& connection, const storage::Filter& filter)
 {
-    std::vector<storage::TaskRow> rows;
     storage::ATASKS tasks(connection);
     tasks.m_filter = filter;
-    if (!tasks.OpenBySendDate())
-        return rows;
-    rows.reserve(static_cast<std::size_t>(tasks.GetRecordCount()));
-    for (; !tasks.IsEOF(); tasks.MoveNext())
-        rows.push_back(tasks);
-    return rows;
+    tasks.m_sort = {QStringLiteral("SEND_DATE"), false};
+    try {
+        return tasks.ReadAll();
+    } catch (const db::DatabaseError&) {
+        return {};
+    }
 }
 
 storage::Filter OutgoingTasks(db::Connection& connection)

@@ -98,6 +98,36 @@ qint64 ToNumber(const QVariant& value)
     return ok ? number : 0;
 }
 
+namespace {
+
+// "yyyy-MM-dd HH:mm:ss" (or with a 'T') read digit by digit: the toolkit's format parser takes long enough
+// to show when a tab reads thousands of rows.
+QDateTime StoredTime(const QString& text)
+{
+    if (text.size() < 19)
+        return {};
+    bool ok = true;
+    const auto number = [&](int from, int count) {
+        int value = 0;
+        for (int i = from; i < from + count; ++i) {
+            const int digit = text[i].digitValue();
+            ok = ok && digit >= 0;
+            value = value * 10 + digit;
+        }
+        return value;
+    };
+    const bool separated = text[4] == QLatin1Char('-') && text[7] == QLatin1Char('-') &&
+                           (text[10] == QLatin1Char(' ') || text[10] == QLatin1Char('T')) &&
+                           text[13] == QLatin1Char(':') && text[16] == QLatin1Char(':');
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2));
+    if (!separated || !ok || !date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
+}
+
+} // namespace
+
 std::int64_t ToSeconds(const QVariant& value)
 {
     if (value.isNull())
@@ -106,7 +136,7 @@ std::int64_t ToSeconds(const QVariant& value)
         return value.toDateTime().toSecsSinceEpoch();
     const QString text = value.toString().trimmed();
     // Stored as local time, "yyyy-MM-dd HH:mm:ss"; some drivers add fractions or a 'T'.
-    QDateTime time = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QDateTime time = StoredTime(text);
     if (!time.isValid())
         time = QDateTime::fromString(text.left(19), Qt::ISODate);
     if (!time.isValid())
