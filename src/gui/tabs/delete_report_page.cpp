@@ -108,13 +108,20 @@ bool DeleteReportPage::validatePage()
     const ReportDeletion deletion = choice();
     if (!m_state.database())
         return true;
+    ReportsDeleted deleted;
     try {
-        DeleteReports(*m_state.database(), m_state.dataFolder(), deletion, m_selected);
+        deleted = DeleteReports(*m_state.database(), m_state.dataFolder(), deletion, m_selected);
     } catch (const db::DatabaseError& error) {
         m_state.ShowError(texts[Text::ChangeFailedCaption],
                           texts.Format(Text::ReportsDeleteFailed, {error.message()}));
         return true;
     }
+    if (!deleted.filesLeft.isEmpty())
+        m_state.ShowError(texts[Text::ChangeFailedCaption],
+                          texts.Format(Text::ReportFilesLeft, {deleted.filesLeft.join(QLatin1Char('\n'))}));
+    // The selected report whose row was gone meanwhile: its files went, but nothing was deleted.
+    if (deleted.marked.empty() && deletion == ReportDeletion::Selected)
+        return true;
     switch (deletion) {
     case ReportDeletion::Selected:
         m_state.Log(texts.Format(Text::LogReportDeleted, {m_selected.SUBJECT, m_listText}));

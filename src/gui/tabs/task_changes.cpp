@@ -39,7 +39,8 @@ storage::Filter DeletionFilter(ReportDeletion deletion, const storage::TaskRow& 
     case ReportDeletion::Selected:
         return storage::Filter::Equals(QStringLiteral("TASKID"), selected.TASKID);
     case ReportDeletion::SameList:
-        return Reports(selected.LISTID);
+        // Always by LISTID: a report read without one must not widen the choice to every list.
+        return Reports().And(storage::Filter::Equals(QStringLiteral("LISTID"), selected.LISTID));
     case ReportDeletion::SelectedAndOlder:
     case ReportDeletion::All:
         return Reports();
@@ -102,23 +103,25 @@ QStringList ReportFiles(const QString& dataFolder, const QString& taskId)
             base + QStringLiteral(".mdb-shm"), base + QStringLiteral(".mdb-journal")};
 }
 
-std::vector<QString> DeleteReports(db::Connection& connection, const QString& dataFolder,
-                                   ReportDeletion deletion, const storage::TaskRow& selected)
+ReportsDeleted DeleteReports(db::Connection& connection, const QString& dataFolder, ReportDeletion deletion,
+                             const storage::TaskRow& selected)
 {
-    std::vector<QString> marked;
+    ReportsDeleted deleted;
+    std::vector<QString>& marked = deleted.marked;
     {
         db::Transaction transaction(connection, db::TransactionKind::Write);
         storage::ATASKS tasks(connection);
         tasks.m_filter = DeletionFilter(deletion, selected);
-        if (tasks.OpenBySendDate()) {
-            for (; !tasks.IsEOF(); tasks.MoveNext()) {
-                if (deletion == ReportDeletion::SelectedAndOlder && tasks.START_DATE > selected.START_DATE)
-                    continue;
-                tasks.Edit();
-                tasks.STATUS = StatusValue(TaskStatus::ReportDeleted);
-                tasks.Update();
-                marked.push_back(tasks.TASKID);
-            }
+        // Without the table nothing is known to be deleted, so no file may go either.
+        if (!tasks.OpenBySendDate())
+            throw db::DatabaseError(QStringLiteral("TAVO9_TASKS cannot be read"));
+        for (; !tasks.IsEOF(); tasks.MoveNext()) {
+            if (deletion == ReportDeletion::SelectedAndOlder && tasks.START_DATE > selected.START_DATE)
+                continue;
+            tasks.Edit();
+            tasks.STATUS = StatusValue(TaskStatus::ReportDeleted);
+            tasks.Update();
+            marked.push_back(tasks.TASKID);
         }
         transaction.Commit();
     }
@@ -128,8 +131,9 @@ std::vector<QString> DeleteReports(db::Connection& connection, const QString& da
         removed.push_back(selected.TASKID);
     for (const QString& taskId : removed)
         for (const QString& file : ReportFiles(dataFolder, taskId))
-            QFile::remove(file);
-    return marked;
+            if (QFile::exists(file) && !QFile::remove(file))
+                deleted.filesLeft << file;
+    return deleted;
 }
 
 } // namespace calvetta::gui

@@ -41,11 +41,17 @@ enum class ReportDeletion
     All,
 };
 
+struct ReportsDeleted
+{
+    std::vector<QString> marked; // the TASKIDs set to STATUS 9
+    QStringList filesLeft;       // files that could not be removed
+};
+
 // Marks the reports deleted (STATUS 9; the rows stay) in one transaction, then removes their message
-// and their job database with its side files from send/. Returns the TASKIDs marked. The filter file
-// and the report page stay. A file that cannot be removed is passed over.
-std::vector<QString> DeleteReports(db::Connection& connection, const QString& dataFolder,
-                                   ReportDeletion deletion, const storage::TaskRow& selected);
+// and their job database with its side files from send/. The filter file and the report page stay.
+// Throws db::DatabaseError, and removes nothing, when the table cannot be read or refuses.
+ReportsDeleted DeleteReports(db::Connection& connection, const QString& dataFolder, ReportDeletion deletion,
+                             const storage::TaskRow& selected);
 
 // The files of a report that a deletion removes: the message, the job database and its side files.
 QStringList ReportFiles(const QString& dataFolder, const QString& taskId);
