@@ -114,7 +114,7 @@ int ServiceLink::ReadState()
     if (const std::optional<int> state = m_readState())
         return *state;
     if (!m_state.service.refusalLogged) {
-        m_state.Log(m_state.Text(Text::ServiceStateUnreadable), m_state.Text(Text::ServiceSource));
+        m_state.Log(m_state.Text(Text::ServiceStateUnreadable), QStringLiteral("SCM"));
         m_state.service.refusalLogged = true;
     }
     return State::Stopped;
@@ -240,7 +240,7 @@ void ServiceLink::ShowEventText()
     if (service.lastEventText == QLatin1String("START"))
         file.WriteLastError(QStringLiteral(" ")); // what the service said before this program started
     else if (text != service.lastEventText && !text.isEmpty())
-        m_state.Log(text, m_state.Text(Text::ServiceSource));
+        m_state.Log(text);
     service.lastEventText = text;
 }
 

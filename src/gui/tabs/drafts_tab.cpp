@@ -67,6 +67,8 @@ DraftsTab::DraftsTab(AppState& state, QWidget* parent) : TabPage(state, View::Dr
     SetDeleteCommand(Command::DeleteMessage);
     SetContextCommands({Command::NewMessage, Command::MessageTemplates, Command::EditMessage,
                         Command::DeleteMessage, Command::SendMessage});
+    SetContextSubmenu(Text::MenuTracking, {Command::TrackingHowTo, Command::ClickTrackingHelp,
+                                           Command::OpenTrackingHelp, Command::AnalyticsHelp});
 
     connect(m_filter, &QComboBox::currentIndexChanged, this, [this] { Refresh(); });
     // The lists' refresh fills the filter anew; the rows follow when the chosen list is gone.

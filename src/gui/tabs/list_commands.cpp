@@ -125,6 +125,10 @@ void ListCommands::DeleteSelectedList()
     if (!outcome.filesLeft.isEmpty())
         m_state.ShowError(m_state.texts[Text::DeletionFailedCaption],
                           m_state.texts.Format(Text::DeleteListFilesFailed, {outcome.filesLeft.join(u", ")}));
+    if (outcome.settingsLeft)
+        m_state.ShowError(
+            m_state.texts[Text::DeletionFailedCaption],
+            m_state.texts.Format(Text::DeleteListSettingsFailed, {m_state.settings.sharedSettingsPath}));
     // The list is gone whatever was left of it, so the tabs that name it are refilled.
     m_state.Refresh(View::Lists);
     m_state.Refresh(View::Reports);

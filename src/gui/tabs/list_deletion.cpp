@@ -32,13 +32,16 @@ void DropTableAndRow(db::Connection& database, const ListToDelete& list)
     transaction.Commit();
 }
 
-void RemoveSettingsKeys(const QString& sharedSettingsPath, const QString& listId)
+// False when a key could not be removed: the settings file cannot be written.
+bool RemoveSettingsKeys(const QString& sharedSettingsPath, const QString& listId)
 {
     if (sharedSettingsPath.isEmpty())
-        return;
+        return true;
     Profile settings(sharedSettingsPath);
+    bool removed = true;
     for (const char* section : kListKeySections)
-        settings.RemoveKey(QLatin1String(section), listId);
+        removed = settings.RemoveKey(QLatin1String(section), listId) && removed;
+    return removed;
 }
 
 QStringList RemoveResponses(const QString& dataFolder, const QString& listId)
@@ -93,8 +96,8 @@ DeletionOutcome DeleteList(db::Connection& database, const QString& dataFolder,
                            const DeletionChoices& choices)
 {
     DropTableAndRow(database, list);
-    RemoveSettingsKeys(sharedSettingsPath, list.listId);
     DeletionOutcome outcome;
+    outcome.settingsLeft = !RemoveSettingsKeys(sharedSettingsPath, list.listId);
     outcome.filesLeft = RemoveResponses(dataFolder, list.listId);
     if (choices.clients && !DeleteRowsOf<storage::AUSERDB>(database, list.listId)) {
         outcome.result = DeletionOutcome::Result::ClientsUnreadable;

@@ -35,7 +35,8 @@ struct DeletionOutcome
         StatsUnreadable,   // the list and its clients are gone, its statistics are not
     };
     Result result = Result::Deleted;
-    QStringList filesLeft; // response messages that could not be removed
+    QStringList filesLeft;     // response messages that could not be removed
+    bool settingsLeft = false; // the list's keys are still in the shared settings file
 };
 
 // Deletes the list. The member table and the list's row go in one transaction, so a database that

@@ -15,6 +15,8 @@ namespace calvetta::gui {
 
 namespace {
 
+constexpr int kSubjectColumn = 1;
+
 // Column 0 takes the width of R3 and column 1 that of R1, as the settings have always paired them.
 const std::vector<ListColumn> kColumns = {
     {Text::ReportsStartColumn, 14},  {Text::ReportsSubjectColumn, 12},    {Text::ReportsListColumn, 13},
@@ -142,6 +144,12 @@ void ReportsTab::ShowReport()
                            {m_state.programFolder(), page.path, sendDate, page.listText});
 }
 
+QString ReportsTab::SubjectOf(const QString& taskId) const
+{
+    const QTreeWidgetItem* item = mainList()->ItemOf(taskId);
+    return item ? item->text(kSubjectColumn) : taskId;
+}
+
 void ReportsTab::RetryUnsent()
 {
     m_state.SelectTab(View::Reports);
@@ -159,11 +167,8 @@ void ReportsTab::RetryUnsent()
             if (const auto task = gui::RetryUnsent(*m_state.database(), taskId))
                 m_state.Log(texts.Format(Text::LogRetryUnsent, {task->SUBJECT}));
         } catch (const db::DatabaseError& error) {
-            m_state.ShowError(
-                texts[Text::ChangeFailedCaption],
-                texts.Format(Text::MailingChangeFailed,
-                             {mainList()->currentItem() ? mainList()->currentItem()->text(1) : taskId,
-                              error.message()}));
+            m_state.ShowError(texts[Text::ChangeFailedCaption],
+                              texts.Format(Text::MailingChangeFailed, {SubjectOf(taskId), error.message()}));
         }
     }
     Refresh();

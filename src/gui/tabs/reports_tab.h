@@ -22,6 +22,8 @@ protected:
     void ShowDetails(const QString& taskId) override;
 
 private:
+    // The subject that the row of the mailing shows, for a message about it.
+    QString SubjectOf(const QString& taskId) const;
     // Entry 0 is every list, then the lists in chain order; the choice is kept by LISTID.
 
     void ShowReport();

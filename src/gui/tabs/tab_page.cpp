@@ -123,10 +123,16 @@ void RowList::EndFill()
 {
     setSortingEnabled(true);
     sortByColumn(header()->sortIndicatorSection(), header()->sortIndicatorOrder());
+    bool currentSet = false;
     for (int i = 0; i < topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = topLevelItem(i);
-        if (m_keptKeys.contains(KeyOf(item)))
-            item->setSelected(true);
+        if (!m_keptKeys.contains(KeyOf(item)))
+            continue;
+        // The keyboard goes on from the same item, not from the top.
+        if (!currentSet)
+            setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+        currentSet = true;
+        item->setSelected(true);
     }
     setUpdatesEnabled(true);
     m_filling = false;
@@ -155,6 +161,14 @@ QStringList RowList::SelectedKeys() const
     return keys;
 }
 
+QTreeWidgetItem* RowList::ItemOf(const QString& key) const
+{
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        if (KeyOf(topLevelItem(i)) == key)
+            return topLevelItem(i);
+    return nullptr;
+}
+
 void RowList::SelectKey(const QString& key)
 {
     clearSelection();
@@ -179,6 +193,10 @@ void RowList::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Delete) {
         Q_EMIT deletePressed();
         setFocus();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem()) {
+        Q_EMIT enterPressed();
         return;
     }
     QTreeWidget::keyPressEvent(event);
@@ -296,10 +314,14 @@ void TabPage::SetMainList(RowList* list)
         else
             ShowDetails(key);
     });
-    connect(list, &QTreeWidget::itemActivated, this, [this] {
+    // A double-click or Enter carries the command out; a single click only selects, whatever the
+    // desktop's setting for activating items.
+    const auto activate = [this] {
         if (m_activate)
             m_state.commands->Run(*m_activate);
-    });
+    };
+    connect(list, &QTreeWidget::itemDoubleClicked, this, activate);
+    connect(list, &RowList::enterPressed, this, activate);
     connect(list, &RowList::deletePressed, this, [this] {
         if (m_delete)
             m_state.commands->Run(*m_delete);
@@ -327,6 +349,11 @@ void TabPage::OnContextMenu(const QPoint& position)
     QMenu menu(this);
     for (const Command command : m_context)
         menu.addAction(m_state.commands->Action(command));
+    if (m_submenuTitle) {
+        QMenu* submenu = menu.addMenu(m_state.texts[*m_submenuTitle]);
+        for (const Command command : m_submenu)
+            submenu->addAction(m_state.commands->Action(command));
+    }
     menu.exec(m_mainList->viewport()->mapToGlobal(position));
 }
 

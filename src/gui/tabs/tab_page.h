@@ -57,6 +57,8 @@ public:
     QString CurrentKey() const;
     QStringList SelectedKeys() const;
     void SelectKey(const QString& key);
+    // The row of the key, or null.
+    QTreeWidgetItem* ItemOf(const QString& key) const;
 
     // Writes the present widths of the columns into the settings (the window does this when it closes).
     void StoreWidths();
@@ -64,6 +66,7 @@ public:
 Q_SIGNALS:
     void selectedKeyChanged(const QString& key); // empty when nothing is selected
     void deletePressed();
+    void enterPressed();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -144,6 +147,12 @@ protected:
     void SetActivateCommand(Command command) { m_activate = command; }
     void SetDeleteCommand(Command command) { m_delete = command; }
     void SetContextCommands(std::vector<Command> commands) { m_context = std::move(commands); }
+    // A submenu at the end of the context menu, as the main menu has it.
+    void SetContextSubmenu(Text title, std::vector<Command> commands)
+    {
+        m_submenuTitle = title;
+        m_submenu = std::move(commands);
+    }
 
     // Called when the selected row changes; the key is empty when no row is selected, and the details
     // then show text 460 by themselves.
@@ -163,6 +172,8 @@ private:
     std::optional<Command> m_activate;
     std::optional<Command> m_delete;
     std::vector<Command> m_context;
+    std::optional<Text> m_submenuTitle;
+    std::vector<Command> m_submenu;
 };
 
 } // namespace calvetta::gui

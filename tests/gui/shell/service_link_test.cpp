@@ -147,7 +147,7 @@ TEST(ServiceLink, FirstPollShowsEverythingAndClearsTheOldEventAndAnUnchangedPoll
     EXPECT_EQ(link.world.state->logLines(), log) << "blanks are no event";
     link.file().WriteLastError(QStringLiteral("Mailbox of list A refused the login"));
     link.link.Poll();
-    EXPECT_TRUE(link.LastLog().endsWith(QStringLiteral("<Service> Mailbox of list A refused the login")));
+    EXPECT_TRUE(link.LastLog().endsWith(QStringLiteral("<Calvetta> Mailbox of list A refused the login")));
     link.link.Poll();
     EXPECT_TRUE(link.LastLog().endsWith(QStringLiteral("refused the login")));
     const QStringList before = link.world.state->logLines();
