@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gui/gui_world.h"
+#include "gui/row_texts.h"
 #include "gui/tabs/reports_tab.h"
 #include "gui/tabs/task_texts.h"
 #include "gui/tabs/tasks_tab.h"
@@ -137,19 +138,6 @@ protected:
             }
         }
         FAIL() << "no link " << caption.toStdString();
-    }
-
-    // The texts of a list's rows, by key.
-    static std::map<QString, QStringList> Rows(gui::RowList* list)
-    {
-        std::map<QString, QStringList> rows;
-        for (int i = 0; i < list->topLevelItemCount(); ++i) {
-            QStringList texts;
-            for (int column = 0; column < list->columnCount(); ++column)
-                texts << list->topLevelItem(i)->text(column);
-            rows[gui::RowList::KeyOf(list->topLevelItem(i))] = texts;
-        }
-        return rows;
     }
 
     // Clicks the row, as the user chooses a mailing.

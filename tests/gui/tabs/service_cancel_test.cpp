@@ -1,91 +1,22 @@
 // Cancel of the mailing that the real service is sending: the tab leaves the row to the service and writes
 // the cancel into the command file; the service stops between two recipients and finishes the mailing as a
 // report, which the tabs then list.
+#include "gui/service_run.h"
 #include "gui/tabs/mailing_tabs_fixture.h"
-#include "storage/member_table.h"
-#include "storage/scheduled_mailing.h"
 #include "support/mail_servers.h"
-
-#include <csignal>
-
-#include <QDir>
-#include <QFileInfo>
-#include <QProcess>
 
 namespace calvetta::testing {
 namespace {
 
-constexpr int kPatienceMs = 60'000;
 constexpr int kMembers = 6;
-
-bool WaitUntil(const std::function<bool()>& condition)
-{
-    for (int waited = 0; waited < kPatienceMs; waited += 50) {
-        if (condition())
-            return true;
-        QTest::qWait(50);
-    }
-    return false;
-}
 
 class ServiceCancelTest : public MailingTabsTest
 {
 protected:
     void SetUp() override
     {
-        // The service finds the data folder and the database through the per-machine settings.
-        QDir().mkpath(QFileInfo(world.state->settings.localSettingsPath).absolutePath());
-        world.state->settings.SaveConfig();
-
-        storage::ALISTDB lists(database());
-        ASSERT_TRUE(lists.OpenTable());
-        lists.AddNew();
-        lists.LISTID = U("L1");
-        lists.LISTNAME = U("Jazz");
-        lists.LISTEMAIL = U("jazz@example.org");
-        lists.LISTACTIVE = 1;
-        lists.DBTABLE = U("TAVO_L1");
-        lists.SMTPSERVER = U("127.0.0.1");
-        lists.SMTPPORT = sink.port();
-        lists.SMTPTIMEOUT = kPatienceMs / 1000;
-        ASSERT_TRUE(lists.Update());
-        ASSERT_TRUE(storage::Database::CreateTable(database(), U("TAVO_L1")));
-        storage::Database members(database());
-        members.setTableName(U("TAVO_L1"));
-        ASSERT_TRUE(members.Open());
-        for (int i = 0; i < kMembers; ++i) {
-            members.AddNew();
-            members.TAVO_EMAIL = QStringLiteral("m%1@example.org").arg(i);
-            ASSERT_TRUE(members.Update());
-        }
-        storage::TaskRow task = storage::NewMailingTask(U("L1"), Clock::NowSeconds() - 60);
-        task.SUBJECT = U("Autumn at the club");
-        task.RECIPIENT = U("[EMAIL]");
-        ASSERT_EQ(storage::ScheduleMailing(database(), world.Data(), task,
-                                           "From: jazz@example.org\r\nSubject: Autumn\r\n\r\nHello!\r\n"),
-                  QString());
-        taskId = task.TASKID;
+        taskId = ScheduleSinkMailing(world, sink.port(), {.members = kMembers});
         BuildTabs();
-    }
-
-    void TearDown() override
-    {
-        if (service.state() != QProcess::NotRunning) {
-            ::kill(static_cast<pid_t>(service.processId()), SIGUSR1);
-            if (!service.waitForFinished(kPatienceMs))
-                service.kill();
-        }
-    }
-
-    void StartService()
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("CALVETTA_SERVICE"));
-        service.setProcessEnvironment(environment);
-        service.setStandardInputFile(QProcess::nullDevice());
-        service.setProcessChannelMode(QProcess::MergedChannels);
-        service.start(QStringLiteral(CALVETTA_SERVICE_PROGRAM), {QStringLiteral("-console")});
-        ASSERT_TRUE(service.waitForStarted());
     }
 
     storage::CommandFile commandFile() const { return storage::CommandFile(world.Data()); }
@@ -93,15 +24,15 @@ protected:
     // Each message takes the sink two seconds to answer: the mailing runs for a while.
     SmtpSink sink{2};
     QString taskId;
-    QProcess service;
+    ServiceRun service{world};
 };
 
 TEST_F(ServiceCancelTest, CancelOfTheMailingBeingSentGoesThroughTheService)
 {
-    StartService();
+    service.Start();
     ASSERT_TRUE(WaitUntil([&] {
         return commandFile().ReadServiceStatus() == storage::ServiceStatus::Sending(taskId);
-    })) << service.readAll().toStdString();
+    })) << service.Output();
     tasks->Refresh(); // as the poll does when the service says a mailing started
     ASSERT_EQ(Rows(tasks->mainList()).at(taskId)[3], Text(Text::TaskSending));
 
