@@ -8,9 +8,20 @@
 
 namespace calvetta {
 
-bool StartDetached(const QString& program, const QStringList& arguments, const QString& workingFolder)
+bool StartDetached(const QString& program, const QStringList& arguments, const QString& workingFolder,
+                   const ExtraEnvironment& environment)
 {
-    return QProcess::startDetached(program, arguments, workingFolder);
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setWorkingDirectory(workingFolder);
+    if (!environment.isEmpty()) {
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        for (const auto& [name, value] : environment)
+            variables.insert(name, value);
+        process.setProcessEnvironment(variables);
+    }
+    return process.startDetached();
 }
 
 std::optional<ProcessResult> RunProgram(const QString& program, const QStringList& arguments,

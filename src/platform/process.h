@@ -3,14 +3,20 @@
 
 #include <chrono>
 #include <optional>
+#include <utility>
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace calvetta {
 
+// Variables set for a started program only, over this process's own environment, which stays as it is.
+using ExtraEnvironment = QList<std::pair<QString, QString>>;
+
 // Starts the program detached from this process; true when it started.
-bool StartDetached(const QString& program, const QStringList& arguments, const QString& workingFolder = {});
+bool StartDetached(const QString& program, const QStringList& arguments, const QString& workingFolder = {},
+                   const ExtraEnvironment& environment = {});
 
 struct ProcessResult
 {

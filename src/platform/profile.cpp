@@ -151,11 +151,13 @@ public:
         m_held = descriptor >= 0 && Lock(operation);
     }
 
-    // Opens the lock file, creating it private, and takes an exclusive lock on it.
+    // Opens the lock file, creating it private, and takes an exclusive lock on it. A link in its place is
+    // refused: root changes settings files of other users, and must not create or open a file of the
+    // link's choosing.
     static FileLock ExclusiveOnLockFile(const QString& path)
     {
-        const int descriptor =
-            ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        const int descriptor = ::open(QFile::encodeName(path).constData(),
+                                      O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
         FileLock lock(descriptor, LOCK_EX);
         lock.m_owned = descriptor >= 0;
         return lock;

@@ -1,6 +1,7 @@
 // Installing the service for a named account, and units that systemd reads as they were meant: an account
 // that cannot reach the data folder is refused with the reason, and a path with blanks, "%" or "$" stays that
-// path.
+// path. What the settings file and the lock file say is the user's to write: removing deletes only the unit
+// it placed, and only a process of this installation's program counts as the running service.
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/service_manager/service_control.h"
@@ -8,13 +9,16 @@
 #include "support/qt_print.h"
 #include "support/temp_folder.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <optional>
+#include <thread>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 
 namespace calvetta::service {
@@ -190,6 +194,95 @@ TEST_F(ServiceControlTest, AUserUnitIsReadByTheUsersOwnManager)
     file.write(UnitText({UnitScope::User, kProgram, {}, Documents()}).toUtf8());
     file.close();
     EXPECT_EQ(Verify(unit, UnitScope::User), std::nullopt);
+}
+
+TEST_F(ServiceControlTest, RemoveDeletesTheUnitItPlacedAndNoFileTheRecordNames)
+{
+    const QString victim = m_folder.Path(QStringLiteral("victim"));
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("keep") == 4);
+    file.close();
+    ServiceControl control(LocalSettings(), kProgram);
+    ASSERT_TRUE(control.Install(StartType::OnDemand, {}, DataFolder()).ok());
+    ASSERT_TRUE(Profile(LocalSettings()).Write(QStringLiteral("SERVICE"), QStringLiteral("UNIT"), victim));
+
+    ASSERT_TRUE(control.Remove().ok());
+    EXPECT_TRUE(QFileInfo::exists(victim));
+    EXPECT_FALSE(QFileInfo::exists(UnitFile()));
+    EXPECT_FALSE(control.IsInstalled());
+}
+
+// A lock file that names some other program under the service's name: neither running nor signalled. The
+// same lock names the service once the control's program is that program, reached through a link too.
+TEST_F(ServiceControlTest, OnlyAProcessOfTheControlsOwnProgramIsTheRunningService)
+{
+    const QString impostor = m_folder.Path(QStringLiteral("tavosvc"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), impostor));
+    QProcess sleeper;
+    sleeper.start(impostor, {QStringLiteral("60")});
+    ASSERT_TRUE(sleeper.waitForStarted());
+
+    // The lock as the service writes it, then naming the impostor's process.
+    const QString lockPath = DataFolder() + QStringLiteral("tavosvc.lock");
+    QByteArray lockText;
+    {
+        QLockFile lock(lockPath);
+        ASSERT_TRUE(lock.tryLock());
+        QFile written(lockPath);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        lockText = written.readAll();
+        lock.unlock();
+    }
+    QList<QByteArray> lines = lockText.split('\n');
+    ASSERT_GE(lines.size(), 3);
+    lines[0] = QByteArray::number(sleeper.processId());
+    lines[1] = "tavosvc";
+    QFile planted(lockPath);
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+    planted.write(lines.join('\n'));
+    planted.close();
+
+    ServiceControl control(LocalSettings(), kProgram);
+    EXPECT_EQ(control.RunningProcess(), std::nullopt);
+    EXPECT_FALSE(control.Stop());
+    EXPECT_FALSE(sleeper.waitForFinished(200)) << "the impostor was signalled";
+
+    const QString link = m_folder.Path(QStringLiteral("linked-tavosvc"));
+    ASSERT_TRUE(QFile::link(impostor, link));
+    for (const QString& program : {impostor, link})
+        EXPECT_EQ(ServiceControl(LocalSettings(), program).RunningProcess(), sleeper.processId())
+            << program.toStdString();
+    sleeper.kill();
+    sleeper.waitForFinished();
+}
+
+// A detached start hands the service its marker and documents folder; this process keeps neither, so the
+// programs it starts later are no service.
+TEST_F(ServiceControlTest, ADetachedStartSetsTheServiceVariablesForTheStartedProgramOnly)
+{
+    const QString seen = m_folder.Path(QStringLiteral("environment"));
+    const QString program = m_folder.Path(QStringLiteral("fake-service"));
+    QFile script(program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nenv > '%1.part' && mv '%1.part' '%1'\n").arg(seen).toUtf8());
+    script.close();
+    ASSERT_TRUE(SetMode(program, kOpen));
+    const Variable noMarker("CALVETTA_SERVICE", {});
+    qunsetenv("CALVETTA_SERVICE");
+
+    ServiceControl control(LocalSettings(), program);
+    ASSERT_TRUE(control.Install(StartType::OnDemand, {}, DataFolder()).ok());
+    control.Start();
+    for (int waited = 0; !QFileInfo::exists(seen) && waited < 300; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(QFileInfo::exists(seen)) << "the program did not start";
+    QFile written(seen);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QList<QByteArray> variables = written.readAll().split('\n');
+    EXPECT_TRUE(variables.contains("CALVETTA_SERVICE=detached"));
+    EXPECT_TRUE(variables.contains("CALVETTA_DOCUMENTS=" + QFile::encodeName(Documents())));
+    EXPECT_FALSE(qEnvironmentVariableIsSet("CALVETTA_SERVICE"));
+    EXPECT_TRUE(control.Remove().ok());
 }
 
 } // namespace

@@ -57,6 +57,9 @@ QString InstallService(AppState& state, const ServicePlan& plan)
         return ReplaceService(control, plan, dataFolder);
 
     const bool forOther = plan.install && IsOtherAccount(plan.account);
+    // Root removes only the units it places itself: a user unit of this account goes here, first.
+    if (control.InstalledScope() == service::UnitScope::User)
+        RemoveService(control);
     ServicePlan elevatedPlan = plan;
     elevatedPlan.install = forOther; // otherwise root only removes the system unit
     const ElevatedResult elevated = RunElevated(state.programFolder() + QLatin1String(kHelperProgram),

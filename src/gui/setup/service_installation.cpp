@@ -8,8 +8,10 @@
 #include "platform/service_manager/service_identity.h"
 #include "platform/text_file.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <thread>
@@ -34,6 +36,8 @@ const QString kPolkitFolder = QStringLiteral("/etc/polkit-1/rules.d");
 const QString kPolkitRuleName = QStringLiteral("50-calvetta.rules");
 const QString kAutomatic = QStringLiteral("auto");
 const QString kOnDemand = QStringLiteral("demand");
+const QString kStartVerb = QStringLiteral("start");
+const QString kStopVerb = QStringLiteral("stop");
 const QString kLocalSettings = QStringLiteral("Brenik Calvetta/local9.brenik");
 // pkexec's own exit codes when the administrator's rights were not given or the dialog was dismissed.
 constexpr int kPkexecNotAuthorised = 127;
@@ -100,16 +104,37 @@ bool OwnedBy(const QString& path, uid_t user)
 {
     struct stat status
     {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && status.st_uid == user;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && status.st_uid == user;
 }
 
-void GiveBack(const QString& localSettings, uid_t user)
+QString LockFileOf(const QString& localSettings)
 {
     const QFileInfo info(localSettings);
-    for (const QString& path : {localSettings, info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                                                   QStringLiteral(".lock")})
-        if (QFileInfo::exists(path) &&
-            ::chown(QFile::encodeName(path).constData(), user, static_cast<gid_t>(-1)) != 0)
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lock");
+}
+
+// The folder of the settings file, the file and its lock file, which root writes and gives back: a link
+// among them would let the requester point root at any file of the machine.
+QString PlantedLink(const QString& localSettings)
+{
+    for (const QString& path :
+         {QFileInfo(localSettings).absolutePath(), localSettings, LockFileOf(localSettings)}) {
+        struct stat status
+        {};
+        if (::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISLNK(status.st_mode))
+            return path;
+    }
+    return {};
+}
+
+// The owner is changed on the names themselves: a link put there meanwhile is given back as a link, and
+// what it points to keeps its owner.
+void GiveBack(const QString& localSettings, uid_t user)
+{
+    for (const QString& path : {localSettings, LockFileOf(localSettings)})
+        if (::fchownat(AT_FDCWD, QFile::encodeName(path).constData(), user, static_cast<gid_t>(-1),
+                       AT_SYMLINK_NOFOLLOW) != 0 &&
+            errno != ENOENT)
             std::fprintf(stderr, "cannot give %s back to its owner\n", qPrintable(path));
 }
 
@@ -117,6 +142,22 @@ int Fail(const QString& reason)
 {
     std::fprintf(stderr, "%s\n", qPrintable(reason));
     return 1;
+}
+
+// Starts or stops the service of the requester's settings, as the main program does for a service that
+// its account may not control: success only for a stop control that reached the service.
+int ControlService(ServiceVerb verb, const QString& documents, const QString& localSettings)
+{
+    // The unit and a detached start find the per-machine settings of the account that asked.
+    qputenv("CALVETTA_DOCUMENTS", QFile::encodeName(documents));
+    ServiceControl control(localSettings, ProgramFolder() + QStringLiteral("tavosvc"));
+    if (!control.IsInstalled())
+        return Fail(service::kServiceMissing);
+    if (verb == ServiceVerb::Start) {
+        control.Start();
+        return 0;
+    }
+    return control.Stop() ? 0 : Fail(QStringLiteral("the service does not run here"));
 }
 
 } // namespace
@@ -195,25 +236,36 @@ QStringList HelperArguments(const ServicePlan& plan, const QString& documentsFol
             plan.account, documentsFolder, dataFolder};
 }
 
+QStringList ControlArguments(ServiceVerb verb, const QString& documentsFolder)
+{
+    return {verb == ServiceVerb::Start ? kStartVerb : kStopVerb, documentsFolder};
+}
+
 int RunHelper(const QStringList& arguments)
 {
     if (!IsRoot())
         return Fail(QStringLiteral("%1 must run as root").arg(QLatin1String(kHelperProgram)));
     const QString verb = arguments.value(0);
     const bool install = verb == QLatin1String("install") && arguments.size() == 5;
-    if (!install && !(verb == QLatin1String("remove") && arguments.size() == 2))
+    const bool startOrStop = (verb == kStartVerb || verb == kStopVerb) && arguments.size() == 2;
+    if (!install && !startOrStop && !(verb == QLatin1String("remove") && arguments.size() == 2))
         return Fail(
             QStringLiteral("usage: %1 install auto|demand <account> <documents folder> <data folder>\n"
-                           "       %1 remove <documents folder>")
+                           "       %1 remove|start|stop <documents folder>")
                 .arg(QLatin1String(kHelperProgram)));
 
     const QString documents = WithTrailingSlash(arguments.value(install ? 3 : 1));
     const QString localSettings = documents + kLocalSettings;
+    if (const QString link = PlantedLink(localSettings); !link.isEmpty())
+        return Fail(QStringLiteral("%1 is a link: it is not followed as root").arg(link));
     if (!IsExistingFolder(documents) || !QFileInfo(localSettings).isFile())
         return Fail(QStringLiteral("%1 holds no settings of this system").arg(documents));
     const auto requester = Requester();
     if (requester && !OwnedBy(localSettings, *requester))
         return Fail(QStringLiteral("%1 does not belong to the account that asked").arg(localSettings));
+    if (startOrStop)
+        return ControlService(verb == kStartVerb ? ServiceVerb::Start : ServiceVerb::Stop, documents,
+                              localSettings);
 
     ServicePlan plan;
     plan.install = install;

@@ -1,6 +1,7 @@
 // Removing and installing the service for the setup, and the polkit rule that lets every user of the
 // machine start and stop a system unit. The steps that need root run in the setup's own helper program
-// tavosvcsetup, through pkexec; a user unit needs no administrator rights at all.
+// tavosvcsetup, through pkexec, which also starts and stops a service that the main program's account
+// may not control; a user unit needs no administrator rights at all.
 #pragma once
 
 #include "platform/service_manager/service_control.h"
@@ -49,7 +50,19 @@ QString ReplaceService(service::ServiceControl& control, const ServicePlan& plan
 QStringList HelperArguments(const ServicePlan& plan, const QString& documentsFolder,
                             const QString& dataFolder);
 
-// The helper's own work on its command line, as root: the exit code, with the reason on stderr.
+// The helper's command line that starts or stops the installed service of the documents folder's
+// settings: "start <documents folder>" or "stop <documents folder>". A stop succeeds only when the stop
+// control reached the running service.
+enum class ServiceVerb
+{
+    Start,
+    Stop,
+};
+QStringList ControlArguments(ServiceVerb verb, const QString& documentsFolder);
+
+// The helper's own work on its command line, as root: the exit code, with the reason on stderr. The
+// settings file must belong to the account that asked, and neither it, its lock file nor its folder may
+// be a link.
 int RunHelper(const QStringList& arguments);
 
 enum class Elevation

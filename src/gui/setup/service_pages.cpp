@@ -59,8 +59,15 @@ AccountPage::AccountPage(AppState& state, SetupChoices& choices)
         AddNote(note);
     m_layout->addStretch();
     connect(m_account, &QButtonGroup::idClicked, this, [this](int id) { Choose(Account(id)); });
-    connect(m_name, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_choices.accountName = text; });
+    connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_choices.accountName = text;
+        Q_EMIT completeChanged();
+    });
+}
+
+bool AccountPage::isComplete() const
+{
+    return m_choices.account != SetupChoices::Account::Other || !m_choices.accountName.trimmed().isEmpty();
 }
 
 void AccountPage::Choose(SetupChoices::Account account)
@@ -91,6 +98,7 @@ void AccountPage::Show()
         choice->setChecked(m_account->id(choice) == int(m_choices.account));
     m_name->setText(m_choices.accountName);
     m_name->setEnabled(m_choices.account == SetupChoices::Account::Other);
+    Q_EMIT completeChanged();
 }
 
 } // namespace calvetta::gui::setup

@@ -94,6 +94,8 @@ class AccountPage final : public SetupPage
 public:
     AccountPage(AppState& state, SetupChoices& choices);
     void Activate() override;
+    // Another account is a named one: with its name empty the page cannot be left forward.
+    bool isComplete() const override;
 
 private:
     void Choose(SetupChoices::Account account);

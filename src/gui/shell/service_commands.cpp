@@ -2,19 +2,18 @@
 
 #include "gui/shell/commands.h"
 #include "gui/shell/stop_question.h"
+#include "platform/paths.h"
+#include "platform/service_manager/service_identity.h"
+#include "platform/service_manager/systemd_unit.h"
 #include "texts/tavo_texts.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace calvetta::gui {
 
 namespace {
 
 const QString kServiceProgram = QStringLiteral("tavosvc");
-const QString kStartSwitch = QStringLiteral("-start");
-const QString kStopSwitch = QStringLiteral("-stop");
 
 } // namespace
 
@@ -30,7 +29,7 @@ void ServiceCommands::Start()
         return;
     service::ServiceControl control = Control();
     if (control.NeedsAdministrator())
-        RunElevated(m_state.mainWindow, kStartSwitch);
+        ControlAsAdministrator(m_state.mainWindow, setup::ServiceVerb::Start);
     else
         control.Start();
 }
@@ -47,16 +46,15 @@ void ServiceCommands::Stop()
     StopService(m_state.mainWindow);
 }
 
+// Only a stop that reached the service shows as pending: a refused prompt has done nothing.
 void ServiceCommands::StopService(QWidget* owner)
 {
     service::ServiceControl control = Control();
-    if (control.NeedsAdministrator()) {
-        RunElevated(owner, kStopSwitch);
-        m_stopSent = true;
-        return;
-    }
-    if (control.Stop())
-        m_stopSent = true;
+    const bool delivered = control.NeedsAdministrator()
+                               ? ControlAsAdministrator(owner, setup::ServiceVerb::Stop)
+                               : control.Stop();
+    if (delivered)
+        m_stopDelivered.start();
 }
 
 std::optional<int> ServiceCommands::State()
@@ -65,10 +63,13 @@ std::optional<int> ServiceCommands::State()
     if (!m_state.dataFolder().isEmpty() && folder.exists() && !folder.isReadable())
         return std::nullopt;
     if (!Control().RunningProcess()) {
-        m_stopSent = false;
+        m_stopDelivered.invalidate();
         return ShownServiceState::Stopped;
     }
-    return m_stopSent ? ShownServiceState::StopPending : ShownServiceState::Running;
+    // A service that outlives its stop's patience did not take the stop: it runs on.
+    if (m_stopDelivered.isValid() && m_stopDelivered.elapsed() >= service::kStopPatience.count())
+        m_stopDelivered.invalidate();
+    return m_stopDelivered.isValid() ? ShownServiceState::StopPending : ShownServiceState::Running;
 }
 
 service::ServiceControl ServiceCommands::Control() const
@@ -77,15 +78,45 @@ service::ServiceControl ServiceCommands::Control() const
                                    m_state.programFolder() + kServiceProgram);
 }
 
-void ServiceCommands::RunElevated(QWidget* owner, const QString& argument)
+bool ServiceCommands::ControlAsAdministrator(QWidget* owner, setup::ServiceVerb verb)
 {
-    const QString pkexec = QStandardPaths::findExecutable(QStringLiteral("pkexec"));
-    if (pkexec.isEmpty()) {
+    return ThroughServiceManager(verb) || ThroughHelper(owner, verb);
+}
+
+bool ServiceCommands::ThroughServiceManager(setup::ServiceVerb verb)
+{
+    using service::UnitScope;
+    if (Control().InstalledScope() != UnitScope::System || !service::SystemdRuns(UnitScope::System))
+        return false;
+    // Without the rule systemctl fails at once rather than ask; a stop returns once it is handed over,
+    // not after the service's mailing has come to its end.
+    QStringList arguments = {QStringLiteral("--no-ask-password")};
+    if (verb == setup::ServiceVerb::Stop)
+        arguments << QStringLiteral("--no-block");
+    arguments << (verb == setup::ServiceVerb::Start ? QStringLiteral("start") : QStringLiteral("stop"))
+              << service::kUnitName;
+    return !service::Systemctl(UnitScope::System, arguments);
+}
+
+bool ServiceCommands::ThroughHelper(QWidget* owner, setup::ServiceVerb verb)
+{
+    const setup::ElevatedResult result =
+        setup::RunElevated(m_state.programFolder() + QLatin1String(setup::kHelperProgram),
+                           setup::ControlArguments(verb, DocumentsFolder()));
+    switch (result.outcome) {
+    case setup::Elevation::Done:
+        return true;
+    case setup::Elevation::NoPkexec:
         m_state.dialogs.ShowError(owner, m_state.Text(Text::CannotControlServiceCaption),
                                   m_state.Text(Text::CannotControlService));
-        return;
+        break;
+    case setup::Elevation::Failed:
+        m_state.dialogs.ShowError(owner, m_state.Text(Text::CannotControlServiceCaption), result.reason);
+        break;
+    case setup::Elevation::Refused:
+        break;
     }
-    m_state.RunProgram(pkexec, {m_state.programFolder() + kServiceProgram, argument});
+    return false;
 }
 
 bool ServiceCommands::RefusedInClientMode()

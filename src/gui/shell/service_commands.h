@@ -1,13 +1,18 @@
 // Starting and stopping the service from the main program, and its state for the poll: the lock file
-// that the running service holds says whether it runs, and a stop sent here shows as pending until the
-// service has ended. A service this account may not control (a system unit, or one of another account)
-// is started and stopped through pkexec and the service program's own "-start" and "-stop".
+// that the running service holds says whether it runs, and a stop delivered here shows as pending until the
+// service has ended or has had its time to end. A service this account may not control goes, where a
+// system unit runs under systemd, to the service manager, whose polkit rule lets every user start and stop
+// it; elsewhere, or without the rule, through pkexec to the helper tavosvcsetup with this account's
+// documents folder, so that it controls the service of this user's settings.
 #pragma once
 
+#include "gui/setup/service_installation.h"
 #include "gui/shell/app_state.h"
 #include "platform/service_manager/service_control.h"
 
 #include <optional>
+
+#include <QElapsedTimer>
 
 namespace calvetta::gui {
 
@@ -29,12 +34,17 @@ public:
 
 private:
     service::ServiceControl Control() const;
-    // pkexec <program folder>tavosvc <argument>; the box of text 378 when there is no pkexec.
-    void RunElevated(QWidget* owner, const QString& argument);
+    // For a service this account may not control: true when the service manager or the helper took it.
+    bool ControlAsAdministrator(QWidget* owner, setup::ServiceVerb verb);
+    // systemctl start|stop for a system unit under systemd, asking no password: what the polkit rule allows.
+    bool ThroughServiceManager(setup::ServiceVerb verb);
+    // pkexec <program folder>tavosvcsetup start|stop <documents folder>; the box of text 378 when there
+    // is no pkexec, the helper's reason when it failed, nothing when the rights were not given.
+    bool ThroughHelper(QWidget* owner, setup::ServiceVerb verb);
     bool RefusedInClientMode();
 
     AppState& m_state;
-    bool m_stopSent = false;
+    QElapsedTimer m_stopDelivered; // invalid while no stop is pending
 };
 
 } // namespace calvetta::gui

@@ -12,6 +12,7 @@
 #include "platform/text_file.h"
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <pwd.h>
@@ -70,7 +71,6 @@ struct ServiceControl::Record
 {
     UnitScope scope = UnitScope::User;
     QString account;
-    QString unit;
 };
 
 ServiceControl::ServiceControl(QString localSettingsPath, QString program)
@@ -157,9 +157,12 @@ ControlResult ServiceControl::Remove()
     const bool managed = SystemdRuns(record->scope);
     if (managed)
         Systemctl(record->scope, {QStringLiteral("disable"), kUnitName}); // a unit never enabled is fine too
-    if (!record->unit.isEmpty() && QFileInfo::exists(record->unit) && !QFile::remove(record->unit))
+    // Only the unit that installing places is deleted: the record lies in a file of the requesting user,
+    // and a path read from it would let root delete any file.
+    const QString unit = UnitFolder(record->scope) + QLatin1Char('/') + kUnitName;
+    if (::unlink(QFile::encodeName(unit).constData()) != 0 && errno != ENOENT)
         return Refused(
-            QStringLiteral("the unit %1 cannot be deleted: %2").arg(record->unit, ServiceErrorText(errno)));
+            QStringLiteral("the unit %1 cannot be deleted: %2").arg(unit, ServiceErrorText(errno)));
     if (managed)
         Systemctl(record->scope, {QStringLiteral("daemon-reload")});
     if (!Profile(m_localSettingsPath).RemoveSection(kRecordSection))
@@ -176,14 +179,16 @@ void ServiceControl::Start()
         Systemctl(record->scope, {QStringLiteral("start"), kUnitName});
         return;
     }
-    // The started program finds the same per-machine settings, whichever account it runs as.
-    qputenv(kServiceMarker, kStartedDetached);
-    qputenv("CALVETTA_DOCUMENTS", QFile::encodeName(DocumentsFolder()));
+    // The started program finds the same per-machine settings, whichever account it runs as. Both
+    // variables are the child's alone: whatever this process starts later is no service.
+    const ExtraEnvironment environment = {{QLatin1String(kServiceMarker), QLatin1String(kStartedDetached)},
+                                          {QStringLiteral("CALVETTA_DOCUMENTS"), DocumentsFolder()}};
     if (!record->account.isEmpty() && record->account != OwnAccount() && IsRoot())
         StartDetached(QStringLiteral("runuser"),
-                      {QStringLiteral("-u"), record->account, QStringLiteral("--"), m_program});
+                      {QStringLiteral("-u"), record->account, QStringLiteral("--"), m_program}, {},
+                      environment);
     else
-        StartDetached(m_program, {});
+        StartDetached(m_program, {}, {}, environment);
 }
 
 bool ServiceControl::Stop()
@@ -202,15 +207,35 @@ std::optional<qint64> ServiceControl::RunningProcess() const
     QString host, application;
     if (!lock.getLockInfo(&process, &host, &application) || host != QSysInfo::machineHostName())
         return std::nullopt;
+    if (process <= 0)
+        return std::nullopt;
     // A lock left by a service that died names a process that is gone, or that is now another program.
-    const QByteArray name = [&] {
-        QFile comm(QStringLiteral("/proc/%1/comm").arg(process));
-        return comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed() : QByteArray();
-    }();
     const bool alive = ::kill(static_cast<pid_t>(process), 0) == 0 || errno == EPERM;
-    if (!alive || (!application.isEmpty() && name != application.toLocal8Bit()))
+    if (!alive || !RunsThisProgram(process, application))
         return std::nullopt;
     return process;
+}
+
+// The lock file lies in a folder that whoever asks names, so what it says proves nothing: the process's
+// own program does. Another account's process hides that from all but root, and then only its name is
+// left to compare.
+bool ServiceControl::RunsThisProgram(qint64 process, const QString& application) const
+{
+    const QByteArray link = QFile::encodeName(QStringLiteral("/proc/%1/exe").arg(process));
+    QByteArray target(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(link.constData(), target.data(), target.size());
+    if (length >= 0) {
+        target.truncate(length);
+        // A program replaced on disk while it runs, as by an update, is still this installation's.
+        const QByteArray deleted = " (deleted)";
+        if (target.endsWith(deleted))
+            target.chop(deleted.size());
+        const QString own = QFileInfo(m_program).canonicalFilePath();
+        return !own.isEmpty() && QFile::decodeName(target) == own;
+    }
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(process));
+    const QByteArray name = comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed() : QByteArray();
+    return application.isEmpty() || name == application.toLocal8Bit();
 }
 
 std::optional<ServiceControl::Record> ServiceControl::ReadRecord() const
@@ -221,7 +246,6 @@ std::optional<ServiceControl::Record> ServiceControl::ReadRecord() const
     Record record;
     record.scope = UnitScopeNamed(local.ReadString(kRecordSection, kScopeKey));
     record.account = local.ReadString(kRecordSection, kAccountKey);
-    record.unit = local.ReadString(kRecordSection, kUnitKey);
     return record;
 }
 

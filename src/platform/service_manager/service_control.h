@@ -57,7 +57,8 @@ public:
     // never asked for or stored: systemd needs none.
     ControlResult Install(StartType startType, const QString& account, const QString& dataFolder);
 
-    // Disables and deletes the unit and the record. The service is to be stopped first.
+    // Disables and deletes the unit and the record. The unit deleted is always the one that installing
+    // places for the recorded scope, never a path named in the record. The service is to be stopped first.
     ControlResult Remove();
 
     // Nothing happens when the service is not installed or already runs; failures are silent.
@@ -66,10 +67,14 @@ public:
     // Sends the stop control to the running service. False when none runs or it cannot be signalled.
     bool Stop();
 
-    // The process id of the service running on the data folder, if one runs on this machine.
+    // The process id of the service running on the data folder, if one runs on this machine: the process
+    // that the lock file names, when it runs this control's program (its canonical path); where the
+    // process's program cannot be read, as another account's when not root, when its name is the one the
+    // lock file gives.
     std::optional<qint64> RunningProcess() const;
 
 private:
+    bool RunsThisProgram(qint64 process, const QString& application) const;
     struct Record;
     std::optional<Record> ReadRecord() const;
     QString DataFolder() const;

@@ -1,5 +1,6 @@
-// tavosvcsetup: the one step of the first-run setup that needs root, started through pkexec. It installs
-// or removes the service's system unit with its polkit rule, and does nothing else.
+// tavosvcsetup: the steps that need root, started through pkexec. It installs or removes the service's
+// system unit with its polkit rule for the first-run setup, and starts or stops a service that the main
+// program's account may not control, and does nothing else.
 #include "gui/setup/service_installation.h"
 
 #include <QCoreApplication>
