@@ -217,6 +217,21 @@ TEST(Profile, WriteCreatesAMissingFileButNoFolder)
     }
 }
 
+// Root changes settings files in other users' folders: a link in place of the lock file is not followed,
+// so it neither creates nor opens the file it points to.
+TEST(Profile, AChangeRefusesALinkInPlaceOfItsLockFile)
+{
+    TempFolder folder;
+    const QString path = folder.Path(QStringLiteral("local9.brenik"));
+    const QString target = folder.Path(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QFile::link(target, folder.Path(QStringLiteral(".local9.brenik.lock"))));
+
+    EXPECT_FALSE(
+        Profile(path).Write(QStringLiteral("TAVO"), QStringLiteral("DATADIR"), QStringLiteral("/x/")));
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
 TEST(Profile, RemovesKeysAndSectionsAndLeavesTheRest)
 {
     TempFolder folder;

@@ -127,6 +127,30 @@ TEST(CustomSetup, AnOldDatabaseThatIsAnAccessFileIsRefusedAndLeftAsItIs)
     EXPECT_EQ(world.Local("DBLINK"), db::EmbeddedConnectString(data + QStringLiteral("tavo.accdb")));
 }
 
+// "Another account" names one: with the name empty or blank the wizard cannot finish, and the own
+// account is installed only when chosen.
+TEST(CustomSetup, AnotherAccountWithoutANameCannotFinish)
+{
+    SetupWorld world;
+    const auto account = [](QWizard& wizard) {
+        QAbstractButton* finish = wizard.button(QWizard::FinishButton);
+        Button(wizard, "otherAccountRadio").click();
+        EXPECT_TRUE(finish->isEnabled()) << "the running account is offered";
+        for (const QString& name : {QString(), QStringLiteral("  ")}) {
+            Type(wizard, "accountNameEdit", name);
+            EXPECT_FALSE(finish->isEnabled()) << '"' << name.toStdString() << '"';
+        }
+        Type(wizard, "accountNameEdit", QStringLiteral("x"));
+        EXPECT_TRUE(finish->isEnabled());
+        Type(wizard, "accountNameEdit", QString());
+        Button(wizard, "ownAccountRadio").click();
+        EXPECT_TRUE(finish->isEnabled()) << "the own account needs no name";
+    };
+    ASSERT_TRUE(world.RunSetup({Custom(world.DefaultDataFolder(), {}, "startWithProgramRadio", account)}));
+    EXPECT_EQ(Profile(world.LocalSettings()).ReadString(QStringLiteral("SERVICE"), QStringLiteral("ACCOUNT")),
+              QString());
+}
+
 // Root installs for another account a system unit that runs as it, once that account can reach the data
 // folder and the settings; every user may then start and stop it.
 TEST(CustomSetup, AnotherAccountGetsASystemUnitAndEveryoneMayStartAndStopIt)
