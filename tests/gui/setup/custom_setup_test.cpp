@@ -9,6 +9,8 @@
 #include "texts/tavo_texts.h"
 
 #include <gtest/gtest.h>
+
+#include <QTest>
 #include <unistd.h>
 
 #include <QDir>
@@ -86,6 +88,8 @@ TEST(CustomSetup, ClientModeRemovesTheServiceInstalledBeforeAndInstallsNone)
     SetupWorld world;
     ASSERT_TRUE(world.RunSetup({[](QWizard& wizard) { Finish(wizard); }}));
     ASSERT_TRUE(QFileInfo::exists(world.UnitFile()));
+    // The service started by the first setup has taken its data folder before the second one stops it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return world.Service().RunningProcess().has_value(); }, 20'000));
 
     const auto account = [](QWizard& wizard) {
         for (const char* choice : {"ownAccountRadio", "otherAccountRadio"}) {
