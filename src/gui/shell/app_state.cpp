@@ -90,9 +90,9 @@ bool AppState::RunProgram(const QString& program, const QStringList& arguments)
     const QFileInfo file(QFileInfo(program).isAbsolute() ? program : QStandardPaths::findExecutable(program));
     QString reason;
     if (!file.exists())
-        reason = QStringLiteral("not found");
+        reason = texts[Text::ProgramNotFound];
     else if (!file.isExecutable() || file.isDir())
-        reason = QStringLiteral("not a program");
+        reason = texts[Text::NotAProgram];
     else {
         QProcess process;
         process.setProgram(file.filePath());

@@ -221,6 +221,20 @@ DetailsList::DetailsList(AppState& state, Text labelHeader, Text valueHeader,
     }
 }
 
+QSize DetailsList::minimumSizeHint() const
+{
+    int rows = 0;
+    for (int row = 0; row < topLevelItemCount(); ++row)
+        rows += sizeHintForRow(row);
+    const int frame = 2 * frameWidth();
+    return {QTreeWidget::minimumSizeHint().width(), header()->sizeHint().height() + rows + frame};
+}
+
+QSize DetailsList::sizeHint() const
+{
+    return {QTreeWidget::sizeHint().width(), minimumSizeHint().height()};
+}
+
 void DetailsList::SetValue(int row, const QString& value)
 {
     if (QTreeWidgetItem* item = topLevelItem(row)) {

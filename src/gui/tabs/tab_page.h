@@ -93,6 +93,10 @@ public:
     // Every value reads as text 460.
     void ShowMissing();
 
+    // Tall enough for every row, whatever the font and its icons: the pane never scrolls.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
 private:
     AppState& m_state;
 };

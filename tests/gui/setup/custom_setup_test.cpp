@@ -9,8 +9,6 @@
 #include "texts/tavo_texts.h"
 
 #include <gtest/gtest.h>
-
-#include <QTest>
 #include <unistd.h>
 
 #include <QDir>
@@ -18,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTest>
 
 namespace calvetta::testing {
 namespace {
