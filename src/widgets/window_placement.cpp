@@ -74,7 +74,10 @@ QRect PlacementToShow(int left, int top, int right, int bottom, const QSize& min
 
 void SaveWindowPlacement(const QWidget& window, const QString& localSettingsPath, const QString& section)
 {
-    const auto stored = PlacementToStore(window.frameGeometry(), window.isMinimized(), window.isMaximized());
+    // The frame's corner with the window's own size: a restore moves the frame there and sizes the inside,
+    // so the window keeps its size from start to start instead of growing by its decoration.
+    const QRect placed(window.frameGeometry().topLeft(), window.geometry().size());
+    const auto stored = PlacementToStore(placed, window.isMinimized(), window.isMaximized());
     if (!stored)
         return;
     Profile(localSettingsPath)

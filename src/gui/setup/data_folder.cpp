@@ -45,7 +45,14 @@ QString DefaultDataFolder(const QString& current, const QString& documentsFolder
 
 QString NormalisedDataFolder(const QString& entered)
 {
-    return WithTrailingSlash(entered.trimmed());
+    QString folder = entered.trimmed();
+    if (folder.isEmpty())
+        return {};
+    // Every program finds the folder from wherever it runs: "~" is the home folder, and a relative name
+    // lies in it.
+    if (folder == QLatin1String("~") || folder.startsWith(QLatin1String("~/")))
+        folder = QDir::homePath() + folder.mid(1);
+    return WithTrailingSlash(QDir::cleanPath(QDir::home().absoluteFilePath(folder)));
 }
 
 void PrepareDataFolder(const QString& documentsFolder, const QString& dataFolder,

@@ -10,7 +10,8 @@ namespace calvetta::gui::setup {
 // documents folder.
 QString DefaultDataFolder(const QString& current, const QString& documentsFolder);
 
-// The folder as stored: trimmed, with one trailing slash; empty when nothing was entered.
+// The folder as stored: trimmed, absolute ("~" and a relative name lie in the home folder), with one
+// trailing slash; empty when nothing was entered.
 QString NormalisedDataFolder(const QString& entered);
 
 // Makes "Brenik Calvetta/" in the documents folder, the data folder and its subfolders (private to their

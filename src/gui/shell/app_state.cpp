@@ -140,7 +140,8 @@ bool AppState::OpenWithDesktop(const QString& target)
         url = QUrl::fromLocalFile(target);
     else
         url = QUrl::fromLocalFile(settings.programFolder + target);
-    if (QDesktopServices::openUrl(url))
+    // The desktop's opener starts whether or not the file is there, and says nothing when it is not.
+    if ((!url.isLocalFile() || QFileInfo::exists(url.toLocalFile())) && QDesktopServices::openUrl(url))
         return true;
     dialogs.ShowError(mainWindow, texts[Text::CannotOpenCaption],
                       texts.Format(Text::CannotOpenTarget, {target}));

@@ -4,6 +4,7 @@
 #include "platform/profile.h"
 #include "shell_fixture.h"
 #include "widgets/link_button.h"
+#include "widgets/window_placement.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,7 @@ TEST(MainWindow, ClosingKeepsWidthsAndPlaceForTheNextStart)
     shell.window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(shell.window.get()));
     shell.window->view()->Tab(gui::View::Lists)->mainList()->setColumnWidth(0, 321);
+    const QSize size = shell.window->size();
     shell.window->close();
 
     const Profile local(shell.world.state->settings.localSettingsPath);
@@ -111,6 +113,13 @@ TEST(MainWindow, ClosingKeepsWidthsAndPlaceForTheNextStart)
         << "the lists stand-in keeps its width in slot 0";
     EXPECT_GT(local.ReadInt(QStringLiteral("MAINSCREEN"), QStringLiteral("RIGHT"), 0), 0);
     EXPECT_FALSE(shell.world.state->pollEnabled) << "no poll runs once the window closes";
+
+    QWidget next;
+    widgets::RestoreWindowPlacement(next, shell.world.state->settings.localSettingsPath,
+                                    QStringLiteral("MAINSCREEN"));
+    next.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&next));
+    EXPECT_EQ(next.size(), size) << "the next start does not grow by the window's frame";
 }
 
 TEST(MainWindow, LogShowsTheLastThreeLines)
