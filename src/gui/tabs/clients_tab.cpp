@@ -80,8 +80,10 @@ void ClientsTab::Refresh()
 
 void ClientsTab::ShowDetails(const QString& key)
 {
-    if (!m_state.database())
+    if (!m_state.database()) {
+        details()->ShowMissing();
         return;
+    }
     std::optional<storage::UserRow> client;
     try {
         client = ReadClientAccount(*m_state.database(), key);

@@ -118,10 +118,14 @@ void ListCommands::DeleteSelectedList()
         return;
     }
     m_state.Log(m_state.texts.Format(Text::ListDeleted, {list.name}));
-    if (outcome.result == DeletionOutcome::Result::ClientsUnreadable)
-        m_state.Log(m_state.texts[Text::DeleteListClientsFailed]);
-    else if (outcome.result == DeletionOutcome::Result::StatsUnreadable)
-        m_state.Log(m_state.texts[Text::DeleteListStatsFailed]);
+    // The list is gone; what of it could not go is said in the log and to the user.
+    if (outcome.result != DeletionOutcome::Result::Deleted) {
+        const QString& left = m_state.texts[outcome.result == DeletionOutcome::Result::ClientsUnreadable
+                                                ? Text::DeleteListClientsFailed
+                                                : Text::DeleteListStatsFailed];
+        m_state.Log(left);
+        m_state.ShowError(m_state.texts[Text::DeletionFailedCaption], left);
+    }
     if (!outcome.filesLeft.isEmpty())
         m_state.ShowError(m_state.texts[Text::DeletionFailedCaption],
                           m_state.texts.Format(Text::DeleteListFilesFailed, {outcome.filesLeft.join(u", ")}));

@@ -1,5 +1,6 @@
 #include "gui/tabs/list_details.h"
 
+#include "platform/database/connect_string.h"
 #include "texts/tavo_texts.h"
 
 #include <QDateTime>
@@ -20,7 +21,8 @@ QString MemberData(const storage::CListRecord& list, const storage::LanguageText
     const QString fields = QString::number(list.ext.fieldCount + 1);
     if (!IsLinked(list))
         return texts.Format(Text::OwnMemberTable, {fields});
-    return texts.Format(Text::LinkedMemberTable, {fields, list.ext.connectString});
+    // The outside database's password is never shown.
+    return texts.Format(Text::LinkedMemberTable, {fields, db::MaskPassword(list.ext.connectString)});
 }
 
 QString OtherMail(const storage::CListRecord& list, const storage::LanguageTexts& texts)

@@ -111,6 +111,19 @@ TEST(StartUp, DataFolderChecksEndInTheirMessagesOrTheSetup)
         EXPECT_TRUE(world.dialogs.shown.empty());
     }
     {
+        // A data folder that is gone cannot become the working folder: it counts as none, and the setup
+        // runs rather than anything opening files there.
+        GuiWorld world;
+        world.state->CloseDatabase();
+        world.state->settings.dataFolder = world.Data(QStringLiteral("removed meanwhile/"));
+        int setups = 0;
+        EXPECT_FALSE(gui::CheckDataDirectory(*world.state, [&](gui::AppState& state) {
+            EXPECT_TRUE(state.settings.dataFolder.isEmpty());
+            return ++setups, false;
+        }));
+        EXPECT_EQ(setups, 1);
+    }
+    {
         // A database that cannot be opened: its box, then the setup, which mends it.
         GuiWorld world;
         world.state->CloseDatabase();

@@ -104,9 +104,11 @@ TEST(ListDetails, LinesOfListsThatAreNotTheOrdinaryCase)
          [](auto& l) {
              l.ext.kind = 1;
              l.ext.fieldCount = 3;
-             l.ext.connectString = QStringLiteral("DSN=members");
+             l.ext.connectString = QStringLiteral("DSN=members;UID=lists;PWD=secret");
          },
-         4, texts.Format(gui::Text::LinkedMemberTable, {QStringLiteral("4"), QStringLiteral("DSN=members")})},
+         4,
+         texts.Format(gui::Text::LinkedMemberTable,
+                      {QStringLiteral("4"), QStringLiteral("DSN=members;UID=lists;PWD=***")})},
         {"no mailbox", [](auto& l) { l.pop.server.clear(); }, 7, texts[gui::Text::NoMailbox]},
     };
     for (const Case& c : cases) {
