@@ -186,6 +186,23 @@ TEST_F(ServiceControlTest, AUnitNamesAProgramPathWithBlanksPercentAndDollarAsItI
     EXPECT_FALSE(QFileInfo::exists(UnitFile()));
 }
 
+// Root reads back what a unit says it runs, as whom and for which documents folder: every path that a unit
+// can hold comes back as it was written.
+TEST(SystemdUnit, AUnitIsReadBackAsItWasWritten)
+{
+    for (const UnitContents& written :
+         {UnitContents{UnitScope::System, QStringLiteral("/opt/Programs 100% $HOME/tavosvc"),
+                       QStringLiteral("nobody"), QStringLiteral("/home/a b/\"quoted\" \\ 50% $HOME/")},
+          UnitContents{UnitScope::System, QStringLiteral("/usr/bin/tavosvc"), {}, QStringLiteral("/d/")}}) {
+        const auto read = ParseUnit(UnitText(written), UnitScope::System);
+        ASSERT_TRUE(read.has_value()) << written.documentsFolder.toStdString();
+        EXPECT_EQ(read->program, written.program);
+        EXPECT_EQ(read->account, written.account);
+        EXPECT_EQ(read->documentsFolder, written.documentsFolder);
+    }
+    EXPECT_EQ(ParseUnit(QStringLiteral("[Service]\nUser=nobody\n"), UnitScope::System), std::nullopt);
+}
+
 TEST_F(ServiceControlTest, AUserUnitIsReadByTheUsersOwnManager)
 {
     const QString unit = m_folder.Path(QStringLiteral("calvetta.service"));

@@ -47,8 +47,9 @@ ServicePlan PlanOf(const SetupChoices& choices)
     return plan;
 }
 
-// The steps that need root go to the helper through pkexec; a user unit that replaces a system unit is
-// then installed here, with no rights asked for.
+// The steps that need root go to the helper through pkexec, which writes nothing of this account's: the
+// record of a system unit that root installed is written here, and a user unit that replaces a system
+// unit is then installed here, with no rights asked for.
 QString InstallService(AppState& state, const ServicePlan& plan)
 {
     service::ServiceControl control(state.settings.localSettingsPath, ServiceProgram(state));
@@ -60,10 +61,14 @@ QString InstallService(AppState& state, const ServicePlan& plan)
     // Root removes only the units it places itself: a user unit of this account goes here, first.
     if (control.InstalledScope() == service::UnitScope::User)
         RemoveService(control);
+    // Root cannot judge this account's folders without reading them, so the account's reach is checked here.
+    if (forOther)
+        if (const QString problem = control.AccountProblem(plan.account, dataFolder); !problem.isEmpty())
+            return problem;
     ServicePlan elevatedPlan = plan;
     elevatedPlan.install = forOther; // otherwise root only removes the system unit
     const ElevatedResult elevated = RunElevated(state.programFolder() + QLatin1String(kHelperProgram),
-                                                HelperArguments(elevatedPlan, DocumentsFolder(), dataFolder));
+                                                HelperArguments(elevatedPlan, DocumentsFolder()));
     switch (elevated.outcome) {
     case Elevation::NoPkexec:
         return state.texts[Text::NoPkexec];
@@ -75,7 +80,13 @@ QString InstallService(AppState& state, const ServicePlan& plan)
     case Elevation::Done:
         break;
     }
-    return forOther ? QString() : ReplaceService(control, plan, dataFolder);
+    control.Forget(); // the record of the system unit that root removed
+    if (!forOther)
+        return ReplaceService(control, plan, dataFolder);
+    if (!control.Record(plan.startType, plan.account, service::UnitScope::System))
+        return QStringLiteral("the installation cannot be recorded in %1")
+            .arg(state.settings.localSettingsPath);
+    return {};
 }
 
 bool LinkTheDatabase(AppState& state, const SetupChoices& choices)

@@ -45,25 +45,22 @@ void RemoveService(service::ServiceControl& control);
 // done, else why not.
 QString ReplaceService(service::ServiceControl& control, const ServicePlan& plan, const QString& dataFolder);
 
-// The helper's command line: "install auto|demand <account> <documents folder> <data folder>" or
-// "remove <documents folder>".
-QStringList HelperArguments(const ServicePlan& plan, const QString& documentsFolder,
-                            const QString& dataFolder);
+// Writes the polkit rule for a system unit; empty when done, else why not.
+QString WritePolkitRule();
 
-// The helper's command line that starts or stops the installed service of the documents folder's
-// settings: "start <documents folder>" or "stop <documents folder>". A stop succeeds only when the stop
-// control reached the running service.
+// The helper's command line: "install auto|demand <account> <documents folder>" or
+// "remove <documents folder>".
+QStringList HelperArguments(const ServicePlan& plan, const QString& documentsFolder);
+
+// The helper's command line that starts or stops the system unit of the documents folder:
+// "start <documents folder>" or "stop <documents folder>". A stop succeeds only when the stop
+// reached the running service.
 enum class ServiceVerb
 {
     Start,
     Stop,
 };
 QStringList ControlArguments(ServiceVerb verb, const QString& documentsFolder);
-
-// The helper's own work on its command line, as root: the exit code, with the reason on stderr. The
-// settings file must belong to the account that asked, and neither it, its lock file nor its folder may
-// be a link.
-int RunHelper(const QStringList& arguments);
 
 enum class Elevation
 {

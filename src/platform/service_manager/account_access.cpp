@@ -77,4 +77,21 @@ bool AccountAccess::May(const QString& path, int access) const
     return ((info.st_mode >> shift) & bits) == bits;
 }
 
+QString ChangeableByOthers(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty())
+        return QStringLiteral("%1 does not exist").arg(path);
+    for (QString step = canonical;; step = QFileInfo(step).absolutePath()) {
+        struct stat info
+        {};
+        if (::stat(QFile::encodeName(step).constData(), &info) != 0)
+            return QStringLiteral("%1 cannot be read").arg(step);
+        if (info.st_uid != 0 || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+            return QStringLiteral("%1 may be changed by another account than root").arg(step);
+        if (step == QStringLiteral("/"))
+            return {};
+    }
+}
+
 } // namespace calvetta::service

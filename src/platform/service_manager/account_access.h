@@ -29,4 +29,9 @@ private:
     std::vector<gid_t> m_groups;
 };
 
+// Why a program that root runs for others might be changed by another account: the first of the path and
+// its folders, links resolved, that is not root's or that its group or the rest may write. Empty when only
+// root may change it.
+QString ChangeableByOthers(const QString& path);
+
 } // namespace calvetta::service

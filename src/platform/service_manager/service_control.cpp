@@ -67,7 +67,7 @@ QString ServiceErrorText(int error)
     return QStringLiteral("%1 (0x%2)").arg(QString::fromLocal8Bit(std::strerror(error))).arg(error, 0, 16);
 }
 
-struct ServiceControl::Record
+struct ServiceControl::InstalledRecord
 {
     UnitScope scope = UnitScope::User;
     QString account;
@@ -104,24 +104,56 @@ ControlResult ServiceControl::Install(StartType startType, const QString& accoun
     const bool named = !account.isEmpty() && account != OwnAccount();
     if (named && !IsRoot())
         return Refused(QStringLiteral("only root can install the service for the account %1").arg(account));
-    if (named) {
-        const auto access = AccountAccess::Find(account);
-        if (!access)
-            return Refused(kAccountMissing);
-        if (dataFolder.isEmpty())
-            return Refused(
-                QStringLiteral("no data directory is set for the account %1 to reach").arg(account));
-        for (const auto& [path, needed] :
-             {std::pair{dataFolder, R_OK | W_OK | X_OK}, std::pair{m_localSettingsPath, R_OK},
-              std::pair{m_program, R_OK | X_OK}})
-            if (const QString problem = access->Problem(path, needed); !problem.isEmpty())
-                return Refused(problem);
-    }
+    if (named)
+        if (const QString problem = AccountProblem(account, dataFolder); !problem.isEmpty())
+            return Refused(problem);
     const UnitContents contents{named || IsRoot() ? UnitScope::System : UnitScope::User, m_program,
                                 named ? account : QString(), DocumentsFolder()};
     if (const QString problem = UnitProblem(contents); !problem.isEmpty())
         return Refused(problem);
+    // The record comes before the service manager hears of the unit, so that a failed enable still leaves
+    // a unit that removing finds.
+    const QString unit = UnitFolder(contents.scope) + QLatin1Char('/') + kUnitName;
+    const ControlResult placed = PlaceUnit(contents, startType);
+    if (!placed.ok() && !QFileInfo::exists(unit))
+        return placed;
+    if (!Record(startType, contents.account, contents.scope))
+        return Refused(QStringLiteral("the installation cannot be recorded in %1").arg(m_localSettingsPath));
+    return placed;
+}
 
+QString ServiceControl::AccountProblem(const QString& account, const QString& dataFolder) const
+{
+    const auto access = AccountAccess::Find(account);
+    if (!access)
+        return kAccountMissing;
+    if (dataFolder.isEmpty())
+        return QStringLiteral("no data directory is set for the account %1 to reach").arg(account);
+    for (const auto& [path, needed] :
+         {std::pair{dataFolder, R_OK | W_OK | X_OK}, std::pair{m_localSettingsPath, R_OK},
+          std::pair{m_program, R_OK | X_OK}})
+        if (const QString problem = access->Problem(path, needed); !problem.isEmpty())
+            return problem;
+    return {};
+}
+
+bool ServiceControl::Record(StartType startType, const QString& account, UnitScope scope) const
+{
+    Profile record(m_localSettingsPath);
+    record.Write(kRecordSection, kStartTypeKey,
+                 startType == StartType::Automatic ? QStringLiteral("auto") : QStringLiteral("demand"));
+    record.Write(kRecordSection, kAccountKey, account);
+    record.Write(kRecordSection, kScopeKey, UnitScopeName(scope));
+    return record.Write(kRecordSection, kUnitKey, UnitFolder(scope) + QLatin1Char('/') + kUnitName);
+}
+
+bool ServiceControl::Forget() const
+{
+    return Profile(m_localSettingsPath).RemoveSection(kRecordSection);
+}
+
+ControlResult PlaceUnit(const UnitContents& contents, StartType startType)
+{
     const QString folder = UnitFolder(contents.scope);
     if (!QDir().mkpath(folder))
         return Unreachable(
@@ -130,15 +162,6 @@ ControlResult ServiceControl::Install(StartType startType, const QString& accoun
     if (!WriteFileAtomically(unit, UnitText(contents).toUtf8()))
         return Refused(
             QStringLiteral("the unit %1 cannot be written: %2").arg(unit, ServiceErrorText(errno)));
-
-    Profile record(m_localSettingsPath);
-    record.Write(kRecordSection, kStartTypeKey,
-                 startType == StartType::Automatic ? QStringLiteral("auto") : QStringLiteral("demand"));
-    record.Write(kRecordSection, kAccountKey, contents.account);
-    record.Write(kRecordSection, kScopeKey, UnitScopeName(contents.scope));
-    if (!record.Write(kRecordSection, kUnitKey, unit))
-        return Refused(QStringLiteral("the installation cannot be recorded in %1").arg(m_localSettingsPath));
-
     if (!SystemdRuns(contents.scope))
         return {};
     if (const auto failed = Systemctl(contents.scope, {QStringLiteral("daemon-reload")}))
@@ -165,7 +188,7 @@ ControlResult ServiceControl::Remove()
             QStringLiteral("the unit %1 cannot be deleted: %2").arg(unit, ServiceErrorText(errno)));
     if (managed)
         Systemctl(record->scope, {QStringLiteral("daemon-reload")});
-    if (!Profile(m_localSettingsPath).RemoveSection(kRecordSection))
+    if (!Forget())
         return Refused(QStringLiteral("the installation cannot be removed from %1").arg(m_localSettingsPath));
     return {};
 }
@@ -238,12 +261,12 @@ bool ServiceControl::RunsThisProgram(qint64 process, const QString& application)
     return application.isEmpty() || name == application.toLocal8Bit();
 }
 
-std::optional<ServiceControl::Record> ServiceControl::ReadRecord() const
+std::optional<ServiceControl::InstalledRecord> ServiceControl::ReadRecord() const
 {
     const Profile local(m_localSettingsPath);
     if (local.ReadString(kRecordSection, kStartTypeKey).isEmpty())
         return std::nullopt;
-    Record record;
+    InstalledRecord record;
     record.scope = UnitScopeNamed(local.ReadString(kRecordSection, kScopeKey));
     record.account = local.ReadString(kRecordSection, kAccountKey);
     return record;

@@ -57,6 +57,18 @@ public:
     // never asked for or stored: systemd needs none.
     ControlResult Install(StartType startType, const QString& account, const QString& dataFolder);
 
+    // Why the named account could not run this control's program on the data folder with the per-machine
+    // settings: the checks that Install makes for it, which the caller makes itself when root installs.
+    // Empty when it can.
+    QString AccountProblem(const QString& account, const QString& dataFolder) const;
+
+    // Records an installation in the per-machine settings, as Install does after placing the unit; the
+    // caller records one that root placed for it. False when it cannot be written.
+    bool Record(StartType startType, const QString& account, UnitScope scope) const;
+
+    // Drops the record alone, when root has removed the unit it names.
+    bool Forget() const;
+
     // Disables and deletes the unit and the record. The unit deleted is always the one that installing
     // places for the recorded scope, never a path named in the record. The service is to be stopped first.
     ControlResult Remove();
@@ -75,13 +87,17 @@ public:
 
 private:
     bool RunsThisProgram(qint64 process, const QString& application) const;
-    struct Record;
-    std::optional<Record> ReadRecord() const;
+    struct InstalledRecord;
+    std::optional<InstalledRecord> ReadRecord() const;
     QString DataFolder() const;
 
     QString m_localSettingsPath;
     QString m_program;
 };
+
+// Writes the unit for the contents in the folder of its scope, tells the service manager of it where one
+// runs, and enables it there for an automatic start.
+ControlResult PlaceUnit(const UnitContents& contents, StartType startType);
 
 inline const QString kServiceMissing =
     QStringLiteral("The specified service does not exist as an installed service.");

@@ -43,6 +43,42 @@ QString Environment(const QString& name, const QString& value)
     return Quoted(name + QLatin1Char('=') + value, UnitValue::Environment);
 }
 
+// The reverse of Quoted for a whole value: "%%" is one "%", and in an environment value a backslash
+// takes the next character as it is.
+std::optional<QString> Unquoted(const QString& quoted, UnitValue kind)
+{
+    if (quoted.size() < 2 || !quoted.startsWith(QLatin1Char('"')) || !quoted.endsWith(QLatin1Char('"')))
+        return std::nullopt;
+    const QString inner = quoted.mid(1, quoted.size() - 2);
+    QString text;
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        const bool escaped = (inner[i] == QLatin1Char('%')) ||
+                             (kind == UnitValue::Environment && inner[i] == QLatin1Char('\\'));
+        if (escaped && ++i == inner.size())
+            return std::nullopt;
+        text += inner[i];
+    }
+    return text;
+}
+
+// The first environment value of the line, which UnitText writes as the documents folder.
+std::optional<QString> DocumentsOf(const QString& environmentLine)
+{
+    const QString prefix = QStringLiteral("\"CALVETTA_DOCUMENTS=");
+    if (!environmentLine.startsWith(prefix))
+        return std::nullopt;
+    // The value ends at the first quote that no backslash takes.
+    for (qsizetype i = prefix.size(); i < environmentLine.size(); ++i) {
+        if (environmentLine[i] == QLatin1Char('\\'))
+            ++i;
+        else if (environmentLine[i] == QLatin1Char('"')) {
+            const auto pair = Unquoted(environmentLine.left(i + 1), UnitValue::Environment);
+            return pair ? std::optional(pair->mid(pair->indexOf(QLatin1Char('=')) + 1)) : std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
 QString PathProblem(const QString& path, UnitValue kind)
 {
     for (const QChar c : path) {
@@ -138,6 +174,26 @@ QString UnitText(const UnitContents& contents)
           << QStringLiteral("WantedBy=") +
                  (system ? QStringLiteral("multi-user.target") : QStringLiteral("default.target"));
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+std::optional<UnitContents> ParseUnit(const QString& text, UnitScope scope)
+{
+    UnitContents contents;
+    contents.scope = scope;
+    std::optional<QString> program, documents;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QStringLiteral("ExecStart=")))
+            program = Unquoted(line.mid(10), UnitValue::Program);
+        else if (line.startsWith(QStringLiteral("User=")))
+            contents.account = line.mid(5);
+        else if (line.startsWith(QStringLiteral("Environment=")))
+            documents = DocumentsOf(line.mid(12));
+    }
+    if (!program || program->isEmpty() || !documents)
+        return std::nullopt;
+    contents.program = *program;
+    contents.documentsFolder = *documents;
+    return contents;
 }
 
 } // namespace calvetta::service

@@ -47,4 +47,8 @@ QString UnitProblem(const UnitContents& contents);
 
 QString UnitText(const UnitContents& contents);
 
+// The program, account and documents folder of a unit that UnitText wrote, read back from its text; nullopt
+// when the text names no program or no documents folder. The scope is the one given.
+std::optional<UnitContents> ParseUnit(const QString& text, UnitScope scope);
+
 } // namespace calvetta::service

@@ -1,11 +1,9 @@
-// The helper that runs as root through pkexec, run as the program it is: it starts and stops the service
-// of the requester's settings, a stop succeeding only when it reached the service, and it refuses a link
-// planted in place of the settings file, its lock file or their folder, so that nothing it writes or gives
-// back lands elsewhere.
+// The helper that runs as root through pkexec, run as the program it is for the account nobody: it takes
+// only checked arguments, writes nothing into the requester's folders, acts only on the unit that root
+// placed for the requester's documents folder, and runs and stops the service as the unit's account alone.
 #include "gui/setup/service_installation.h"
 #include "gui/setup/setup_world.h"
 #include "platform/process.h"
-#include "platform/profile.h"
 #include "support/qt_print.h"
 
 #include <chrono>
@@ -15,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 
 namespace calvetta::testing {
@@ -24,6 +23,7 @@ using gui::setup::ControlArguments;
 using gui::setup::ServiceVerb;
 
 constexpr uid_t kNobody = 65534;
+const QString kRequester = QString::number(kNobody);
 
 ProcessResult RunTheHelper(const QStringList& arguments)
 {
@@ -32,25 +32,183 @@ ProcessResult RunTheHelper(const QStringList& arguments)
     return run ? *run : ProcessResult{};
 }
 
-uid_t OwnerOf(const QString& path)
+QString Text(const QString& verb, const QString& documents)
+{
+    return verb + u' ' + documents;
+}
+
+bool HandTo(const QString& path, uid_t owner)
+{
+    return ::lchown(QFile::encodeName(path).constData(), owner, gid_t(-1)) == 0;
+}
+
+// A temporary folder that the account nobody can pass, with the unit and polkit folders of a test.
+class HelperFolders
+{
+public:
+    HelperFolders()
+    {
+        QFile::setPermissions(m_folder.Path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ExeOwner | QFileDevice::ExeOther);
+    }
+    QString Path(const QString& name) const { return m_folder.Path(name); }
+    // A folder of the requester's own.
+    QString RequestersFolder(const QString& name) const
+    {
+        const QString path = Path(name);
+        QDir().mkpath(path);
+        HandTo(path, kNobody);
+        return path + u'/';
+    }
+    QString UnitFile() const { return Path(QStringLiteral("units/calvetta.service")); }
+    QString PolkitRule() const { return Path(QStringLiteral("polkit/50-calvetta.rules")); }
+
+private:
+    TempFolder m_folder;
+    EnvironmentVariable m_units{service::kUnitFolderVariable, m_folder.Path(QStringLiteral("units"))};
+    EnvironmentVariable m_polkit{"CALVETTA_POLKIT_FOLDER", m_folder.Path(QStringLiteral("polkit"))};
+};
+
+TEST(ElevatedHelper, InstallsOnlyForAnAccountThatIsNotRootAndTheRequestersDocuments)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the helper runs as root only";
+    HelperFolders folders;
+    const QString documents = folders.RequestersFolder(QStringLiteral("documents"));
+    const QString install = QStringLiteral("install demand nobody ");
+    ASSERT_NE(RunTheHelper(QStringList{QStringLiteral("install"), QStringLiteral("demand"),
+                                       QStringLiteral("nobody"), documents})
+                  .exitCode,
+              0)
+        << "ran without a requester";
+
+    const EnvironmentVariable requester("PKEXEC_UID", kRequester);
+    const QString rootsFolder = folders.Path(QStringLiteral("roots")) + u'/';
+    ASSERT_TRUE(QDir().mkpath(rootsFolder));
+    const QString link = folders.Path(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(documents, link) && HandTo(link, kNobody));
+    for (const QString& refused :
+         {QStringLiteral("install demand  ") + documents, QStringLiteral("install demand root ") + documents,
+          QStringLiteral("install demand no-such-account-here ") + documents,
+          QStringLiteral("install sometimes nobody ") + documents, install + QStringLiteral("documents/"),
+          install + rootsFolder, install + link, Text(QStringLiteral("start"), documents),
+          Text(QStringLiteral("stop"), documents)}) {
+        QStringList arguments = refused.split(u' ');
+        const ProcessResult run = RunTheHelper(arguments);
+        EXPECT_NE(run.exitCode, 0) << refused.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(folders.UnitFile())) << refused.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(folders.PolkitRule())) << refused.toStdString();
+    }
+    EXPECT_EQ(RunTheHelper(QStringList{QStringLiteral("remove"), documents}).exitCode, 0)
+        << "nothing installed is no failure";
+
+    const ProcessResult installed = RunTheHelper((install + documents).split(u' '));
+    ASSERT_EQ(installed.exitCode, 0) << installed.output.toStdString();
+    const QString unit = QString::fromUtf8(ReadBytes(folders.UnitFile()));
+    EXPECT_TRUE(unit.contains(QStringLiteral("\nUser=nobody\n"))) << unit.toStdString();
+    EXPECT_TRUE(unit.contains(QStringLiteral("\"CALVETTA_DOCUMENTS=%1\"").arg(documents)))
+        << unit.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(folders.PolkitRule()));
+    EXPECT_TRUE(QDir(documents).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        << "root wrote into the requester's folder";
+}
+
+// What the installed unit may say and who placed it: another documents folder's unit, a unit that is no
+// longer root's, and units whose program or account root must not run.
+TEST(ElevatedHelper, ActsOnlyOnTheUnitThatRootPlacedForTheRequestersDocuments)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the helper runs as root only";
+    HelperFolders folders;
+    const QString documents = folders.RequestersFolder(QStringLiteral("documents"));
+    const QString others = folders.RequestersFolder(QStringLiteral("others"));
+    const EnvironmentVariable requester("PKEXEC_UID", kRequester);
+    ASSERT_EQ(
+        RunTheHelper({QStringLiteral("install"), QStringLiteral("auto"), QStringLiteral("nobody"), documents})
+            .exitCode,
+        0);
+    const QByteArray unit = ReadBytes(folders.UnitFile());
+
+    for (const QString& verb : {QStringLiteral("start"), QStringLiteral("stop"), QStringLiteral("remove")})
+        EXPECT_NE(RunTheHelper({verb, others}).exitCode, 0) << verb.toStdString();
+    ASSERT_TRUE(HandTo(folders.UnitFile(), kNobody));
+    for (const QString& verb : {QStringLiteral("start"), QStringLiteral("remove")})
+        EXPECT_NE(RunTheHelper({verb, documents}).exitCode, 0)
+            << "a unit of nobody's, " << verb.toStdString();
+    ASSERT_TRUE(HandTo(folders.UnitFile(), 0));
+    EXPECT_EQ(ReadBytes(folders.UnitFile()), unit);
+
+    // A program in a folder that anyone may write, and a unit that runs as root.
+    const QString open = folders.Path(QStringLiteral("open"));
+    ASSERT_TRUE(QDir().mkpath(open) && ::chmod(QFile::encodeName(open).constData(), 0777) == 0);
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), open + QStringLiteral("/tavosvc")));
+    const QByteArray program =
+        QFile::encodeName(QFileInfo(QStringLiteral(CALVETTA_PROGRAM_FOLDER "/tavosvc")).canonicalFilePath());
+    for (const QByteArray& changed : {QByteArray(unit).replace(program, QFile::encodeName(open) + "/tavosvc"),
+                                      QByteArray(unit).replace("User=nobody\n", "")}) {
+        WriteBytes(folders.UnitFile(), changed);
+        EXPECT_NE(RunTheHelper({QStringLiteral("start"), documents}).exitCode, 0) << changed.toStdString();
+    }
+    WriteBytes(folders.UnitFile(), unit);
+
+    // A process of nobody's on the documents folder that runs another program is no service.
+    QProcess impostor;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CALVETTA_DOCUMENTS"), documents);
+    impostor.setProcessEnvironment(environment);
+    impostor.start(QStringLiteral("runuser"),
+                   {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"),
+                    QStringLiteral("sleep"), QStringLiteral("60")});
+    ASSERT_TRUE(impostor.waitForStarted());
+    EXPECT_NE(RunTheHelper({QStringLiteral("stop"), documents}).exitCode, 0);
+    EXPECT_FALSE(impostor.waitForFinished(500)) << "the impostor was signalled";
+    impostor.kill();
+    impostor.waitForFinished();
+
+    EXPECT_EQ(RunTheHelper({QStringLiteral("remove"), documents}).exitCode, 0);
+    EXPECT_FALSE(QFileInfo::exists(folders.UnitFile()));
+    EXPECT_FALSE(QFileInfo::exists(folders.PolkitRule()));
+}
+
+uid_t OwnerOfProcess(qint64 process)
 {
     struct stat status
     {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_uid : uid_t(-1);
+    return ::stat(QFile::encodeName(QStringLiteral("/proc/%1").arg(process)).constData(), &status) == 0
+               ? status.st_uid
+               : uid_t(-1);
 }
 
-TEST(ElevatedHelper, StartsAndStopsTheServiceOfTheSettingsNamed)
+// The setup's folders handed to nobody, as a user's own are: the helper installs the unit for nobody over
+// root's own, then starts the service as nobody, stops it, and removes it.
+TEST(ElevatedHelper, StartsAndStopsTheServiceAsTheUnitsAccount)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "the helper runs as root only";
     SetupWorld world;
     ASSERT_TRUE(world.RunSetup({[](QWizard& wizard) { Finish(wizard); }}));
-    const QString documents = world.Documents();
     const auto runs = [&](bool running) {
         return QTest::qWaitFor([&] { return world.Service().RunningProcess().has_value() == running; },
                                30'000);
     };
     ASSERT_TRUE(runs(true)) << "the setup started no service";
+    ASSERT_TRUE(world.StopService());
+    const QString top = QFileInfo(QDir::cleanPath(world.Documents())).absolutePath();
+    ASSERT_TRUE(::chmod(QFile::encodeName(top).constData(), 0711) == 0);
+    const auto handed = RunProgram(QStringLiteral("chown"),
+                                   {QStringLiteral("-R"), QStringLiteral("nobody"), world.Documents()},
+                                   std::chrono::minutes(1));
+    ASSERT_TRUE(handed && handed->exitCode == 0);
+    const EnvironmentVariable requester("PKEXEC_UID", kRequester);
+    const QString documents = world.Documents();
+    const ProcessResult installed = RunTheHelper(
+        {QStringLiteral("install"), QStringLiteral("demand"), QStringLiteral("nobody"), documents});
+    ASSERT_EQ(installed.exitCode, 0) << installed.output.toStdString();
+
+    const ProcessResult started = RunTheHelper(ControlArguments(ServiceVerb::Start, documents));
+    EXPECT_EQ(started.exitCode, 0) << started.output.toStdString();
+    ASSERT_TRUE(runs(true)) << "the service did not start";
+    EXPECT_EQ(OwnerOfProcess(*world.Service().RunningProcess()), kNobody);
 
     const ProcessResult stopped = RunTheHelper(ControlArguments(ServiceVerb::Stop, documents));
     EXPECT_EQ(stopped.exitCode, 0) << stopped.output.toStdString();
@@ -58,66 +216,12 @@ TEST(ElevatedHelper, StartsAndStopsTheServiceOfTheSettingsNamed)
     EXPECT_NE(RunTheHelper(ControlArguments(ServiceVerb::Stop, documents)).exitCode, 0)
         << "a stop that reached nothing is no success";
 
-    const ProcessResult started = RunTheHelper(ControlArguments(ServiceVerb::Start, documents));
-    EXPECT_EQ(started.exitCode, 0) << started.output.toStdString();
-    EXPECT_TRUE(runs(true)) << "the service did not start";
-}
-
-TEST(ElevatedHelper, RefusesALinkInPlaceOfTheSettingsItsLockFileOrTheirFolder)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "the helper runs as root only";
-    enum class Planted
-    {
-        Settings,
-        LockFile,
-        Folder,
-    };
-    for (const Planted planted : {Planted::Settings, Planted::LockFile, Planted::Folder}) {
-        TempFolder folder;
-        const QString documents = folder.Path(QStringLiteral("documents/"));
-        const QString settingsFolder = documents + QStringLiteral("Brenik Calvetta");
-        const QString settings = settingsFolder + QStringLiteral("/local9.brenik");
-        // Root's own file, which the requester wants to be given.
-        const QString victim = folder.Path(QStringLiteral("victim"));
-        WriteBytes(victim, "root's");
-        const QString elsewhere = folder.Path(QStringLiteral("elsewhere"));
-        ASSERT_TRUE(QDir().mkpath(elsewhere) && QDir().mkpath(documents));
-        switch (planted) {
-        case Planted::Settings:
-            ASSERT_TRUE(QDir().mkpath(settingsFolder));
-            ASSERT_TRUE(QFile::link(victim, settings));
-            break;
-        case Planted::LockFile:
-            ASSERT_TRUE(QDir().mkpath(settingsFolder));
-            ASSERT_TRUE(
-                Profile(settings).Write(QStringLiteral("TAVO"), QStringLiteral("DATADIR"), elsewhere));
-            ASSERT_TRUE(QFile::remove(settingsFolder + QStringLiteral("/.local9.brenik.lock")));
-            ASSERT_TRUE(QFile::link(victim, settingsFolder + QStringLiteral("/.local9.brenik.lock")));
-            break;
-        case Planted::Folder:
-            ASSERT_TRUE(Profile(elsewhere + QStringLiteral("/local9.brenik"))
-                            .Write(QStringLiteral("TAVO"), QStringLiteral("DATADIR"), elsewhere));
-            ASSERT_TRUE(QFile::link(elsewhere, settingsFolder));
-            break;
-        }
-        // The requester owns what it made, the link included.
-        for (const QString& path : {settings, settingsFolder + QStringLiteral("/.local9.brenik.lock"),
-                                    elsewhere + QStringLiteral("/local9.brenik"), settingsFolder})
-            ::lchown(QFile::encodeName(path).constData(), kNobody, gid_t(-1));
-
-        const EnvironmentVariable requester("PKEXEC_UID", QString::number(kNobody));
-        for (const QStringList& arguments : {QStringList{QStringLiteral("remove"), documents},
-                                             ControlArguments(ServiceVerb::Stop, documents),
-                                             QStringList{QStringLiteral("install"), QStringLiteral("demand"),
-                                                         QString(), documents, elsewhere}}) {
-            const ProcessResult run = RunTheHelper(arguments);
-            EXPECT_NE(run.exitCode, 0) << int(planted) << ' ' << arguments.join(u' ').toStdString();
-            EXPECT_TRUE(run.output.contains("is a link")) << run.output.toStdString();
-        }
-        EXPECT_EQ(OwnerOf(victim), 0u) << int(planted);
-        EXPECT_EQ(ReadBytes(victim), "root's") << int(planted);
-    }
+    ASSERT_EQ(RunTheHelper(ControlArguments(ServiceVerb::Start, documents)).exitCode, 0);
+    ASSERT_TRUE(runs(true));
+    EXPECT_EQ(RunTheHelper({QStringLiteral("remove"), documents}).exitCode, 0);
+    EXPECT_TRUE(runs(false)) << "removing left the service running";
+    EXPECT_FALSE(QFileInfo::exists(world.UnitFile()));
+    EXPECT_FALSE(QFileInfo::exists(world.PolkitRule()));
 }
 
 } // namespace
