@@ -3,7 +3,7 @@
 // service has ended or has had its time to end. A service this account may not control goes, where a
 // system unit runs under systemd, to the service manager, whose polkit rule lets every user start and stop
 // it; elsewhere, or without the rule, through pkexec to the helper tavosvcsetup with this account's
-// documents folder, so that it controls the service of this user's settings.
+// documents folder, so that it controls the system unit installed for this user's settings.
 #pragma once
 
 #include "gui/setup/service_installation.h"

@@ -1,6 +1,7 @@
 // Whether an account may use a file, judged as the kernel judges it by the modes: the owner's bits, the
 // group's for a member of the file's group, else the rest; and every folder on the way must let it pass.
-// Used to refuse installing the service for an account that could not work on the data folder.
+// Used to refuse installing the service for an account that could not work on the data folder, and a
+// program for root to run that another account could change.
 #pragma once
 
 #include <optional>
