@@ -9,14 +9,15 @@
 namespace calvetta {
 
 bool StartDetached(const QString& program, const QStringList& arguments, const QString& workingFolder,
-                   const ExtraEnvironment& environment)
+                   const ExtraEnvironment& environment, EnvironmentBase base)
 {
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
     process.setWorkingDirectory(workingFolder);
-    if (!environment.isEmpty()) {
-        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    if (!environment.isEmpty() || base == EnvironmentBase::Empty) {
+        QProcessEnvironment variables =
+            base == EnvironmentBase::Empty ? QProcessEnvironment() : QProcessEnvironment::systemEnvironment();
         for (const auto& [name, value] : environment)
             variables.insert(name, value);
         process.setProcessEnvironment(variables);

@@ -14,9 +14,17 @@ namespace calvetta {
 // Variables set for a started program only, over this process's own environment, which stays as it is.
 using ExtraEnvironment = QList<std::pair<QString, QString>>;
 
+// What the variables of a started program are set over: this process's own, or nothing at all.
+enum class EnvironmentBase
+{
+    Inherited,
+    Empty,
+};
+
 // Starts the program detached from this process; true when it started.
 bool StartDetached(const QString& program, const QStringList& arguments, const QString& workingFolder = {},
-                   const ExtraEnvironment& environment = {});
+                   const ExtraEnvironment& environment = {},
+                   EnvironmentBase base = EnvironmentBase::Inherited);
 
 struct ProcessResult
 {

@@ -68,7 +68,7 @@ QString InstallService(AppState& state, const ServicePlan& plan)
     ServicePlan elevatedPlan = plan;
     elevatedPlan.install = forOther; // otherwise root only removes the system unit
     const ElevatedResult elevated = RunElevated(state.programFolder() + QLatin1String(kHelperProgram),
-                                                HelperArguments(elevatedPlan, DocumentsFolder()));
+                                                HelperArguments(elevatedPlan, HelperDocumentsFolder()));
     switch (elevated.outcome) {
     case Elevation::NoPkexec:
         return state.texts[Text::NoPkexec];
@@ -192,9 +192,12 @@ bool CarryOutSetup(AppState& state, const SetupChoices& choices)
 
     if (!OpenTheDatabase(state))
         return false;
-    // The service runs from the end of the setup on, as it will after every start of the program.
-    if (!clientMode)
-        service::ServiceControl(settings.localSettingsPath, ServiceProgram(state)).Start();
+    // The service runs from the end of the setup on, as it will after every start of the program. One
+    // that needs administrator rights was started by the helper that installed it: started from here,
+    // it would run as this account.
+    service::ServiceControl control(settings.localSettingsPath, ServiceProgram(state));
+    if (!clientMode && !control.NeedsAdministrator())
+        control.Start();
     return true;
 }
 

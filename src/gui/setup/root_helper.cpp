@@ -1,6 +1,8 @@
 // Root acts here for an account that may have placed anything in its own folders, so nothing of them is
 // read, followed or written: the installed unit says what runs as whom, because only root writes the
 // folder of system units, and the running service is found through /proc, which only the kernel writes.
+// The service is held by a pidfd before it is looked at, so that what is signalled is what was checked:
+// a pid may be reused once its process ends, a pidfd never names another process.
 #include "gui/setup/root_helper.h"
 
 #include "gui/setup/service_installation.h"
@@ -17,15 +19,17 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <optional>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <thread>
+#include <sys/syscall.h>
 #include <unistd.h>
+#include <utility>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace calvetta::gui::setup {
 
@@ -37,7 +41,8 @@ using service::UnitScope;
 
 const QString kStartVerb = QStringLiteral("start");
 const QString kStopVerb = QStringLiteral("stop");
-constexpr auto kPollStep = std::chrono::milliseconds(100);
+// The PATH of an ordinary account, as a login gives it.
+const QString kAccountPath = QStringLiteral("/usr/local/bin:/usr/bin:/bin");
 // A unit file that UnitText writes is a few hundred bytes.
 constexpr qint64 kUnitSizeLimit = 64 * 1024;
 
@@ -67,14 +72,15 @@ std::optional<uid_t> ServiceAccount(const QString& name)
 }
 
 // The documents folder is taken as the requester's only when it is an absolute folder of theirs, itself
-// no link; it is only ever written into the unit.
+// no link, named in clean form (no trailing slash, no "." or ".." part) so that the path that is checked
+// is the one written into the unit, which is all it is used for.
 QString DocumentsProblem(const QString& documents, uid_t requester)
 {
     struct stat info
     {};
-    if (!QDir::isAbsolutePath(documents) ||
-        ::lstat(QFile::encodeName(QDir::cleanPath(documents)).constData(), &info) != 0 ||
-        !S_ISDIR(info.st_mode) || info.st_uid != requester)
+    if (!QDir::isAbsolutePath(documents) || QDir::cleanPath(documents) != documents ||
+        ::lstat(QFile::encodeName(documents).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != requester)
         return QStringLiteral("%1 is no folder of the account that asked").arg(documents);
     return {};
 }
@@ -122,6 +128,40 @@ InstalledUnit UnitOfDocuments(const QString& documents)
     return installed;
 }
 
+// A process held by its pidfd; not held when it had already ended. The system calls are made directly,
+// as not every libc wraps them.
+class HeldProcess
+{
+public:
+    explicit HeldProcess(pid_t id) : m_pidfd(static_cast<int>(::syscall(SYS_pidfd_open, id, 0))) {}
+    HeldProcess(HeldProcess&& other) noexcept : m_pidfd(std::exchange(other.m_pidfd, -1)) {}
+    HeldProcess(const HeldProcess&) = delete;
+    HeldProcess& operator=(const HeldProcess&) = delete;
+    HeldProcess& operator=(HeldProcess&&) = delete;
+    ~HeldProcess()
+    {
+        if (m_pidfd >= 0)
+            ::close(m_pidfd);
+    }
+
+    bool Held() const { return m_pidfd >= 0; }
+    // False when the process has ended meanwhile: the signal then reached no one.
+    bool Signal(int signal) const
+    {
+        return ::syscall(SYS_pidfd_send_signal, m_pidfd, signal, nullptr, 0) == 0;
+    }
+    // A pidfd turns readable when its process ends.
+    void WaitForEnd(std::chrono::milliseconds patience) const
+    {
+        pollfd ended{m_pidfd, POLLIN, 0};
+        while (::poll(&ended, 1, static_cast<int>(patience.count())) < 0 && errno == EINTR) {
+        }
+    }
+
+private:
+    int m_pidfd;
+};
+
 // The unit's program as it runs: its own path, and "(deleted)" when an update replaced it meanwhile.
 bool RunsProgram(const QString& process, const QString& program)
 {
@@ -139,8 +179,9 @@ bool RunsProgram(const QString& process, const QString& program)
 }
 
 // The running service of the unit: a process of the unit's program, owned by the unit's account, that
-// works on the unit's documents folder. Only what the kernel says of a process counts.
-std::optional<pid_t> ServiceProcess(const UnitContents& unit)
+// works on the unit's documents folder. Only what the kernel says of a process counts, and only of the
+// process that was held before the look.
+std::optional<HeldProcess> ServiceProcess(const UnitContents& unit)
 {
     const auto account = ServiceAccount(unit.account);
     if (!account)
@@ -149,15 +190,18 @@ std::optional<pid_t> ServiceProcess(const UnitContents& unit)
     for (const QString& process : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         bool numeric = false;
         const pid_t id = static_cast<pid_t>(process.toInt(&numeric));
+        if (!numeric)
+            continue;
+        HeldProcess held(id);
         struct stat info
         {};
-        if (!numeric ||
+        if (!held.Held() ||
             ::stat(QFile::encodeName(QStringLiteral("/proc/") + process).constData(), &info) != 0 ||
             info.st_uid != *account || !RunsProgram(process, unit.program))
             continue;
         QFile environment(QStringLiteral("/proc/%1/environ").arg(process));
         if (environment.open(QIODevice::ReadOnly) && environment.readAll().split('\0').contains(documents))
-            return id;
+            return held;
     }
     return std::nullopt;
 }
@@ -171,12 +215,10 @@ bool StopService(const UnitContents& unit, bool wait)
         return !service::Systemctl(UnitScope::System, arguments);
     }
     const auto process = ServiceProcess(unit);
-    if (!process || ::kill(*process, SIGUSR1) != 0)
+    if (!process || !process->Signal(SIGUSR1))
         return false;
-    QElapsedTimer waited;
-    waited.start();
-    while (wait && ServiceProcess(unit) && waited.elapsed() < service::kStopPatience.count())
-        std::this_thread::sleep_for(kPollStep);
+    if (wait)
+        process->WaitForEnd(service::kStopPatience);
     return true;
 }
 
@@ -187,17 +229,26 @@ int StartService(const UnitContents& unit)
             service::Systemctl(UnitScope::System, {QStringLiteral("start"), service::kUnitName});
         return failed ? Fail(*failed) : 0;
     }
-    if (!ServiceAccount(unit.account))
+    const passwd* account =
+        ServiceAccount(unit.account) ? ::getpwnam(unit.account.toLocal8Bit().constData()) : nullptr;
+    if (!account)
         return Fail(QStringLiteral("the unit names no account that may run the service"));
     if (const QString problem = service::ChangeableByOthers(unit.program); !problem.isEmpty())
         return Fail(problem);
     // A second service on the same data folder ends at once on its lock, so a start needs no look first.
+    // Nothing of pkexec's environment goes to the account: only its own login variables and the unit's.
     const ExtraEnvironment environment = {
+        {QStringLiteral("PATH"), kAccountPath},
+        {QStringLiteral("HOME"), QFile::decodeName(account->pw_dir)},
+        {QStringLiteral("USER"), unit.account},
+        {QStringLiteral("LOGNAME"), unit.account},
         {QLatin1String(service::kServiceMarker), QLatin1String(service::kStartedDetached)},
         {QStringLiteral("CALVETTA_DOCUMENTS"), unit.documentsFolder}};
-    return StartDetached(QStringLiteral("runuser"),
-                         {QStringLiteral("-u"), unit.account, QStringLiteral("--"), unit.program},
-                         QStringLiteral("/"), environment)
+    const QString runuser = QStandardPaths::findExecutable(QStringLiteral("runuser"));
+    return !runuser.isEmpty() &&
+                   StartDetached(runuser,
+                                 {QStringLiteral("-u"), unit.account, QStringLiteral("--"), unit.program},
+                                 QStringLiteral("/"), environment, EnvironmentBase::Empty)
                ? 0
                : Fail(QStringLiteral("%1 did not start").arg(unit.program));
 }
@@ -242,7 +293,12 @@ QString InstallUnit(const QStringList& arguments, const QString& documents)
     const auto startType = startName == QLatin1String("auto") ? StartType::Automatic : StartType::OnDemand;
     if (const service::ControlResult placed = service::PlaceUnit(contents, startType); !placed.ok())
         return placed.reason;
-    return WritePolkitRule();
+    if (const QString failure = WritePolkitRule(); !failure.isEmpty())
+        return failure;
+    // The account that asked may not start a service of another account's: it runs from here on. It is
+    // installed all the same when it does not start, and StartService has told why.
+    StartService(contents);
+    return {};
 }
 
 } // namespace
@@ -263,9 +319,9 @@ int RunHelper(const QStringList& arguments)
                                    "       %1 remove|start|stop <documents folder>")
                         .arg(QLatin1String(kHelperProgram)));
 
-    const QString documents = WithTrailingSlash(arguments.constLast());
-    if (const QString problem = DocumentsProblem(documents, *requester); !problem.isEmpty())
+    if (const QString problem = DocumentsProblem(arguments.constLast(), *requester); !problem.isEmpty())
         return Fail(problem);
+    const QString documents = WithTrailingSlash(arguments.constLast());
     if (install || verb == QLatin1String("remove")) {
         const QString failure = install ? InstallUnit(arguments, documents) : RemoveUnit(documents);
         return failure.isEmpty() ? 0 : Fail(failure);

@@ -11,11 +11,13 @@ namespace calvetta::gui::setup {
 // Runs the command line as root for the account that PKEXEC_UID names: the exit code, with the reason
 // on stderr. Without PKEXEC_UID nothing runs.
 //   install auto|demand <account> <documents folder>: the system unit that runs the service as that
-//     account (which must exist and is not root), with the polkit rule; the documents folder must be
-//     absolute and the requester's own, and the program only root may change.
+//     account (which must exist and is not root), with the polkit rule, and then starts the service as
+//     a start does; the program must be one only root may change.
 //   remove|start|stop <documents folder>: on the installed system unit, only when it was installed for
 //     that documents folder. Where no service manager runs, a start runs the unit's program as the
-//     unit's account, and a stop signals only a process of that program and that account.
+//     unit's account, with only that account's PATH, HOME, USER and LOGNAME and the unit's variables,
+//     and a stop signals only a process of that program and that account.
+// The documents folder is the requester's own, named absolute and clean, without a trailing slash.
 int RunHelper(const QStringList& arguments);
 
 } // namespace calvetta::gui::setup

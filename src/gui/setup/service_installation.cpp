@@ -130,6 +130,11 @@ QString ReplaceService(ServiceControl& control, const ServicePlan& plan, const Q
     return {};
 }
 
+QString HelperDocumentsFolder()
+{
+    return QFileInfo(DocumentsFolder()).canonicalFilePath();
+}
+
 QStringList HelperArguments(const ServicePlan& plan, const QString& documentsFolder)
 {
     if (!plan.install)
@@ -148,6 +153,8 @@ ElevatedResult RunElevated(const QString& helper, const QStringList& arguments)
     const QString pkexec = QStandardPaths::findExecutable(QStringLiteral("pkexec"));
     if (pkexec.isEmpty())
         return {Elevation::NoPkexec, {}};
+    if (const QFileInfo program(helper); !program.isFile() || !program.isExecutable())
+        return {Elevation::Failed, QStringLiteral("%1 is missing or cannot be run").arg(helper)};
     // The helper may wait for a mailing's current recipient before the service stops.
     const auto patience = service::kStopPatience + std::chrono::minutes(5);
     const auto result = RunProgram(pkexec, QStringList{helper} + arguments,

@@ -48,6 +48,10 @@ QString ReplaceService(service::ServiceControl& control, const ServicePlan& plan
 // Writes the polkit rule for a system unit; empty when done, else why not.
 QString WritePolkitRule();
 
+// The documents folder as the helper takes it: where it lies, without a trailing slash, so that a
+// documents folder reached through a link is named by the path that the helper checks.
+QString HelperDocumentsFolder();
+
 // The helper's command line: "install auto|demand <account> <documents folder>" or
 // "remove <documents folder>".
 QStringList HelperArguments(const ServicePlan& plan, const QString& documentsFolder);
@@ -67,7 +71,7 @@ enum class Elevation
     Done,
     NoPkexec, // pkexec is not installed
     Refused,  // the administrator's rights were not given
-    Failed,   // the helper ran and could not do it: `reason` says why
+    Failed,   // the helper is missing, or ran and could not do it: `reason` says why
 };
 struct ElevatedResult
 {
@@ -75,7 +79,8 @@ struct ElevatedResult
     QString reason;
 };
 
-// Runs the helper through pkexec and waits for it.
+// Runs the helper through pkexec and waits for it. A helper that is missing or cannot be run is not
+// handed to pkexec, which would answer for it as for rights that were not given.
 ElevatedResult RunElevated(const QString& helper, const QStringList& arguments);
 
 } // namespace calvetta::gui::setup

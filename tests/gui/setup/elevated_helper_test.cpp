@@ -1,6 +1,7 @@
 // The helper that runs as root through pkexec, run as the program it is for the account nobody: it takes
 // only checked arguments, writes nothing into the requester's folders, acts only on the unit that root
 // placed for the requester's documents folder, and runs and stops the service as the unit's account alone.
+// The documents folder is named as the main program names it: where it lies, without a trailing slash.
 #include "gui/setup/service_installation.h"
 #include "gui/setup/setup_world.h"
 #include "platform/process.h"
@@ -8,11 +9,13 @@
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QTest>
 
@@ -20,6 +23,10 @@ namespace calvetta::testing {
 namespace {
 
 using gui::setup::ControlArguments;
+using gui::setup::ElevatedResult;
+using gui::setup::Elevation;
+using gui::setup::HelperDocumentsFolder;
+using gui::setup::RunElevated;
 using gui::setup::ServiceVerb;
 
 constexpr uid_t kNobody = 65534;
@@ -58,7 +65,7 @@ public:
         const QString path = Path(name);
         QDir().mkpath(path);
         HandTo(path, kNobody);
-        return path + u'/';
+        return path;
     }
     QString UnitFile() const { return Path(QStringLiteral("units/calvetta.service")); }
     QString PolkitRule() const { return Path(QStringLiteral("polkit/50-calvetta.rules")); }
@@ -83,7 +90,7 @@ TEST(ElevatedHelper, InstallsOnlyForAnAccountThatIsNotRootAndTheRequestersDocume
         << "ran without a requester";
 
     const EnvironmentVariable requester("PKEXEC_UID", kRequester);
-    const QString rootsFolder = folders.Path(QStringLiteral("roots")) + u'/';
+    const QString rootsFolder = folders.Path(QStringLiteral("roots"));
     ASSERT_TRUE(QDir().mkpath(rootsFolder));
     const QString link = folders.Path(QStringLiteral("link"));
     ASSERT_TRUE(QFile::link(documents, link) && HandTo(link, kNobody));
@@ -91,8 +98,10 @@ TEST(ElevatedHelper, InstallsOnlyForAnAccountThatIsNotRootAndTheRequestersDocume
          {QStringLiteral("install demand  ") + documents, QStringLiteral("install demand root ") + documents,
           QStringLiteral("install demand no-such-account-here ") + documents,
           QStringLiteral("install sometimes nobody ") + documents, install + QStringLiteral("documents/"),
-          install + rootsFolder, install + link, Text(QStringLiteral("start"), documents),
-          Text(QStringLiteral("stop"), documents)}) {
+          install + rootsFolder, install + link, install + documents + u'/',
+          install + folders.Path(QStringLiteral("./documents")),
+          install + folders.Path(QStringLiteral("roots/../documents")),
+          Text(QStringLiteral("start"), documents), Text(QStringLiteral("stop"), documents)}) {
         QStringList arguments = refused.split(u' ');
         const ProcessResult run = RunTheHelper(arguments);
         EXPECT_NE(run.exitCode, 0) << refused.toStdString();
@@ -102,11 +111,14 @@ TEST(ElevatedHelper, InstallsOnlyForAnAccountThatIsNotRootAndTheRequestersDocume
     EXPECT_EQ(RunTheHelper(QStringList{QStringLiteral("remove"), documents}).exitCode, 0)
         << "nothing installed is no failure";
 
-    const ProcessResult installed = RunTheHelper((install + documents).split(u' '));
+    // The main program's documents folder reached through a link is named by where it lies.
+    const EnvironmentVariable linkedDocuments("CALVETTA_DOCUMENTS", link);
+    ASSERT_EQ(HelperDocumentsFolder(), documents);
+    const ProcessResult installed = RunTheHelper((install + HelperDocumentsFolder()).split(u' '));
     ASSERT_EQ(installed.exitCode, 0) << installed.output.toStdString();
     const QString unit = QString::fromUtf8(ReadBytes(folders.UnitFile()));
     EXPECT_TRUE(unit.contains(QStringLiteral("\nUser=nobody\n"))) << unit.toStdString();
-    EXPECT_TRUE(unit.contains(QStringLiteral("\"CALVETTA_DOCUMENTS=%1\"").arg(documents)))
+    EXPECT_TRUE(unit.contains(QStringLiteral("\"CALVETTA_DOCUMENTS=%1/\"").arg(documents)))
         << unit.toStdString();
     EXPECT_TRUE(QFileInfo::exists(folders.PolkitRule()));
     EXPECT_TRUE(QDir(documents).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
@@ -179,8 +191,20 @@ uid_t OwnerOfProcess(qint64 process)
                : uid_t(-1);
 }
 
+// The variables of a process, by name.
+QMap<QString, QString> EnvironmentOfProcess(qint64 process)
+{
+    QMap<QString, QString> variables;
+    for (const QByteArray& variable : ReadBytes(QStringLiteral("/proc/%1/environ").arg(process)).split('\0'))
+        if (const qsizetype equals = variable.indexOf('='); equals > 0)
+            variables.insert(QString::fromLocal8Bit(variable.left(equals)),
+                             QString::fromLocal8Bit(variable.mid(equals + 1)));
+    return variables;
+}
+
 // The setup's folders handed to nobody, as a user's own are: the helper installs the unit for nobody over
-// root's own, then starts the service as nobody, stops it, and removes it.
+// root's own and starts the service as nobody with nothing of pkexec's environment, stops it, starts it
+// again, and removes it.
 TEST(ElevatedHelper, StartsAndStopsTheServiceAsTheUnitsAccount)
 {
     if (::geteuid() != 0)
@@ -200,15 +224,27 @@ TEST(ElevatedHelper, StartsAndStopsTheServiceAsTheUnitsAccount)
                                    std::chrono::minutes(1));
     ASSERT_TRUE(handed && handed->exitCode == 0);
     const EnvironmentVariable requester("PKEXEC_UID", kRequester);
-    const QString documents = world.Documents();
+    const EnvironmentVariable pkexecs("CALVETTA_FROM_PKEXEC", QStringLiteral("1"));
+    const QString documents = HelperDocumentsFolder();
     const ProcessResult installed = RunTheHelper(
         {QStringLiteral("install"), QStringLiteral("demand"), QStringLiteral("nobody"), documents});
     ASSERT_EQ(installed.exitCode, 0) << installed.output.toStdString();
-
-    const ProcessResult started = RunTheHelper(ControlArguments(ServiceVerb::Start, documents));
-    EXPECT_EQ(started.exitCode, 0) << started.output.toStdString();
-    ASSERT_TRUE(runs(true)) << "the service did not start";
-    EXPECT_EQ(OwnerOfProcess(*world.Service().RunningProcess()), kNobody);
+    ASSERT_TRUE(runs(true)) << "the installation started no service";
+    const qint64 service = *world.Service().RunningProcess();
+    EXPECT_EQ(OwnerOfProcess(service), kNobody);
+    const QMap<QString, QString> variables = EnvironmentOfProcess(service);
+    const QMap<QString, QString> expected = {
+        {QStringLiteral("PATH"), QStringLiteral("/usr/local/bin:/usr/bin:/bin")},
+        {QStringLiteral("HOME"), QFile::decodeName(::getpwnam("nobody")->pw_dir)},
+        {QStringLiteral("USER"), QStringLiteral("nobody")},
+        {QStringLiteral("LOGNAME"), QStringLiteral("nobody")},
+        {QStringLiteral("CALVETTA_SERVICE"), QStringLiteral("detached")},
+        {QStringLiteral("CALVETTA_DOCUMENTS"), documents + u'/'}};
+    for (auto variable = expected.begin(); variable != expected.end(); ++variable)
+        EXPECT_EQ(variables.value(variable.key()), variable.value()) << variable.key().toStdString();
+    EXPECT_FALSE(variables.contains(QStringLiteral("CALVETTA_FROM_PKEXEC")));
+    EXPECT_FALSE(variables.contains(QStringLiteral("PKEXEC_UID")));
+    EXPECT_EQ(variables.size(), expected.size()) << QStringList(variables.keys()).join(u' ').toStdString();
 
     const ProcessResult stopped = RunTheHelper(ControlArguments(ServiceVerb::Stop, documents));
     EXPECT_EQ(stopped.exitCode, 0) << stopped.output.toStdString();
@@ -222,6 +258,33 @@ TEST(ElevatedHelper, StartsAndStopsTheServiceAsTheUnitsAccount)
     EXPECT_TRUE(runs(false)) << "removing left the service running";
     EXPECT_FALSE(QFileInfo::exists(world.UnitFile()));
     EXPECT_FALSE(QFileInfo::exists(world.PolkitRule()));
+}
+
+// pkexec answers 127 both for rights that were not given and for a program it cannot run: a helper that is
+// missing or cannot be run never reaches it and is reported as such. The stand-in for pkexec refuses.
+TEST(ElevatedHelper, AMissingHelperIsReportedAsMissingAndNotAsRefusedRights)
+{
+    TempFolder folder;
+    const QString marker = folder.Path(QStringLiteral("pkexec-called"));
+    WriteBytes(folder.Path(QStringLiteral("pkexec")),
+               QByteArray("#!/bin/sh\ntouch '") + QFile::encodeName(marker) + "'\nexit 127\n");
+    ASSERT_TRUE(::chmod(QFile::encodeName(folder.Path(QStringLiteral("pkexec"))).constData(), 0755) == 0);
+    const EnvironmentVariable path("PATH", folder.Path() + u':' + qEnvironmentVariable("PATH"));
+    const QString unrunnable = folder.Path(QStringLiteral("unrunnable"));
+    WriteBytes(unrunnable, "#!/bin/sh\n");
+    const QStringList arguments = ControlArguments(ServiceVerb::Start, folder.Path());
+
+    for (const QString& helper : {folder.Path(QStringLiteral("tavosvcsetup")), unrunnable}) {
+        const ElevatedResult result = RunElevated(helper, arguments);
+        EXPECT_EQ(result.outcome, Elevation::Failed) << helper.toStdString();
+        EXPECT_TRUE(result.reason.contains(helper) && result.reason.contains(QStringLiteral("missing")))
+            << result.reason.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(marker)) << "pkexec was called for " << helper.toStdString();
+    }
+    const ElevatedResult refused =
+        RunElevated(QStringLiteral(CALVETTA_PROGRAM_FOLDER "/tavosvcsetup"), arguments);
+    EXPECT_EQ(refused.outcome, Elevation::Refused);
+    EXPECT_TRUE(QFileInfo::exists(marker));
 }
 
 } // namespace
