@@ -2,7 +2,6 @@
 
 #include "gui/shell/commands.h"
 #include "gui/shell/stop_question.h"
-#include "platform/paths.h"
 #include "platform/service_manager/service_identity.h"
 #include "platform/service_manager/systemd_unit.h"
 #include "texts/tavo_texts.h"
@@ -102,7 +101,7 @@ bool ServiceCommands::ThroughHelper(QWidget* owner, setup::ServiceVerb verb)
 {
     const setup::ElevatedResult result =
         setup::RunElevated(m_state.programFolder() + QLatin1String(setup::kHelperProgram),
-                           setup::ControlArguments(verb, DocumentsFolder()));
+                           setup::ControlArguments(verb, setup::HelperDocumentsFolder()));
     switch (result.outcome) {
     case setup::Elevation::Done:
         return true;
@@ -114,6 +113,8 @@ bool ServiceCommands::ThroughHelper(QWidget* owner, setup::ServiceVerb verb)
         m_state.dialogs.ShowError(owner, m_state.Text(Text::CannotControlServiceCaption), result.reason);
         break;
     case setup::Elevation::Refused:
+        m_state.dialogs.ShowError(owner, m_state.Text(Text::CannotControlServiceCaption),
+                                  m_state.Text(Text::ServiceControlRefused));
         break;
     }
     return false;

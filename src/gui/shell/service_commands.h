@@ -39,7 +39,8 @@ private:
     // systemctl start|stop for a system unit under systemd, asking no password: what the polkit rule allows.
     bool ThroughServiceManager(setup::ServiceVerb verb);
     // pkexec <program folder>tavosvcsetup start|stop <documents folder>; the box of text 378 when there
-    // is no pkexec, the helper's reason when it failed, nothing when the rights were not given.
+    // is no pkexec, the helper's reason when it failed or is missing, and of text 4960 when the rights
+    // were not given.
     bool ThroughHelper(QWidget* owner, setup::ServiceVerb verb);
     bool RefusedInClientMode();
 
