@@ -1,13 +1,17 @@
 // Starting and stopping the real service from the main window: the stop question's three answers, the
-// question turned off for good, and client mode, which controls nothing.
+// question turned off for good, client mode, which controls nothing, and what the user is told when a
+// service of another account's cannot be controlled.
 #include "gui/shell/service_commands.h"
+#include "platform/process.h"
 #include "platform/profile.h"
 #include "platform/service_manager/service_control.h"
 #include "shell_fixture.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <QCoreApplication>
 #include <QPushButton>
 
 namespace calvetta::testing {
@@ -93,6 +97,55 @@ TEST(ServiceControl, ClientModeOnlyWritesTheLogLine)
                   .ReadString(QStringLiteral("TAVO"), QStringLiteral("ASKSTOP")),
               QString())
         << "nothing was asked or written";
+}
+
+// An ordinary account before a system unit, with a pkexec on its PATH that refuses: the refusal is
+// told, and so is a helper that is missing from the program folder.
+TEST(ServiceControl, AnOrdinaryAccountIsToldWhyTheHelperDidNotControlTheService)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "runs as an ordinary account: the test below runs it so";
+    ShellWorld shell;
+    const service::ServiceControl control(shell.world.state->settings.localSettingsPath,
+                                          QStringLiteral(CALVETTA_SERVICE_PROGRAM));
+    ASSERT_TRUE(
+        control.Record(service::StartType::OnDemand, QStringLiteral("root"), service::UnitScope::System));
+    auto& shown = shell.world.dialogs.shown;
+    shell.window->serviceCommands().Start();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.back().text,
+              QStringLiteral("The administrator rights to start or stop the service were not given."));
+
+    TempFolder empty;
+    shell.world.state->settings.programFolder = empty.Path();
+    shell.window->serviceCommands().StopService(nullptr);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown.back().text, empty.Path(QStringLiteral("tavosvcsetup is missing or cannot be run")));
+}
+
+TEST(ServiceControl, AnOrdinaryAccountIsToldWhyTheHelperDidNotControlTheServiceAsNobody)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "this account is an ordinary one: the test above ran as it";
+    TempFolder folder;
+    WriteBytes(folder.Path(QStringLiteral("pkexec")), "#!/bin/sh\nexit 127\n");
+    ASSERT_TRUE(QFile::setPermissions(folder.Path(QStringLiteral("pkexec")),
+                                      QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                          QFileDevice::ReadOther | QFileDevice::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(folder.Path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                         QFileDevice::ExeOwner | QFileDevice::ExeOther));
+    const auto run = RunProgram(
+        QStringLiteral("runuser"),
+        {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"), QStringLiteral("env"),
+         QStringLiteral("PATH=") + folder.Path() + QStringLiteral(":/usr/bin:/bin"),
+         QStringLiteral("HOME=/tmp"), QStringLiteral("QT_QPA_PLATFORM=offscreen"),
+         QCoreApplication::applicationFilePath(),
+         QStringLiteral(
+             "--gtest_filter=ServiceControl.AnOrdinaryAccountIsToldWhyTheHelperDidNotControlTheService")},
+        std::chrono::minutes(2));
+    ASSERT_TRUE(run.has_value());
+    EXPECT_EQ(run->exitCode, 0) << run->output.toStdString();
+    EXPECT_TRUE(run->output.contains("[  PASSED  ] 1 test")) << run->output.toStdString();
 }
 
 } // namespace
