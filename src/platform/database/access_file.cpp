@@ -92,12 +92,18 @@ bool IsAccessSource(const ConnectString& connectString)
     return IsAccessFile(connectString.DatabaseFile()) || NamesAccessDriver(connectString);
 }
 
-std::unique_ptr<Connection> CopyAccessTable(const ConnectString& connectString, const QString& table)
+QString AccessDriverConnectString(const ConnectString& connectString)
 {
     const QString file = connectString.DatabaseFile();
     CheckAccessFile(file);
     // The driver's connect string is made here: the one given may carry DSN='', which the driver refuses.
-    const QString source = QStringLiteral("DRIVER={%1};DBQ=%2").arg(MdbToolsDriver(), file);
+    return QStringLiteral("DRIVER={%1};DBQ=%2").arg(MdbToolsDriver(), file);
+}
+
+std::unique_ptr<Connection> CopyAccessTable(const ConnectString& connectString, const QString& table)
+{
+    const QString file = connectString.DatabaseFile();
+    const QString source = AccessDriverConnectString(connectString);
     std::unique_ptr<Connection> copy = OpenSqlite(NewCopyFile(), OpenMode::Temporary);
     try {
         Transaction transaction(*copy, TransactionKind::Write);

@@ -32,6 +32,10 @@ QString OdbcDriverWithLibrary(const QString& library);
 // Access files: its table is then read through the copy below.
 bool IsAccessSource(const ConnectString& connectString);
 
+// The connect string under which the installed Access driver reads the file in the connect string's
+// DBQ. Throws DatabaseError for a missing file, a file that is not an Access file, or a missing driver.
+QString AccessDriverConnectString(const ConnectString& connectString);
+
 // A private embedded copy of the table of the Access file in the connect string's DBQ, removed with the
 // connection. Throws DatabaseError for a missing file, a file that is not an Access file, a missing
 // table, or a missing driver.

@@ -34,6 +34,14 @@ std::unique_ptr<Connection> Connection::OpenLinked(const QString& connectString,
     return Open(connectString);
 }
 
+std::unique_ptr<Connection> Connection::OpenCatalog(const QString& connectString)
+{
+    const ConnectString parsed = ConnectString::Parse(connectString);
+    if (IsAccessSource(parsed))
+        return OpenOdbc(AccessDriverConnectString(parsed));
+    return Open(connectString);
+}
+
 std::unique_ptr<Connection> Connection::CreateEmbedded(const QString& file)
 {
     if (QFileInfo::exists(file))
@@ -76,6 +84,16 @@ Transaction::~Transaction()
     } catch (const DatabaseError&) {
         // The connection is gone; so is the transaction.
     }
+}
+
+QStringList Connection::TableNames(bool)
+{
+    throw DatabaseError(QStringLiteral("%1 cannot list its tables.").arg(dialect().name()));
+}
+
+QStringList Connection::ColumnNames(const QString&, Row&)
+{
+    throw DatabaseError(QStringLiteral("%1 cannot name the columns of a result.").arg(dialect().name()));
 }
 
 void Transaction::Commit()

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace calvetta::db {
@@ -59,6 +60,10 @@ public:
     // that copy, under the same table and column names. Throws DatabaseError.
     static std::unique_ptr<Connection> OpenLinked(const QString& connectString, const QString& table);
 
+    // Opens an outside source to read its catalog (TableNames). An Access file is opened through the
+    // driver that reads it, under the connect string that driver takes. Throws DatabaseError.
+    static std::unique_ptr<Connection> OpenCatalog(const QString& connectString);
+
     // Creates a new, empty embedded database file (private to its owner) and opens it.
     static std::unique_ptr<Connection> CreateEmbedded(const QString& file);
 
@@ -90,6 +95,15 @@ public:
     virtual bool TableExists(const QString& table) = 0;
 
     QString Quote(const QString& identifier) const { return dialect().QuoteIdentifier(identifier); }
+
+    // The catalog of a source that someone else made, as a picker shows it: the names of its tables,
+    // views, aliases and synonyms (and system tables when asked), in the order the database gives them.
+    // Throws DatabaseError; a back end without a catalog throws too.
+    virtual QStringList TableNames(bool withSystemTables);
+
+    // The names of the columns of a query's result, in column order, and its first row in `firstRow`
+    // (left empty when there is none). Throws DatabaseError.
+    virtual QStringList ColumnNames(const QString& sql, Row& firstRow);
 
 protected:
     virtual qint64 DoExecute(const QString& sql, const Values& values) = 0;

@@ -3,6 +3,7 @@
 // and a row handler may run another query on the same connection.
 #include "platform/database/backends.h"
 #include "platform/database/connect_string.h"
+#include "platform/database/odbc_catalog.h"
 
 #include <sql.h>
 #include <sqlext.h>
@@ -276,9 +277,9 @@ public:
         }
     }
 
-    void ReadTables(const std::function<bool(const QString&)>& onTable)
+    // `tableType` is the catalog's list of kinds, as "'TABLE', 'VIEW'".
+    void ReadTables(const std::function<bool(const QString&)>& onTable, const QByteArray& tableType = "TABLE")
     {
-        QByteArray tableType("TABLE");
         Check(SQLTablesA(m_handle.get(), nullptr, 0, nullptr, 0, nullptr, 0, Narrow(tableType), SQL_NTS),
               m_handle, QStringLiteral("Cannot list the tables"));
         constexpr SQLUSMALLINT kTableNameColumn = 3;
@@ -478,6 +479,36 @@ public:
         return found;
     }
 
+    QStringList TableNames(bool withSystemTables) override
+    {
+        QStringList names;
+        Statement statement(m_connection);
+        statement.ReadTables(
+            [&](const QString& name) {
+                names << name;
+                return false;
+            },
+            withSystemTables ? "'VIEW', 'TABLE', 'ALIAS', 'SYNONYM', 'SYSTEM TABLE'"
+                             : "'VIEW', 'TABLE', 'ALIAS', 'SYNONYM'");
+        return names;
+    }
+
+    QStringList ColumnNames(const QString& sql, Row& firstRow) override
+    {
+        QStringList names;
+        firstRow.clear();
+        Statement statement(m_connection);
+        statement.Run(sql, {});
+        statement.ReadRows(
+            sql,
+            [&](const Row& row) {
+                firstRow = row;
+                return false;
+            },
+            [&](const QStringList& columns) { names = columns; });
+        return names;
+    }
+
     // Every row of the table, for a driver that takes nothing more than this one statement.
     void ReadWhole(const QString& table, const std::function<void(const QStringList&)>& onColumns,
                    const std::function<void(const Row&)>& onRow)
@@ -574,6 +605,40 @@ QString OdbcDriverWithLibrary(const QString& library)
                 return QString::fromUtf8(name.left(nameLength));
         }
     }
+}
+
+QStringList InstalledOdbcDrivers()
+{
+    QStringList drivers;
+    Handle environment(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
+    Versioned(environment);
+    QByteArray name(kInfoBytes, '\0');
+    SQLSMALLINT nameLength = 0;
+    SQLSMALLINT attributesLength = 0;
+    for (SQLUSMALLINT direction = SQL_FETCH_FIRST; SQL_SUCCEEDED(
+             SQLDriversA(environment.get(), direction, Narrow(name), static_cast<SQLSMALLINT>(name.size()),
+                         &nameLength, nullptr, 0, &attributesLength));
+         direction = SQL_FETCH_NEXT)
+        drivers << QString::fromUtf8(name.left(nameLength));
+    return drivers;
+}
+
+std::vector<OdbcDataSource> OdbcDataSources()
+{
+    std::vector<OdbcDataSource> sources;
+    Handle environment(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
+    Versioned(environment);
+    QByteArray name(SQL_MAX_DSN_LENGTH + 1, '\0');
+    QByteArray driver(kInfoBytes, '\0');
+    SQLSMALLINT nameLength = 0;
+    SQLSMALLINT driverLength = 0;
+    for (SQLUSMALLINT direction = SQL_FETCH_FIRST; SQL_SUCCEEDED(SQLDataSourcesA(
+             environment.get(), direction, Narrow(name), static_cast<SQLSMALLINT>(name.size()), &nameLength,
+             Narrow(driver), static_cast<SQLSMALLINT>(driver.size()), &driverLength));
+         direction = SQL_FETCH_NEXT)
+        sources.push_back(
+            {QString::fromUtf8(name.left(nameLength)), QString::fromUtf8(driver.left(driverLength))});
+    return sources;
 }
 
 } // namespace calvetta::db

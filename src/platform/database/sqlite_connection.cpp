@@ -123,6 +123,37 @@ public:
                     .isNull();
     }
 
+    QStringList TableNames(bool withSystemTables) override
+    {
+        QStringList names;
+        const QString sql =
+            withSystemTables
+                ? QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')")
+                : QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
+                                 "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+        Query(sql, {}, [&](const Row& row) {
+            names << ToText(row.at(0));
+            return true;
+        });
+        return names;
+    }
+
+    QStringList ColumnNames(const QString& sql, Row& firstRow) override
+    {
+        Lease lease(*this, sql);
+        QSqlQuery& query = lease.query();
+        Run(query, sql, {});
+        const QSqlRecord record = query.record();
+        QStringList names;
+        for (int i = 0; i < record.count(); ++i)
+            names << record.fieldName(i);
+        firstRow.clear();
+        if (query.next())
+            for (int i = 0; i < record.count(); ++i)
+                firstRow.push_back(query.value(i));
+        return names;
+    }
+
 private:
     // Why the file did not open, or nothing.
     QString OpenFile(const QString& file, OpenMode mode)
