@@ -1,0 +1,214 @@
+// Creating regular and linked lists on each back end: the row and the member table come together or
+// not at all, and what the row holds is what the list loader gives back.
+#include "platform/profile.h"
+#include "storage/command_file.h"
+#include "storage/language.h"
+#include "storage/list_chain.h"
+#include "storage/recordsets.h"
+#include "support/qt_print.h"
+#include "support/temp_folder.h"
+#include "support/test_database.h"
+#include "texts/wizard_texts.h"
+#include "wizard/list_creation.h"
+
+#include <gtest/gtest.h>
+
+namespace calvetta::wizard {
+namespace {
+
+using testing::Backend;
+
+const QString kListId = QStringLiteral("1A2B3C4D1DA0F00");
+
+class ListCreationTest : public ::testing::TestWithParam<Backend>
+{
+protected:
+    void SetUp() override
+    {
+        m_database = testing::MakeTestDatabase(GetParam());
+        ASSERT_TRUE(storage::ALISTDB::CreateTable(connection()));
+        Profile local(LocalSettings());
+        local.Write(QStringLiteral("TAVO"), QStringLiteral("DATADIR"), m_folder.Path());
+        local.Write(QStringLiteral("TAVO"), QStringLiteral("DBLINK"), m_database.connectString);
+    }
+
+    db::Connection& connection() { return *m_database.connection; }
+    QString LocalSettings() const { return m_folder.Path(QStringLiteral("local9.brenik")); }
+    QString SharedSettings() const { return m_folder.Path(QStringLiteral("config9.brenik")); }
+
+    static ListDraft Draft()
+    {
+        ListDraft draft;
+        draft.name = QStringLiteral("News Letter");
+        draft.address = QStringLiteral("  News@Example.ORG ");
+        draft.friendlyName = QStringLiteral("The News");
+        draft.incoming = {QStringLiteral("imap.example.org"), 993, QStringLiteral("news"),
+                          QStringLiteral("in-secret")};
+        draft.mailboxKind = 3;
+        draft.outgoing = {QStringLiteral("smtp.example.org"), 587, QStringLiteral("other"),
+                          QStringLiteral("out")};
+        draft.smtpMode = storage::SmtpMode::StartTls;
+        draft.sameCredentials = true;
+        draft.subscribeKeyword = QStringLiteral("subscribe");
+        draft.removeKeyword = QStringLiteral("remove");
+        draft.processIncoming = true;
+        draft.customFields = {QStringLiteral("Name")};
+        return draft;
+    }
+
+    static ListDraft LinkedDraft(const QString& connectString)
+    {
+        ListDraft draft = Draft();
+        draft.linked = true;
+        draft.connectString = connectString;
+        draft.table = QStringLiteral("Member List");
+        draft.emailColumn = QStringLiteral("E Mail");
+        draft.selectedColumns = {QStringLiteral("First Name"), QStringLiteral("Town")};
+        return draft;
+    }
+
+    std::vector<storage::ListRow> Rows()
+    {
+        std::vector<storage::ListRow> rows;
+        storage::ALISTDB lists(connection());
+        EXPECT_TRUE(lists.OpenTable());
+        for (; !lists.IsEOF(); lists.MoveNext())
+            rows.push_back(lists);
+        return rows;
+    }
+
+    storage::CListChain Loaded()
+    {
+        storage::CListChain chain;
+        EXPECT_TRUE(chain.LoadAll(connection(), LocalSettings(), storage::ListLoadOptions::Wizard()));
+        return chain;
+    }
+
+    testing::TempFolder m_folder;
+    testing::TestDatabase m_database;
+};
+
+TEST_P(ListCreationTest, RegularListGetsItsRowAndMemberTableAndLoadsBackInPlainText)
+{
+    const CreationOutcome outcome = CreateList(connection(), Draft(), kListId, SharedSettings());
+    ASSERT_TRUE(outcome.created()) << (outcome.detail).toStdString();
+    EXPECT_EQ(outcome.memberTable, QStringLiteral("TAVO1A2B3C4D1DA0F00"));
+    EXPECT_TRUE(connection().TableExists(outcome.memberTable));
+
+    const std::vector<storage::ListRow> rows = Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    const storage::ListRow& row = rows.front();
+    EXPECT_EQ(row.LISTEMAIL, QStringLiteral("news@example.org"));
+    EXPECT_EQ(row.LISTDOPT, 1);
+    EXPECT_EQ(row.EXTTYPE, 0);
+    EXPECT_EQ(row.SUBJECTADD, QStringLiteral("subscribe"));
+    EXPECT_EQ(row.EXTNUMOFIELDS, 1);
+    EXPECT_EQ(row.F1, QStringLiteral("Name"));
+    EXPECT_TRUE(row.F2.isEmpty());
+    EXPECT_EQ(row.SMTPTIMEOUT, 20);
+    // Stored scrambled: never the password itself.
+    EXPECT_NE(row.POPPASS, QStringLiteral("in-secret"));
+    EXPECT_TRUE(row.SMTPPASS.startsWith(QLatin1String("@@")));
+
+    const storage::CListChain chain = Loaded();
+    ASSERT_EQ(chain.records().size(), 1u);
+    const storage::CListRecord& list = chain.records().front();
+    EXPECT_EQ(list.pop.password, QStringLiteral("in-secret"));
+    // The same-credentials box sends with the mailbox's account.
+    EXPECT_EQ(list.smtp.user, QStringLiteral("news"));
+    EXPECT_EQ(list.smtp.password, QStringLiteral("in-secret"));
+    EXPECT_TRUE(list.pop.imap);
+    EXPECT_TRUE(list.pop.ssl);
+}
+
+TEST_P(ListCreationTest, MemberTableThatCannotBeMadeLeavesNoRow)
+{
+    // A table of that name is there already, so creating the member table fails.
+    connection().Execute(QStringLiteral("CREATE TABLE %1 (X INTEGER)")
+                             .arg(connection().Quote(QStringLiteral("TAVO") + kListId)));
+
+    const CreationOutcome outcome = CreateList(connection(), Draft(), kListId, SharedSettings());
+    EXPECT_EQ(outcome.refusal, Refusal::MemberTableRefused);
+    EXPECT_TRUE(Rows().empty());
+
+    storage::LanguageTexts texts;
+    texts.Set(static_cast<int>(Text::MemberTableRefused), QStringLiteral("no table %s"));
+    const RefusalMessage message = DescribeRefusal(outcome, texts);
+    EXPECT_EQ(message.text, QStringLiteral("no table TAVO1A2B3C4D1DA0F00"));
+}
+
+TEST_P(ListCreationTest, RefusedRowLeavesNoMemberTable)
+{
+    ASSERT_TRUE(CreateList(connection(), Draft(), kListId, SharedSettings()).created());
+    connection().Execute(
+        QStringLiteral("DROP TABLE %1").arg(connection().Quote(QStringLiteral("TAVO") + kListId)));
+
+    // The identifier is taken: the database refuses the second row.
+    const CreationOutcome outcome = CreateList(connection(), Draft(), kListId, SharedSettings());
+    EXPECT_EQ(outcome.refusal, Refusal::RowRefused);
+    EXPECT_FALSE(outcome.detail.isEmpty());
+    EXPECT_EQ(Rows().size(), 1u);
+    EXPECT_FALSE(connection().TableExists(QStringLiteral("TAVO") + kListId));
+}
+
+TEST_P(ListCreationTest, LinkedListKeepsALongConnectStringInTheSharedSettings)
+{
+    struct Case
+    {
+        int length;
+        bool inSettings;
+    };
+    int number = 0;
+    for (const Case& c : {Case{250, false}, Case{251, true}}) {
+        const QString listId = kListId + QString::number(++number);
+        const QString connect = QStringLiteral("DSN=x;PWD=") + QString(c.length - 10, QLatin1Char('p'));
+        const CreationOutcome outcome =
+            CreateList(connection(), LinkedDraft(QStringLiteral("  ") + connect + QStringLiteral(" ")),
+                       listId, SharedSettings());
+        ASSERT_TRUE(outcome.created()) << (outcome.detail).toStdString();
+        EXPECT_TRUE(connection().TableExists(outcome.memberTable)) << c.length;
+        const QString kept =
+            Profile(SharedSettings()).ReadString(QStringLiteral("ELISTS"), listId, {}, 10000);
+        EXPECT_EQ(kept, c.inSettings ? connect : QString()) << c.length;
+    }
+
+    const std::vector<storage::ListRow> rows = Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    for (const storage::ListRow& row : rows) {
+        EXPECT_EQ(row.EXTTYPE, 1);
+        EXPECT_EQ(row.LISTDOPT, 0);
+        EXPECT_TRUE(row.SUBJECTADD.isEmpty());
+        EXPECT_EQ(row.EXTDBTABLE, QStringLiteral("Member List"));
+        EXPECT_EQ(row.EXTEMAILFIELD, QStringLiteral("E Mail"));
+        EXPECT_EQ(row.EXTNUMOFIELDS, 2);
+        EXPECT_EQ(row.F2, QStringLiteral("Town"));
+    }
+    // The loader finds the long one where the row points.
+    const storage::CListChain chain = Loaded();
+    for (const storage::CListRecord& list : chain.records())
+        EXPECT_TRUE(list.ext.connectString.startsWith(QLatin1String("DSN=x;PWD=")))
+            << (list.main.identifier).toStdString();
+}
+
+TEST_P(ListCreationTest, FinishAsksForARefreshOnlyWhenTheListWasCreated)
+{
+    const QString commandFile = m_folder.Path(QLatin1String(storage::kCommandFileName));
+    const CreationOutcome outcome = FinishList(LocalSettings(), Draft());
+    ASSERT_TRUE(outcome.created()) << (outcome.detail).toStdString();
+    EXPECT_EQ(storage::CommandFile(m_folder.Path()).TakeGuiCommand(), storage::GuiCommand::RefreshAll);
+
+    Profile(LocalSettings())
+        .Write(QStringLiteral("TAVO"), QStringLiteral("DBLINK"),
+               QStringLiteral("DRIVER={SQLite3};DSN='';DBQ=/nowhere/tavo.accdb;PWD=hush"));
+    const CreationOutcome refused = FinishList(LocalSettings(), Draft());
+    EXPECT_EQ(refused.refusal, Refusal::DatabaseNotOpened);
+    EXPECT_FALSE(refused.detail.contains(QLatin1String("hush")));
+    EXPECT_EQ(DescribeRefusal(refused, storage::LanguageTexts()).caption, QStringLiteral("Error"));
+    EXPECT_TRUE(storage::CommandFile(m_folder.Path()).TakeGuiCommand().isEmpty());
+    EXPECT_EQ(Rows().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ListCreationTest, testing::kAllBackends, testing::BackendName);
+
+} // namespace
+} // namespace calvetta::wizard
