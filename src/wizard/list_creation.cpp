@@ -31,25 +31,26 @@ QString DataFolder(const QString& localSettingsPath)
     return folder.isEmpty() ? folder : WithTrailingSlash(folder);
 }
 
-void SetMailSettings(storage::ListRow& row, const ListDraft& draft)
+void SetMailSettings(storage::ListRow& row, const WizardContext& servers, const ListDraft& draft)
 {
+    const IncomingServer& incoming = servers.incoming;
+    const OutgoingServer& outgoing = servers.outgoing;
     const auto encode = [&](const QString& plain) {
         return storage::Scramble(plain, storage::ScrambleDirection::Encode, row.LISTID);
     };
-    const ServerEntries& sender = draft.sameCredentials ? draft.incoming : draft.outgoing;
-    row.SMTPSERVER = draft.outgoing.server;
-    row.SMTPPORT = draft.outgoing.port;
+    row.SMTPSERVER = outgoing.server;
+    row.SMTPPORT = outgoing.port;
     row.SMTPTIMEOUT = kTimeoutSeconds;
-    row.SMTPAUTH = static_cast<std::int32_t>(draft.smtpMode);
+    row.SMTPAUTH = static_cast<std::int32_t>(outgoing.mode);
     row.SMTPCHARSET = QStringLiteral("UTF-8");
-    row.SMTPUSER = encode(sender.user);
-    row.SMTPPASS = encode(sender.password);
-    row.POPSERVER = draft.incoming.server;
-    row.POPAUTH = draft.mailboxKind;
-    row.POPPORT = draft.incoming.port;
+    row.SMTPUSER = encode(outgoing.sameCredentials ? incoming.user : outgoing.user);
+    row.SMTPPASS = encode(outgoing.sameCredentials ? incoming.password : outgoing.password);
+    row.POPSERVER = incoming.server;
+    row.POPAUTH = static_cast<std::int32_t>(incoming.type);
+    row.POPPORT = incoming.port;
     row.POPTIMEOUT = kTimeoutSeconds;
-    row.POPUSER = encode(draft.incoming.user);
-    row.POPPASS = encode(draft.incoming.password);
+    row.POPUSER = encode(incoming.user);
+    row.POPPASS = encode(incoming.password);
     row.REMOVEMSG = static_cast<std::int32_t>(draft.otherMail);
 }
 
@@ -86,7 +87,8 @@ QString StoredConnectString(const QString& connectString)
     return trimmed.size() > kLongestStoredConnectString ? kConnectStringInSettings : trimmed;
 }
 
-storage::ListRow BuildListRow(const ListDraft& draft, const QString& listId, std::int64_t now)
+storage::ListRow BuildListRow(const WizardContext& servers, const ListDraft& draft, const QString& listId,
+                              std::int64_t now)
 {
     storage::ListRow row;
     row.LISTID = listId;
@@ -105,7 +107,7 @@ storage::ListRow BuildListRow(const ListDraft& draft, const QString& listId, std
     if (!draft.linked)
         row.SUBJECTADD = draft.subscribeKeyword;
     row.SUBJECTREMOVE = draft.removeKeyword;
-    SetMailSettings(row, draft);
+    SetMailSettings(row, servers, draft);
     row.EXTTYPE = draft.linked ? 1 : 0;
     if (draft.linked) {
         row.EXTDBSTR = StoredConnectString(draft.connectString);
@@ -119,10 +121,10 @@ storage::ListRow BuildListRow(const ListDraft& draft, const QString& listId, std
     return row;
 }
 
-CreationOutcome CreateList(db::Connection& connection, const ListDraft& draft, const QString& listId,
-                           const QString& sharedSettings)
+CreationOutcome CreateList(db::Connection& connection, const WizardContext& servers, const ListDraft& draft,
+                           const QString& listId, const QString& sharedSettings)
 {
-    const storage::ListRow row = BuildListRow(draft, listId, Clock::NowSeconds());
+    const storage::ListRow row = BuildListRow(servers, draft, listId, Clock::NowSeconds());
     CreationOutcome outcome{Refusal::None, {}, listId, row.DBTABLE};
     const bool keptInSettings = row.EXTDBSTR == kConnectStringInSettings && draft.linked;
     try {
@@ -167,7 +169,8 @@ void AskForRefresh(const QString& localSettingsPath)
     storage::CommandFile(DataFolder(localSettingsPath)).WriteGuiCommand(storage::GuiCommand::RefreshAll);
 }
 
-CreationOutcome FinishList(const QString& localSettingsPath, const ListDraft& draft)
+CreationOutcome FinishList(const QString& localSettingsPath, const WizardContext& servers,
+                           const ListDraft& draft)
 {
     CreationOutcome outcome;
     const std::unique_ptr<db::Connection> connection = OpenDatabaseLink(localSettingsPath, outcome);
@@ -175,7 +178,7 @@ CreationOutcome FinishList(const QString& localSettingsPath, const ListDraft& dr
         return outcome;
     const QString sharedSettings =
         DataFolder(localSettingsPath) + QLatin1String(storage::kSharedSettingsFile);
-    outcome = CreateList(*connection, draft, NewIdentifier(), sharedSettings);
+    outcome = CreateList(*connection, servers, draft, NewIdentifier(), sharedSettings);
     if (outcome.refusal == Refusal::TableNotOpened)
         outcome.detail = DatabaseLinkShown(localSettingsPath);
     if (outcome.created())

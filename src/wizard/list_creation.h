@@ -6,6 +6,7 @@
 #include "platform/database/connection.h"
 #include "storage/records.h"
 #include "wizard/list_draft.h"
+#include "wizard/wizard_context.h"
 
 #include <QString>
 
@@ -47,20 +48,23 @@ RefusalMessage DescribeRefusal(const CreationOutcome& outcome, const storage::La
 inline constexpr int kLongestStoredConnectString = 250;
 inline const QString kConnectStringInSettings = QStringLiteral("INI");
 
-// The row of a new list as the draft gives it, credentials scrambled with `listId`, dated `now`.
-storage::ListRow BuildListRow(const ListDraft& draft, const QString& listId, std::int64_t now);
+// The row of a new list as the servers and the draft give it, credentials scrambled with `listId`,
+// dated `now`.
+storage::ListRow BuildListRow(const WizardContext& servers, const ListDraft& draft, const QString& listId,
+                              std::int64_t now);
 
 // The connect string as the row keeps it: trimmed; "INI" when it is longer than the row may hold.
 QString StoredConnectString(const QString& connectString);
 
 // Creates the list of the draft with the identifier `listId` on an open database. `sharedSettings`
 // (config9.brenik) takes a linked list's long connect string. Both writes happen or neither.
-CreationOutcome CreateList(db::Connection& connection, const ListDraft& draft, const QString& listId,
-                           const QString& sharedSettings);
+CreationOutcome CreateList(db::Connection& connection, const WizardContext& servers, const ListDraft& draft,
+                           const QString& listId, const QString& sharedSettings);
 
 // The whole Finish: reads DBLINK and DATADIR from `localSettingsPath` (local9.brenik), creates the list
 // under a new identifier and, when it was created, asks the main program to refresh its views.
-CreationOutcome FinishList(const QString& localSettingsPath, const ListDraft& draft);
+CreationOutcome FinishList(const QString& localSettingsPath, const WizardContext& servers,
+                           const ListDraft& draft);
 
 // The database link of local9.brenik opened, or the DatabaseNotOpened outcome. Shared with the client
 // sheet, which opens the same link on each of its own steps.

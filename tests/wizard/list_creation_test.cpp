@@ -42,18 +42,25 @@ protected:
         draft.name = QStringLiteral("News Letter");
         draft.address = QStringLiteral("  News@Example.ORG ");
         draft.friendlyName = QStringLiteral("The News");
-        draft.incoming = {QStringLiteral("imap.example.org"), 993, QStringLiteral("news"),
-                          QStringLiteral("in-secret")};
-        draft.mailboxKind = 3;
-        draft.outgoing = {QStringLiteral("smtp.example.org"), 587, QStringLiteral("other"),
-                          QStringLiteral("out")};
-        draft.smtpMode = storage::SmtpMode::StartTls;
-        draft.sameCredentials = true;
         draft.subscribeKeyword = QStringLiteral("subscribe");
         draft.removeKeyword = QStringLiteral("remove");
         draft.processIncoming = true;
         draft.customFields = {QStringLiteral("Name")};
         return draft;
+    }
+
+    static WizardContext Servers()
+    {
+        WizardContext servers;
+        servers.incoming = {QStringLiteral("imap.example.org"), QStringLiteral("news"),
+                            QStringLiteral("in-secret"), MailboxType::ImapTls, 993};
+        servers.outgoing = {QStringLiteral("smtp.example.org"),
+                            storage::SmtpMode::StartTls,
+                            587,
+                            true,
+                            QStringLiteral("other"),
+                            QStringLiteral("out")};
+        return servers;
     }
 
     static ListDraft LinkedDraft(const QString& connectString)
@@ -90,7 +97,7 @@ protected:
 
 TEST_P(ListCreationTest, RegularListGetsItsRowAndMemberTableAndLoadsBackInPlainText)
 {
-    const CreationOutcome outcome = CreateList(connection(), Draft(), kListId, SharedSettings());
+    const CreationOutcome outcome = CreateList(connection(), Servers(), Draft(), kListId, SharedSettings());
     ASSERT_TRUE(outcome.created()) << (outcome.detail).toStdString();
     EXPECT_EQ(outcome.memberTable, QStringLiteral("TAVO1A2B3C4D1DA0F00"));
     EXPECT_TRUE(connection().TableExists(outcome.memberTable));
@@ -127,7 +134,7 @@ TEST_P(ListCreationTest, MemberTableThatCannotBeMadeLeavesNoRow)
     connection().Execute(QStringLiteral("CREATE TABLE %1 (X INTEGER)")
                              .arg(connection().Quote(QStringLiteral("TAVO") + kListId)));
 
-    const CreationOutcome outcome = CreateList(connection(), Draft(), kListId, SharedSettings());
+    const CreationOutcome outcome = CreateList(connection(), Servers(), Draft(), kListId, SharedSettings());
     EXPECT_EQ(outcome.refusal, Refusal::MemberTableRefused);
     EXPECT_TRUE(Rows().empty());
 
@@ -139,12 +146,12 @@ TEST_P(ListCreationTest, MemberTableThatCannotBeMadeLeavesNoRow)
 
 TEST_P(ListCreationTest, RefusedRowLeavesNoMemberTable)
 {
-    ASSERT_TRUE(CreateList(connection(), Draft(), kListId, SharedSettings()).created());
+    ASSERT_TRUE(CreateList(connection(), Servers(), Draft(), kListId, SharedSettings()).created());
     connection().Execute(
         QStringLiteral("DROP TABLE %1").arg(connection().Quote(QStringLiteral("TAVO") + kListId)));
 
     // The identifier is taken: the database refuses the second row.
-    const CreationOutcome outcome = CreateList(connection(), Draft(), kListId, SharedSettings());
+    const CreationOutcome outcome = CreateList(connection(), Servers(), Draft(), kListId, SharedSettings());
     EXPECT_EQ(outcome.refusal, Refusal::RowRefused);
     EXPECT_FALSE(outcome.detail.isEmpty());
     EXPECT_EQ(Rows().size(), 1u);
@@ -162,9 +169,9 @@ TEST_P(ListCreationTest, LinkedListKeepsALongConnectStringInTheSharedSettings)
     for (const Case& c : {Case{250, false}, Case{251, true}}) {
         const QString listId = kListId + QString::number(++number);
         const QString connect = QStringLiteral("DSN=x;PWD=") + QString(c.length - 10, QLatin1Char('p'));
-        const CreationOutcome outcome =
-            CreateList(connection(), LinkedDraft(QStringLiteral("  ") + connect + QStringLiteral(" ")),
-                       listId, SharedSettings());
+        const CreationOutcome outcome = CreateList(
+            connection(), Servers(), LinkedDraft(QStringLiteral("  ") + connect + QStringLiteral(" ")),
+            listId, SharedSettings());
         ASSERT_TRUE(outcome.created()) << (outcome.detail).toStdString();
         EXPECT_TRUE(connection().TableExists(outcome.memberTable)) << c.length;
         const QString kept =
@@ -193,14 +200,14 @@ TEST_P(ListCreationTest, LinkedListKeepsALongConnectStringInTheSharedSettings)
 TEST_P(ListCreationTest, FinishAsksForARefreshOnlyWhenTheListWasCreated)
 {
     const QString commandFile = m_folder.Path(QLatin1String(storage::kCommandFileName));
-    const CreationOutcome outcome = FinishList(LocalSettings(), Draft());
+    const CreationOutcome outcome = FinishList(LocalSettings(), Servers(), Draft());
     ASSERT_TRUE(outcome.created()) << (outcome.detail).toStdString();
     EXPECT_EQ(storage::CommandFile(m_folder.Path()).TakeGuiCommand(), storage::GuiCommand::RefreshAll);
 
     Profile(LocalSettings())
         .Write(QStringLiteral("TAVO"), QStringLiteral("DBLINK"),
                QStringLiteral("DRIVER={SQLite3};DSN='';DBQ=/nowhere/tavo.accdb;PWD=hush"));
-    const CreationOutcome refused = FinishList(LocalSettings(), Draft());
+    const CreationOutcome refused = FinishList(LocalSettings(), Servers(), Draft());
     EXPECT_EQ(refused.refusal, Refusal::DatabaseNotOpened);
     EXPECT_FALSE(refused.detail.contains(QLatin1String("hush")));
     EXPECT_EQ(DescribeRefusal(refused, storage::LanguageTexts()).caption, QStringLiteral("Error"));
