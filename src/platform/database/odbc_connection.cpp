@@ -277,18 +277,24 @@ public:
         }
     }
 
-    // `tableType` is the catalog's list of kinds, as "'TABLE', 'VIEW'".
-    void ReadTables(const std::function<bool(const QString&)>& onTable, const QByteArray& tableType = "TABLE")
+    // Every entry of the catalog with its kind ("TABLE", "VIEW", ...); `tableType` filters by kind, or
+    // nothing when empty.
+    void ReadTables(const std::function<bool(const QString& name, const QString& type)>& onTable,
+                    const QByteArray& tableType = "TABLE")
     {
-        Check(SQLTablesA(m_handle.get(), nullptr, 0, nullptr, 0, nullptr, 0, Narrow(tableType), SQL_NTS),
+        Check(SQLTablesA(m_handle.get(), nullptr, 0, nullptr, 0, nullptr, 0,
+                         tableType.isEmpty() ? nullptr : Narrow(tableType),
+                         tableType.isEmpty() ? 0 : SQL_NTS),
               m_handle, QStringLiteral("Cannot list the tables"));
         constexpr SQLUSMALLINT kTableNameColumn = 3;
+        constexpr SQLUSMALLINT kTableTypeColumn = 4;
         for (;;) {
             const SQLRETURN result = SQLFetch(m_handle.get());
             if (result == SQL_NO_DATA)
                 break;
             Check(result, m_handle, QStringLiteral("Cannot list the tables"));
-            if (onTable(ReadValue(kTableNameColumn, SQL_VARCHAR, QString()).toString()))
+            const QString name = ReadValue(kTableNameColumn, SQL_VARCHAR, QString()).toString();
+            if (onTable(name, ReadValue(kTableTypeColumn, SQL_VARCHAR, QString()).toString()))
                 break;
         }
     }
@@ -472,7 +478,7 @@ public:
     {
         bool found = false;
         Statement statement(m_connection);
-        statement.ReadTables([&](const QString& name) {
+        statement.ReadTables([&](const QString& name, const QString&) {
             found = name.compare(table, Qt::CaseInsensitive) == 0;
             return found;
         });
@@ -481,15 +487,21 @@ public:
 
     QStringList TableNames(bool withSystemTables) override
     {
+        // The kinds are compared here rather than passed to the catalog: drivers differ in how they
+        // read a list of kinds, and some answer nothing at all for one.
+        QStringList kinds{QStringLiteral("TABLE"), QStringLiteral("VIEW"), QStringLiteral("ALIAS"),
+                          QStringLiteral("SYNONYM")};
+        if (withSystemTables)
+            kinds << QStringLiteral("SYSTEM TABLE");
         QStringList names;
         Statement statement(m_connection);
         statement.ReadTables(
-            [&](const QString& name) {
-                names << name;
+            [&](const QString& name, const QString& type) {
+                if (kinds.contains(type.trimmed(), Qt::CaseInsensitive))
+                    names << name;
                 return false;
             },
-            withSystemTables ? "'VIEW', 'TABLE', 'ALIAS', 'SYNONYM', 'SYSTEM TABLE'"
-                             : "'VIEW', 'TABLE', 'ALIAS', 'SYNONYM'");
+            {});
         return names;
     }
 
