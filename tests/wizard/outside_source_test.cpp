@@ -8,7 +8,10 @@
 #include "support/test_database.h"
 #include "wizard/outside_source.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+
+#include <QFile>
 
 namespace calvetta::wizard {
 namespace {
@@ -83,6 +86,39 @@ TEST(OutsideSource, AccessFileIsLinkedThroughTheInstalledDriverAndKeepsItsPathsC
     ASSERT_EQ(columns.size(), 2u);
     EXPECT_EQ(columns[0].name, QStringLiteral("EMail"));
     EXPECT_EQ(columns[1].sample, QStringLiteral("Graz"));
+}
+
+TEST(OutsideSource, DataSourceOfTheDriverManagerIsListedAndRead)
+{
+    // A user data source in an odbc.ini of the test's own, as a user would have set one up.
+    testing::TempFolder folder;
+    const QString file = folder.Path(QStringLiteral("Club Data.db"));
+    {
+        auto club = db::Connection::CreateEmbedded(file);
+        club->Execute(QStringLiteral("CREATE TABLE `Club Members` (`EMail` TEXT, `Town` TEXT)"));
+    }
+    const QString ini = folder.Path(QStringLiteral("odbc.ini"));
+    QFile out(ini);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QStringLiteral("[Club Source]\nDriver=SQLite3\nDatabase=%1\n").arg(file).toUtf8());
+    out.close();
+    const QByteArray before = qgetenv("ODBCINI");
+    qputenv("ODBCINI", ini.toUtf8());
+
+    std::vector<db::OdbcDataSource> sources = db::OdbcDataSources();
+    const auto club = std::find_if(sources.begin(), sources.end(), [](const db::OdbcDataSource& s) {
+        return s.name == QStringLiteral("Club Source");
+    });
+    ASSERT_NE(club, sources.end());
+    const QString connect = DataSourceConnectString(club->name);
+    EXPECT_EQ(TestSource(connect), SourceRefusal::None);
+    EXPECT_EQ(SourceTables(connect), QStringList{QStringLiteral("Club Members")});
+    EXPECT_EQ(SourceColumns(connect, QStringLiteral("Club Members")).size(), 2u);
+
+    if (before.isNull())
+        qunsetenv("ODBCINI");
+    else
+        qputenv("ODBCINI", before);
 }
 
 TEST(OutsideSource, SourceThatDoesNotOpenIsRefusedByItsKind)
