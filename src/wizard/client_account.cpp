@@ -6,6 +6,8 @@
 #include "storage/list_chain.h"
 #include "storage/recordsets.h"
 
+#include <algorithm>
+
 #include <QRandomGenerator>
 
 namespace calvetta::wizard {
@@ -43,6 +45,13 @@ std::vector<ListChoice> LoadListChoices(db::Connection& connection, const QStrin
     for (const storage::CListRecord& record : chain.records())
         choices.push_back({record.main.identifier, record.main.name});
     return choices;
+}
+
+int ChoiceIndexOf(const std::vector<ListChoice>& choices, const QString& name)
+{
+    const auto found = std::find_if(choices.begin(), choices.end(),
+                                    [&](const ListChoice& choice) { return choice.name == name; });
+    return found == choices.end() ? -1 : static_cast<int>(found - choices.begin());
 }
 
 storage::UserRow BuildClientRow(const ClientDraft& draft, const QString& userId)

@@ -51,6 +51,10 @@ struct ListChoice
 // read.
 std::vector<ListChoice> LoadListChoices(db::Connection& connection, const QString& localSettingsPath);
 
+// The index of the list of exactly that name, to choose it again when the page is shown anew; -1 when
+// it is gone. A name that begins another list's name chooses only its own.
+int ChoiceIndexOf(const std::vector<ListChoice>& choices, const QString& name);
+
 // The client row of the draft, its address and passwords scrambled with the list's LISTID.
 storage::UserRow BuildClientRow(const ClientDraft& draft, const QString& userId);
 

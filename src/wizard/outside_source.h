@@ -23,6 +23,9 @@ QString StripNumberSuffix(const QString& text);
 // Access files). Empty when there is none.
 QString FindOdbcDriver(SourceKind kind, const QStringList& installedDrivers);
 
+// What the file pickers show when FileConnectString finds no driver.
+inline const QString kNoDriverMessage = QStringLiteral("No valid ODBC driver found.");
+
 // "DRIVER={<driver>};DSN='';DBQ=<path>", the path as chosen, or empty without a driver.
 QString FileConnectString(SourceKind kind, const QString& path, const QStringList& installedDrivers);
 

@@ -91,6 +91,30 @@ TEST_P(ClientAccountTest, FinishRefusesAnUnopenedLinkAndLeavesTheCommandFileAlon
     EXPECT_TRUE(storage::CommandFile(folder.Path()).TakeGuiCommand().isEmpty());
 }
 
+TEST_P(ClientAccountTest, ListsAreOfferedInChainOrderAndChosenAgainByTheirWholeName)
+{
+    ASSERT_TRUE(storage::ALISTDB::CreateTable(connection()));
+    for (const char* name : {"News Letter", "News"}) {
+        storage::ALISTDB lists(connection());
+        ASSERT_TRUE(lists.OpenTable());
+        lists.AddNew();
+        lists.LISTID = QLatin1String(name).left(4) + QString::number(qstrlen(name));
+        lists.LISTNAME = QLatin1String(name);
+        ASSERT_TRUE(lists.Update());
+    }
+    testing::TempFolder folder;
+    const std::vector<ListChoice> choices =
+        LoadListChoices(connection(), folder.Path(QStringLiteral("local9.brenik")));
+    ASSERT_EQ(choices.size(), 2u);
+    // The chain holds the rows in reverse order; the row order itself is the database's, so only the
+    // exact names are relied on here.
+    const int news = ChoiceIndexOf(choices, QStringLiteral("News"));
+    ASSERT_GE(news, 0);
+    EXPECT_EQ(choices[static_cast<std::size_t>(news)].name, QStringLiteral("News"));
+    EXPECT_EQ(ChoiceIndexOf(choices, QStringLiteral("News Letter")), 1 - news);
+    EXPECT_EQ(ChoiceIndexOf(choices, QStringLiteral("Gone")), -1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ClientAccountTest, testing::kAllBackends, testing::BackendName);
 
 TEST(ClientDraft, NextNeedsAListANameAndAnAddressButNoDescription)
