@@ -39,8 +39,6 @@ using service::StartType;
 using service::UnitContents;
 using service::UnitScope;
 
-const QString kStartVerb = QStringLiteral("start");
-const QString kStopVerb = QStringLiteral("stop");
 // The PATH of an ordinary account, as a login gives it.
 const QString kAccountPath = QStringLiteral("/usr/local/bin:/usr/bin:/bin");
 // A unit file that UnitText writes is a few hundred bytes.
@@ -276,7 +274,7 @@ QString RemoveUnit(const QString& documents)
 QString InstallUnit(const QStringList& arguments, const QString& documents)
 {
     const QString startName = arguments.value(1);
-    if (startName != QLatin1String("auto") && startName != QLatin1String("demand"))
+    if (startName != HelperWord::Automatic && startName != HelperWord::OnDemand)
         return QStringLiteral("the start type %1 is not valid").arg(startName);
     const QString account = arguments.value(2);
     if (!ServiceAccount(account))
@@ -290,7 +288,7 @@ QString InstallUnit(const QStringList& arguments, const QString& documents)
         return problem;
     if (const QString failure = RemoveUnit(documents); !failure.isEmpty())
         return failure;
-    const auto startType = startName == QLatin1String("auto") ? StartType::Automatic : StartType::OnDemand;
+    const auto startType = startName == HelperWord::Automatic ? StartType::Automatic : StartType::OnDemand;
     if (const service::ControlResult placed = service::PlaceUnit(contents, startType); !placed.ok())
         return placed.reason;
     if (const QString failure = WritePolkitRule(); !failure.isEmpty())
@@ -311,9 +309,10 @@ int RunHelper(const QStringList& arguments)
     if (!requester)
         return Fail(QStringLiteral("%1 runs only through pkexec").arg(QLatin1String(kHelperProgram)));
     const QString verb = arguments.value(0);
-    const bool install = verb == QLatin1String("install") && arguments.size() == 4;
+    const bool install = verb == HelperWord::Install && arguments.size() == 4;
     const bool onUnit =
-        (verb == QLatin1String("remove") || verb == kStartVerb || verb == kStopVerb) && arguments.size() == 2;
+        (verb == HelperWord::Remove || verb == HelperWord::Start || verb == HelperWord::Stop) &&
+        arguments.size() == 2;
     if (!install && !onUnit)
         return Fail(QStringLiteral("usage: %1 install auto|demand <account> <documents folder>\n"
                                    "       %1 remove|start|stop <documents folder>")
@@ -322,14 +321,14 @@ int RunHelper(const QStringList& arguments)
     if (const QString problem = DocumentsProblem(arguments.constLast(), *requester); !problem.isEmpty())
         return Fail(problem);
     const QString documents = WithTrailingSlash(arguments.constLast());
-    if (install || verb == QLatin1String("remove")) {
+    if (install || verb == HelperWord::Remove) {
         const QString failure = install ? InstallUnit(arguments, documents) : RemoveUnit(documents);
         return failure.isEmpty() ? 0 : Fail(failure);
     }
     const InstalledUnit installed = UnitOfDocuments(documents);
     if (!installed.contents)
         return Fail(installed.refusal.isEmpty() ? service::kServiceMissing : installed.refusal);
-    if (verb == kStartVerb)
+    if (verb == HelperWord::Start)
         return StartService(*installed.contents);
     return StopService(*installed.contents, false) ? 0
                                                    : Fail(QStringLiteral("the service does not run here"));

@@ -29,10 +29,6 @@ using service::UnitScope;
 
 const QString kPolkitFolder = QStringLiteral("/etc/polkit-1/rules.d");
 const QString kPolkitRuleName = QStringLiteral("50-calvetta.rules");
-const QString kAutomatic = QStringLiteral("auto");
-const QString kOnDemand = QStringLiteral("demand");
-const QString kStartVerb = QStringLiteral("start");
-const QString kStopVerb = QStringLiteral("stop");
 // pkexec's own exit codes when the administrator's rights were not given or the dialog was dismissed.
 constexpr int kPkexecNotAuthorised = 127;
 constexpr int kPkexecDismissed = 126;
@@ -138,14 +134,15 @@ QString HelperDocumentsFolder()
 QStringList HelperArguments(const ServicePlan& plan, const QString& documentsFolder)
 {
     if (!plan.install)
-        return {QStringLiteral("remove"), documentsFolder};
-    return {QStringLiteral("install"), plan.startType == StartType::Automatic ? kAutomatic : kOnDemand,
+        return {HelperWord::Remove, documentsFolder};
+    return {HelperWord::Install,
+            plan.startType == StartType::Automatic ? HelperWord::Automatic : HelperWord::OnDemand,
             plan.account, documentsFolder};
 }
 
 QStringList ControlArguments(ServiceVerb verb, const QString& documentsFolder)
 {
-    return {verb == ServiceVerb::Start ? kStartVerb : kStopVerb, documentsFolder};
+    return {verb == ServiceVerb::Start ? HelperWord::Start : HelperWord::Stop, documentsFolder};
 }
 
 ElevatedResult RunElevated(const QString& helper, const QStringList& arguments)

@@ -21,6 +21,16 @@ struct ServicePlan
 // The program that does the steps needing root, in the program folder.
 inline constexpr char kHelperProgram[] = "tavosvcsetup";
 
+// The words of the helper's command line, the same on both sides of pkexec.
+namespace HelperWord {
+inline const QString Install = QStringLiteral("install");
+inline const QString Remove = QStringLiteral("remove");
+inline const QString Start = QStringLiteral("start");
+inline const QString Stop = QStringLiteral("stop");
+inline const QString Automatic = QStringLiteral("auto");
+inline const QString OnDemand = QStringLiteral("demand");
+} // namespace HelperWord
+
 // The environment variable that names the folder for the polkit rule, in place of /etc/polkit-1/rules.d:
 // for packaging and for trying an installation without touching the machine.
 inline constexpr char kPolkitFolderVariable[] = "CALVETTA_POLKIT_FOLDER";
