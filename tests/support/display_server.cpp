@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -78,7 +79,9 @@ void DisplayServer::StartForThisProcess()
     const QString openbox = FindProgram(QStringLiteral("openbox"));
     if (xvfb.isEmpty() || openbox.isEmpty())
         throw std::runtime_error("the window tests need Xvfb and openbox");
-    const QString logFolder = QDir::tempPath();
+    // Each account writes its own logs: a test that runs part of itself as another account must not meet
+    // a log the first account left behind.
+    const QString logStem = QStringLiteral("%1/calvetta-%2-").arg(QDir::tempPath()).arg(::getuid());
     for (int number = kFirstDisplay; number <= kLastDisplay; ++number) {
         if (DisplayInUse(number))
             continue;
@@ -87,15 +90,15 @@ void DisplayServer::StartForThisProcess()
             QStringList{xvfb, display, QStringLiteral("-screen"), QStringLiteral("0"),
                         QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
                         QStringLiteral("-noreset")},
-            QStringLiteral("%1/calvetta-xvfb-%2.log").arg(logFolder).arg(number));
+            logStem + QStringLiteral("xvfb-%1.log").arg(number));
         if (!WaitFor([&] { return QFileInfo::exists(SocketOf(number)) || !server->IsRunning(); }) ||
             !server->IsRunning())
             continue; // another program took the number first
         qputenv("DISPLAY", display.toLocal8Bit());
-        running.windowManager = std::make_unique<ChildProcess>(
-            QStringList{openbox, QStringLiteral("--sm-disable")},
-            QStringLiteral("%1/calvetta-openbox-%2.log").arg(logFolder).arg(number),
-            QStringList{QStringLiteral("DISPLAY=") + display});
+        running.windowManager =
+            std::make_unique<ChildProcess>(QStringList{openbox, QStringLiteral("--sm-disable")},
+                                           logStem + QStringLiteral("openbox-%1.log").arg(number),
+                                           QStringList{QStringLiteral("DISPLAY=") + display});
         running.server = std::move(server);
         running.display = display;
         // openbox is ready when it has taken the screen; a short wait is enough for its start.
