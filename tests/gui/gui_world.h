@@ -8,52 +8,17 @@
 #include "platform/database/connect_string.h"
 #include "platform/paths.h"
 #include "storage/recordsets.h"
+#include "support/recording_dialogs.h"
 #include "support/temp_folder.h"
+#include "support/test_language.h"
 #include "widgets/language_start.h"
 
-#include <deque>
 #include <memory>
 #include <vector>
 
 #include <QDir>
 
 namespace calvetta::testing {
-
-// Message boxes that record what they showed and answer from a queue (No when it is empty).
-class RecordingDialogs final : public widgets::Dialogs
-{
-public:
-    struct Shown
-    {
-        widgets::Severity severity;
-        QString caption;
-        QString text;
-        bool question = false;
-    };
-
-    widgets::Answer AskYesNo(QWidget*, const QString& caption, const QString& text) override
-    {
-        shown.push_back({widgets::Severity::Information, caption, text, true});
-        if (answers.empty())
-            return widgets::Answer::No;
-        const widgets::Answer answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    void Tell(QWidget*, widgets::Severity severity, const QString& caption, const QString& text) override
-    {
-        shown.push_back({severity, caption, text, false});
-    }
-
-    std::deque<widgets::Answer> answers;
-    std::vector<Shown> shown;
-};
-
-enum class Language
-{
-    English,
-    German,
-};
 
 class GuiWorld
 {
@@ -76,8 +41,7 @@ public:
         settings.sharedSettingsPath = data + QLatin1String(storage::kSharedSettingsFile);
         settings.programFolder = QStringLiteral(CALVETTA_PROGRAM_FOLDER "/");
         settings.databaseLink = db::EmbeddedConnectString(m_databaseFile);
-        settings.language =
-            language == Language::English ? QStringLiteral("english.txt") : QStringLiteral("deutsch.txt");
+        settings.language = LanguageFile(language);
         settings.SaveConfig();
         m_texts.Load(settings.programFolder + settings.language);
         widgets::UseToolkitLanguage(settings.language);

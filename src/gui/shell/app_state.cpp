@@ -4,13 +4,12 @@
 #include "platform/process.h"
 #include "storage/language_file_rules.h"
 #include "texts/tavo_texts.h"
+#include "widgets/desktop_open.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTime>
-#include <QUrl>
 
 namespace calvetta::gui {
 
@@ -133,15 +132,7 @@ bool AppState::RunTextCommand(const QString& pattern, const QStringList& values)
 
 bool AppState::OpenWithDesktop(const QString& target)
 {
-    QUrl url;
-    if (target.contains(QLatin1String("://")))
-        url = QUrl(target);
-    else if (QFileInfo(target).isAbsolute())
-        url = QUrl::fromLocalFile(target);
-    else
-        url = QUrl::fromLocalFile(settings.programFolder + target);
-    // The desktop's opener starts whether or not the file is there, and says nothing when it is not.
-    if ((!url.isLocalFile() || QFileInfo::exists(url.toLocalFile())) && QDesktopServices::openUrl(url))
+    if (widgets::OpenWithDesktop(target, settings.programFolder))
         return true;
     dialogs.ShowError(mainWindow, texts[Text::CannotOpenCaption],
                       texts.Format(Text::CannotOpenTarget, {target}));

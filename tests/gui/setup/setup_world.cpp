@@ -64,33 +64,6 @@ bool WizardDriver::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-QAbstractButton& Button(QWizard& wizard, const char* name)
-{
-    auto* button = wizard.findChild<QAbstractButton*>(QLatin1String(name));
-    if (!button)
-        throw std::runtime_error(std::string("the wizard has no button ") + name);
-    return *button;
-}
-
-void Type(QWizard& wizard, const char* name, const QString& text)
-{
-    auto* edit = wizard.findChild<QLineEdit*>(QLatin1String(name));
-    if (!edit)
-        throw std::runtime_error(std::string("the wizard has no field ") + name);
-    edit->selectAll();
-    edit->insert(text); // as typing does, so that the page hears of it
-}
-
-void Next(QWizard& wizard)
-{
-    wizard.button(QWizard::NextButton)->click();
-}
-
-void Finish(QWizard& wizard)
-{
-    wizard.button(QWizard::FinishButton)->click();
-}
-
 SetupWorld::SetupWorld(Language language)
     : m_documents("CALVETTA_DOCUMENTS", m_folder.Path(QStringLiteral("documents"))),
       m_units(service::kUnitFolderVariable, m_folder.Path(QStringLiteral("units"))),

@@ -6,6 +6,7 @@
 #include "gui/gui_world.h"
 #include "gui/setup/core_setup.h"
 #include "platform/service_manager/service_control.h"
+#include "support/wizard_clicks.h"
 
 #include <deque>
 #include <functional>
@@ -47,12 +48,6 @@ protected:
 private:
     std::deque<Pass> m_passes;
 };
-
-// The wizard's parts by their object names.
-QAbstractButton& Button(QWizard& wizard, const char* name);
-void Type(QWizard& wizard, const char* name, const QString& text);
-void Next(QWizard& wizard);
-void Finish(QWizard& wizard);
 
 class SetupWorld
 {

@@ -1,0 +1,14 @@
+// Opening a file, folder or web address with the desktop's own handler, as the help buttons and the
+// log commands do.
+#pragma once
+
+#include <QString>
+
+namespace calvetta::widgets {
+
+// Opens `target`: an address with a scheme as it stands, an absolute path as a file, and anything else
+// as a file in `programFolder` (the manual's pages are given that way). False when a file is not there
+// or the desktop has no handler: the handler itself would start and say nothing.
+bool OpenWithDesktop(const QString& target, const QString& programFolder);
+
+} // namespace calvetta::widgets

@@ -1,0 +1,62 @@
+#include "wizard/pages/wizard_sheet.h"
+
+#include "widgets/desktop_open.h"
+
+#include <QIcon>
+
+namespace calvetta::wizard {
+
+void WizardRun::OpenHelp(QWidget* owner, const QString& address) const
+{
+    if (!widgets::OpenWithDesktop(address, programFolder))
+        dialogs.ShowError(owner, T(Text::HelpNotOpenedCaption), texts.Format(Text::HelpNotOpened, {address}));
+}
+
+WizardSheet::WizardSheet(WizardRun& run, Text title, const char* objectName, QWidget* parent)
+    : QWizard(parent), m_run(run)
+{
+    setObjectName(QLatin1String(objectName));
+    setWindowTitle(run.T(title));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("mail-send")));
+    setWizardStyle(QWizard::ModernStyle);
+    setOption(QWizard::NoBackButtonOnStartPage);
+    setPixmap(QWizard::LogoPixmap, QIcon::fromTheme(QStringLiteral("mail-send")).pixmap(48, 48));
+    setMinimumSize(700, 540);
+
+    connect(this, &QWizard::currentIdChanged, this, [this](int id) {
+        WizardPage* shown = Page(id);
+        setOption(QWizard::HaveHelpButton, shown && shown->HasHelp());
+        if (shown)
+            shown->Activate();
+    });
+    connect(this, &QWizard::helpRequested, this, [this] {
+        if (WizardPage* shown = Page(currentId()))
+            shown->OpenHelp();
+    });
+}
+
+void WizardSheet::AddPage(int id, WizardPage* page)
+{
+    setPage(id, page);
+}
+
+WizardPage* WizardSheet::Page(int id) const
+{
+    return qobject_cast<WizardPage*>(page(id));
+}
+
+void WizardSheet::done(int result)
+{
+    hide();
+    StopWorkers();
+    QWizard::done(result);
+}
+
+void WizardSheet::StopWorkers()
+{
+    for (const int id : pageIds())
+        if (WizardPage* each = Page(id))
+            each->Task().Stop();
+}
+
+} // namespace calvetta::wizard
