@@ -8,7 +8,7 @@ ClientSheet::ClientSheet(WizardRun& run, QWidget* parent)
     const SubjectPasswords passwords = DefaultSubjectPasswords();
     m_draft.sendPassword = passwords.send;
     m_draft.testPassword = passwords.test;
-    // The pages, in the order of the page table:
+    // The list and the client, the subject passwords, the account's options.
 }
 
 } // namespace calvetta::wizard

@@ -14,7 +14,13 @@ NewListData::NewListData() : resolver(std::make_unique<SystemResolver>())
 NewListSheet::NewListSheet(WizardRun& run, QWidget* parent)
     : WizardSheet(run, Text::NewListSheetTitle, "newListSheet", parent)
 {
-    // The pages, in the order of the page table:
+    // The name, the address with provider detection, and the kind of list.
+
+    // The mailbox, the handling of its messages, and the outgoing server.
+
+    // A regular list: its custom fields and its summary.
+
+    // A linked list: its source, table, columns and summary.
 }
 
 } // namespace calvetta::wizard
