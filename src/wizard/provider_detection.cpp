@@ -200,6 +200,8 @@ std::optional<DetectedServers> ProviderDetector::Detect(const QString& address,
 std::optional<QString> ProviderDetector::FirstExisting(const QStringList& prefixes, const QString& domain,
                                                        const std::atomic_bool& cancel)
 {
+    if (!AskProbeNames(cancel))
+        return std::nullopt;
     for (const QString& prefix : prefixes) {
         if (cancel)
             return std::nullopt;
@@ -210,11 +212,26 @@ std::optional<QString> ProviderDetector::FirstExisting(const QStringList& prefix
     return QString();
 }
 
+bool ProviderDetector::AskProbeNames(const std::atomic_bool& cancel)
+{
+    if (!m_wildcardAnswers.isEmpty())
+        return true;
+    // Nine slow look-ups are the longest stretch of a detection, so a cancel is heeded between them;
+    // a cancelled round keeps nothing, and the next detection asks all nine again.
+    QStringList answers;
+    for (const QString& name : kProbeNames) {
+        if (cancel)
+            return false;
+        answers << m_resolver.Lookup(name, kLookupLimit);
+    }
+    m_wildcardAnswers = answers;
+    return true;
+}
+
 bool ProviderDetector::HostExists(const QString& host)
 {
-    if (m_wildcardAnswers.isEmpty())
-        for (const QString& name : kProbeNames)
-            m_wildcardAnswers << m_resolver.Lookup(name, kLookupLimit);
+    static const std::atomic_bool kNoCancel{false};
+    AskProbeNames(kNoCancel);
     const QString answer = m_resolver.Lookup(host, kLookupLimit);
     return !answer.isEmpty() && !m_wildcardAnswers.contains(answer);
 }
@@ -236,7 +253,12 @@ void ApplyDetection(const DetectedServers& detected, WizardContext& context)
 
 DetectionSummary SummariseDetection(const DetectedServers& detected, const WizardContext& context)
 {
-    const storage::LanguageTexts& texts = storage::LanguageStrings();
+    return SummariseDetection(detected, context, storage::LanguageStrings());
+}
+
+DetectionSummary SummariseDetection(const DetectedServers& detected, const WizardContext& context,
+                                    const storage::LanguageTexts& texts)
+{
     DetectionSummary summary;
     if (detected.source == DetectedServers::Source::Webmail) {
         summary.incoming = summary.outgoing = texts[Text::AutodetectWebmail];

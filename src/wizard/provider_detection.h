@@ -3,6 +3,7 @@
 // names under the address's domain.
 #pragma once
 
+#include "storage/language.h"
 #include "wizard/wizard_context.h"
 
 #include <atomic>
@@ -74,6 +75,8 @@ public:
     const QStringList& WildcardAnswers() const { return m_wildcardAnswers; }
 
 private:
+    // False when `cancel` was set before all nine probe names were asked.
+    bool AskProbeNames(const std::atomic_bool& cancel);
     std::optional<QString> FirstExisting(const QStringList& prefixes, const QString& domain,
                                          const std::atomic_bool& cancel);
 
@@ -91,5 +94,8 @@ struct DetectionSummary
     bool staysOnPage = false; // webmail: the user must give another address
 };
 DetectionSummary SummariseDetection(const DetectedServers& detected, const WizardContext& context);
+// The same in the words of `texts`, for a window that was handed its language table.
+DetectionSummary SummariseDetection(const DetectedServers& detected, const WizardContext& context,
+                                    const storage::LanguageTexts& texts);
 
 } // namespace calvetta::wizard

@@ -155,12 +155,27 @@ TEST_F(ProviderDetectionTest, AnAddressWithoutAUsableDomainIsProbedUnderTheBareP
 
 TEST_F(ProviderDetectionTest, ACancelStopsTheLookUps)
 {
-    resolver.onLookup = [this] {
-        if (resolver.asked.size() == 12)
-            cancel = true;
-    };
-    EXPECT_FALSE(detector.Detect(QStringLiteral("list@example.org"), cancel));
-    EXPECT_EQ(resolver.asked.size(), 12); // the nine probe names and three host names
+    // Cancelled among the probe names, and among the host names after them.
+    for (const qsizetype cancelAt : {2, 12}) {
+        SCOPED_TRACE(cancelAt);
+        ProviderDetector fresh(resolver);
+        resolver.asked.clear();
+        cancel = false;
+        resolver.onLookup = [&] {
+            if (resolver.asked.size() == cancelAt)
+                cancel = true;
+        };
+        EXPECT_FALSE(fresh.Detect(QStringLiteral("list@example.org"), cancel));
+        EXPECT_EQ(resolver.asked.size(), cancelAt);
+
+        // The next detection has all nine probe names, asked again when the first had not all.
+        resolver.onLookup = {};
+        resolver.asked.clear();
+        cancel = false;
+        EXPECT_TRUE(fresh.Detect(QStringLiteral("list@example.org"), cancel));
+        EXPECT_EQ(fresh.WildcardAnswers().size(), 9);
+        EXPECT_EQ(resolver.asked.contains(QStringLiteral("a7q.mailcheck.invalid")), cancelAt < 9);
+    }
 }
 
 TEST(AddressPage, NeedsBothTheAddressAndTheSenderName)

@@ -1,5 +1,7 @@
 #include "wizard/pages/background_task.h"
 
+#include <system_error>
+
 #include <QMetaObject>
 
 namespace calvetta::wizard {
@@ -21,20 +23,26 @@ bool BackgroundTask::Start(Work work, std::function<void()> finished)
     m_running = true;
     const unsigned generation = ++m_generation;
     m_runGeneration = generation;
-    m_thread = std::thread([this, work = std::move(work), finished = std::move(finished), generation] {
-        work(m_cancel);
-        QMetaObject::invokeMethod(
-            this,
-            [this, finished, generation] {
-                if (generation != m_generation)
-                    return;
-                m_running = false;
-                Join();
-                if (finished)
-                    finished();
-            },
-            Qt::QueuedConnection);
-    });
+    try {
+        m_thread = std::thread([this, work = std::move(work), finished = std::move(finished), generation] {
+            work(m_cancel);
+            QMetaObject::invokeMethod(
+                this,
+                [this, finished, generation] {
+                    if (generation != m_generation)
+                        return;
+                    m_running = false;
+                    Join();
+                    if (finished)
+                        finished();
+                },
+                Qt::QueuedConnection);
+        });
+    } catch (const std::system_error&) {
+        // The machine gives no more threads: the page says so and goes on without its worker.
+        m_running = false;
+        return false;
+    }
     return true;
 }
 

@@ -24,7 +24,7 @@ public:
 
     // Runs `work` on a thread of its own. `finished` runs afterwards on the window's thread, unless
     // Stop came first. The work must not touch widgets; it reports through Post. One task at a time:
-    // false when one is still running.
+    // false when one is still running, and false when no thread can be had.
     bool Start(Work work, std::function<void()> finished);
     bool Running() const { return m_running; }
     // Asks the work to end (its cancel flag) and waits for it; `finished` and posted steps are dropped.
