@@ -1,5 +1,9 @@
 #include "wizard/pages/new_list_sheet.h"
 
+#include "wizard/pages/list_address_page.h"
+#include "wizard/pages/list_kind_page.h"
+#include "wizard/pages/list_name_page.h"
+
 namespace calvetta::wizard {
 
 // A list that never shows the handling page (it has no incoming server) is written with these.
@@ -15,6 +19,9 @@ NewListSheet::NewListSheet(WizardRun& run, QWidget* parent)
     : WizardSheet(run, Text::NewListSheetTitle, "newListSheet", parent)
 {
     // The name, the address with provider detection, and the kind of list.
+    AddPage(ListNamePage, new Wizard1(run, m_data));
+    AddPage(ListAddressPage, new Wizard2(run, m_data));
+    AddPage(ListKindPage, new Wizard4(run, m_data));
 
     // The mailbox, the handling of its messages, and the outgoing server.
 
