@@ -47,6 +47,17 @@ WizardPage* WizardSheet::Page(int id) const
 
 void WizardSheet::done(int result)
 {
+    // A Finish is the last page's to refuse, before anything is hidden or stopped: a refused one keeps
+    // the sheet open with its entries. The toolkit would ask the page a second time, so an accepted
+    // Finish ends the dialog directly.
+    if (result != Rejected) {
+        if (!validateCurrentPage())
+            return;
+        hide();
+        StopWorkers();
+        QDialog::done(result);
+        return;
+    }
     hide();
     StopWorkers();
     QWizard::done(result);
