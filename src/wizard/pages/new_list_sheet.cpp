@@ -1,8 +1,10 @@
 #include "wizard/pages/new_list_sheet.h"
 
+#include "wizard/pages/custom_fields_page.h"
 #include "wizard/pages/list_address_page.h"
 #include "wizard/pages/list_kind_page.h"
 #include "wizard/pages/list_name_page.h"
+#include "wizard/pages/regular_summary_page.h"
 
 namespace calvetta::wizard {
 
@@ -26,6 +28,8 @@ NewListSheet::NewListSheet(WizardRun& run, QWidget* parent)
     // The mailbox, the handling of its messages, and the outgoing server.
 
     // A regular list: its custom fields and its summary.
+    AddPage(CustomFieldsPage, new Wizard40(run, m_data));
+    AddPage(RegularSummaryPage, new Wizard5(run, m_data));
 
     // A linked list: its source, table, columns and summary.
 }

@@ -4,6 +4,7 @@
 #include "storage/command_file.h"
 #include "storage/program_settings.h"
 #include "storage/recordsets.h"
+#include "widgets/icon_theme.h"
 #include "widgets/language_start.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,7 @@ WizardWorld::WizardWorld(Language language)
     settings.SaveConfig();
     m_texts.Load(run.programFolder + settings.language);
     widgets::UseToolkitLanguage(settings.language);
+    widgets::UseIconTheme();
 }
 
 WizardWorld::~WizardWorld()
