@@ -1,5 +1,9 @@
 #include "wizard/pages/client_sheet.h"
 
+#include "wizard/pages/client_list_page.h"
+#include "wizard/pages/client_options_page.h"
+#include "wizard/pages/client_passwords_page.h"
+
 namespace calvetta::wizard {
 
 ClientSheet::ClientSheet(WizardRun& run, QWidget* parent)
@@ -9,6 +13,9 @@ ClientSheet::ClientSheet(WizardRun& run, QWidget* parent)
     m_draft.sendPassword = passwords.send;
     m_draft.testPassword = passwords.test;
     // The list and the client, the subject passwords, the account's options.
+    AddPage(ClientListPage, new UserAdd1(run, m_draft));
+    AddPage(ClientPasswordsPage, new UserAdd2(run, m_draft));
+    AddPage(ClientOptionsPage, new UserAdd3(run, m_draft));
 }
 
 } // namespace calvetta::wizard

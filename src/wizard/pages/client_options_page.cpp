@@ -1,0 +1,90 @@
+#include "wizard/pages/client_options_page.h"
+
+#include "widgets/fonts.h"
+#include "wizard/pages/client_form.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QWizard>
+
+namespace calvetta::wizard {
+
+namespace {
+
+struct Option
+{
+    Text caption;
+    Text hint;
+    const char* name;
+    bool ClientDraft::*value;
+};
+
+constexpr Option kOptions[] = {
+    {Text::ClientAccountEnabled, Text::ClientEnabledHint, "enabledCheck", &ClientDraft::enabled},
+    {Text::ClientSendConfirmation, Text::ClientSendConfirmationHint, "confirmationCheck",
+     &ClientDraft::sendConfirmation},
+    {Text::ClientSendReport, Text::ClientSendReportHint, "reportCheck", &ClientDraft::sendReport},
+};
+
+} // namespace
+
+UserAdd3::UserAdd3(WizardRun& run, ClientDraft& draft)
+    : WizardPage(run, "clientOptionsPage", Text::ClientOptionsHeading), m_draft(draft), m_status(new QLabel)
+{
+    SetHelp(Text::ClientHelp, Text::ClientHelpAddress);
+    for (const Option& option : kOptions) {
+        auto* check = new QCheckBox(T(option.caption));
+        check->setObjectName(QLatin1String(option.name));
+        check->setFont(widgets::RoleFont(widgets::FontRole::SubHeader));
+        Body()->addWidget(check);
+        QLabel* hint = AddIntro(*Body(), T(option.hint), "optionHint");
+        hint->setContentsMargins(24, 0, 0, 8);
+        connect(check, &QCheckBox::toggled, this,
+                [this, value = option.value](bool on) { m_draft.*value = on; });
+        m_checks.push_back(check);
+    }
+    Body()->addStretch();
+    m_status->setObjectName(QStringLiteral("creationStatus"));
+    m_status->setText(T(Text::ClientCreating));
+    m_status->hide();
+    Body()->addWidget(m_status);
+}
+
+void UserAdd3::Activate()
+{
+    for (std::size_t index = 0; index < m_checks.size(); ++index)
+        m_checks[index]->setChecked(m_draft.*kOptions[index].value);
+}
+
+bool UserAdd3::validatePage()
+{
+    // Finish comes here twice: first to start adding the account, then, once it exists, to close.
+    if (m_created)
+        return true;
+    if (!Busy())
+        StartCreation();
+    return false;
+}
+
+void UserAdd3::StartCreation()
+{
+    SetBusy(true);
+    m_status->show();
+    auto outcome = std::make_shared<CreationOutcome>();
+    Task().Start([outcome, settings = m_run.localSettingsPath, draft = m_draft](
+                     const std::atomic_bool&) { *outcome = FinishClientAccount(settings, draft); },
+                 [this, outcome] {
+                     m_status->hide();
+                     SetBusy(false);
+                     if (!outcome->created()) {
+                         const RefusalMessage message = DescribeRefusal(*outcome, m_run.texts);
+                         m_run.dialogs.ShowError(this, message.caption, message.text);
+                         return;
+                     }
+                     m_created = true;
+                     wizard()->accept();
+                 });
+}
+
+} // namespace calvetta::wizard
