@@ -1,13 +1,13 @@
 #include "wizard/pages/client_list_page.h"
 
-#include "wizard/pages/client_form.h"
+#include "wizard/pages/page_fields.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace calvetta::wizard {
 
@@ -17,19 +17,20 @@ UserAdd1::UserAdd1(WizardRun& run, ClientDraft& draft)
       m_status(new QLabel), m_retry(new QPushButton(T(Text::ClientListsRetry)))
 {
     SetHelp(Text::ClientHelp, Text::ClientHelpAddress);
-    AddIntro(*Body(), T(Text::ClientIntro), "clientIntro");
+    QVBoxLayout* body = Body();
+    body->addWidget(PageText(this, T(Text::ClientIntro)));
+    body->addSpacing(SectionGap(this));
 
     m_listCombo->setObjectName(QStringLiteral("listCombo"));
     m_nameEdit->setObjectName(QStringLiteral("clientNameEdit"));
     m_emailEdit->setObjectName(QStringLiteral("clientEmailEdit"));
     m_descriptionEdit->setObjectName(QStringLiteral("clientDescriptionEdit"));
-    auto* form = NewClientForm(*Body());
-    AddClientField(*form, T(Text::ClientListLabel), m_listCombo, T(Text::ClientListHint));
-    AddClientField(*form, T(Text::ClientNameLabel), m_nameEdit, T(Text::ClientNameHint));
-    AddClientField(*form, T(Text::ClientEmailLabel), m_emailEdit, T(Text::ClientEmailHint));
-    AddClientField(*form, T(Text::ClientDescriptionLabel), m_descriptionEdit, T(Text::ClientDescriptionHint));
-    Body()->addStretch();
-    AddIntro(*Body(), T(Text::ClientListNote), "clientListNote");
+    AddField(body, T(Text::ClientListLabel), m_listCombo,
+             T(Text::ClientListHint) + QLatin1Char(' ') + T(Text::ClientListNote));
+    AddField(body, T(Text::ClientNameLabel), m_nameEdit, T(Text::ClientNameHint));
+    AddField(body, T(Text::ClientEmailLabel), m_emailEdit, T(Text::ClientEmailHint));
+    AddField(body, T(Text::ClientDescriptionLabel), m_descriptionEdit, T(Text::ClientDescriptionHint));
+    body->addStretch();
 
     // Shown only while the lists could not be read.
     auto* trouble = new QHBoxLayout;
@@ -40,7 +41,7 @@ UserAdd1::UserAdd1(WizardRun& run, ClientDraft& draft)
     m_retry->hide();
     trouble->addWidget(m_status, 1);
     trouble->addWidget(m_retry, 0, Qt::AlignTop);
-    Body()->addLayout(trouble);
+    body->addLayout(trouble);
 
     connect(m_listCombo, &QComboBox::currentIndexChanged, this, &UserAdd1::ChooseList);
     connect(m_nameEdit, &QLineEdit::textChanged, this, [this](const QString& text) {

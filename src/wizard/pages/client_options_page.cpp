@@ -1,10 +1,11 @@
 #include "wizard/pages/client_options_page.h"
 
 #include "widgets/fonts.h"
-#include "wizard/pages/client_form.h"
+#include "wizard/pages/page_fields.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QWizard>
 
@@ -38,8 +39,12 @@ UserAdd3::UserAdd3(WizardRun& run, ClientDraft& draft)
         check->setObjectName(QLatin1String(option.name));
         check->setFont(widgets::RoleFont(widgets::FontRole::SubHeader));
         Body()->addWidget(check);
-        QLabel* hint = AddIntro(*Body(), T(option.hint), "optionHint");
-        hint->setContentsMargins(24, 0, 0, 8);
+        QLabel* hint = PageHint(this, T(option.hint));
+        // Under the box's text, not under the box.
+        hint->setIndent(style()->pixelMetric(QStyle::PM_IndicatorWidth) +
+                        style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing));
+        Body()->addWidget(hint);
+        Body()->addSpacing(SectionGap(this) / 2);
         connect(check, &QCheckBox::toggled, this,
                 [this, value = option.value](bool on) { m_draft.*value = on; });
         m_checks.push_back(check);

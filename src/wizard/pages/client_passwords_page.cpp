@@ -1,8 +1,7 @@
 #include "wizard/pages/client_passwords_page.h"
 
-#include "wizard/pages/client_form.h"
+#include "wizard/pages/page_fields.h"
 
-#include <QGridLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -15,9 +14,9 @@ UserAdd2::UserAdd2(WizardRun& run, ClientDraft& draft)
     SetHelp(Text::ClientHelp, Text::ClientHelpAddress);
     m_sendEdit->setObjectName(QStringLiteral("sendPasswordEdit"));
     m_testEdit->setObjectName(QStringLiteral("testPasswordEdit"));
-    auto* form = NewClientForm(*Body());
-    AddClientField(*form, T(Text::SendPasswordLabel), m_sendEdit, T(Text::SendPasswordHint));
-    AddClientField(*form, T(Text::TestPasswordLabel), m_testEdit, T(Text::TestPasswordHint));
+    AddField(Body(), T(Text::SendPasswordLabel), m_sendEdit, T(Text::SendPasswordHint));
+    Body()->addSpacing(SectionGap(this));
+    AddField(Body(), T(Text::TestPasswordLabel), m_testEdit, T(Text::TestPasswordHint));
     Body()->addStretch();
 
     connect(m_sendEdit, &QLineEdit::textChanged, this,

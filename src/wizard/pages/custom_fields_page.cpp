@@ -1,6 +1,7 @@
 #include "wizard/pages/custom_fields_page.h"
 
 #include "widgets/fonts.h"
+#include "wizard/pages/page_fields.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -31,10 +32,8 @@ Wizard40::Wizard40(WizardRun& run, NewListData& data)
 {
     SetHelp(Text::CustomFieldsHelp, Text::CustomFieldsHelpAddress);
 
-    auto* intro = new QLabel(T(Text::CustomFieldsIntro));
-    intro->setObjectName(QStringLiteral("customFieldsIntro"));
-    intro->setWordWrap(true);
-    Body()->addWidget(intro);
+    Body()->addWidget(PageText(this, T(Text::CustomFieldsIntro)));
+    Body()->addSpacing(SectionGap(this) / 2);
 
     auto* grid = new QGridLayout;
     auto* nameLabel = new QLabel(T(Text::FieldNameLabel));

@@ -1,6 +1,7 @@
 #include "wizard/pages/regular_summary_page.h"
 
 #include "wizard/list_creation.h"
+#include "wizard/pages/page_fields.h"
 #include "wizard/pages/whats_next_dialog.h"
 
 #include <QFormLayout>
@@ -72,10 +73,7 @@ Wizard5::Wizard5(WizardRun& run, NewListData& data)
     Body()->addLayout(form);
     Body()->addStretch();
 
-    auto* hint = new QLabel(T(Text::SummaryFinishHint));
-    hint->setObjectName(QStringLiteral("finishHint"));
-    hint->setWordWrap(true);
-    Body()->addWidget(hint);
+    Body()->addWidget(PageText(this, T(Text::SummaryFinishHint)));
     m_status->setObjectName(QStringLiteral("creationStatus"));
     m_status->setText(T(Text::SummaryCreating));
     m_status->hide();
