@@ -26,6 +26,9 @@ WizardSheet::WizardSheet(WizardRun& run, Text title, const char* objectName, QWi
     connect(this, &QWizard::currentIdChanged, this, [this](int id) {
         WizardPage* shown = Page(id);
         setOption(QWizard::HaveHelpButton, shown && shown->HasHelp());
+        // A help button made just now carries the toolkit's caption; the page's own is put on again.
+        if (shown && shown->HasHelp())
+            shown->setButtonText(QWizard::HelpButton, shown->buttonText(QWizard::HelpButton));
         if (shown)
             shown->Activate();
     });

@@ -38,6 +38,8 @@ TEST_P(ListPages, AnyCharacterOfTheNameEnablesNext)
 {
     Show(ListNamePage);
     world.Shoot(sheet, QStringLiteral("list-name"));
+    EXPECT_EQ(sheet.button(QWizard::HelpButton)->text(), world.run.T(Text::ListNameHelp))
+        << "on the first page too";
     EXPECT_FALSE(NextOn());
     Type(sheet, "listNameEdit", QStringLiteral("   "));
     EXPECT_TRUE(NextOn()) << "blanks count";
