@@ -1,6 +1,8 @@
 #include "wizard/pages/new_list_sheet.h"
 
 #include "wizard/pages/custom_fields_page.h"
+#include "wizard/pages/incoming_handling_page.h"
+#include "wizard/pages/incoming_server_page.h"
 #include "wizard/pages/list_address_page.h"
 #include "wizard/pages/list_kind_page.h"
 #include "wizard/pages/list_name_page.h"
@@ -26,6 +28,8 @@ NewListSheet::NewListSheet(WizardRun& run, QWidget* parent)
     AddPage(ListKindPage, new Wizard4(run, m_data));
 
     // The mailbox, the handling of its messages, and the outgoing server.
+    AddPage(IncomingServerPage, new Wizard3(run, m_data));
+    AddPage(IncomingHandlingPage, new Wizard30(run, m_data));
 
     // A regular list: its custom fields and its summary.
     AddPage(CustomFieldsPage, new Wizard40(run, m_data));

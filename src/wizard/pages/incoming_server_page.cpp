@@ -1,0 +1,166 @@
+#include "wizard/pages/incoming_server_page.h"
+
+#include "wizard/mailbox_test.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace calvetta::wizard {
+
+namespace {
+
+// The server types in the order of MailboxType.
+constexpr Text kTypeTexts[] = {Text::MailboxTypePop3, Text::MailboxTypePop3Tls, Text::MailboxTypeImap,
+                               Text::MailboxTypeImapTls, Text::MailboxTypeImapStartTls};
+
+QLineEdit* NamedEdit(QWidget* parent, const char* name)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    return edit;
+}
+
+} // namespace
+
+void StartMailboxTest(WizardPage& page, WizardRun& run, const IncomingServer& mailbox, QLabel& status)
+{
+    auto succeeded = std::make_shared<bool>(false);
+    const bool started = page.Task().Start(
+        [mailbox, succeeded](const std::atomic_bool& cancel) {
+            *succeeded = TestMailboxLogin(mailbox, cancel);
+        },
+        [&page, &run, &status, succeeded] {
+            ShowStatus(status, {});
+            page.SetBusy(false);
+            run.dialogs.ShowInfo(&page, run.T(Text::MailboxTestCaption),
+                                 run.T(*succeeded ? Text::MailboxLoginSucceeded : Text::MailboxLoginFailed));
+        });
+    if (!started)
+        return;
+    ShowStatus(status, run.T(Text::MailboxTestRunning));
+    page.SetBusy(true);
+}
+
+void ShowStatus(QLabel& status, const QString& text)
+{
+    status.setText(text);
+    status.setVisible(!text.isEmpty());
+}
+
+Wizard3::Wizard3(WizardRun& run, NewListData& data)
+    : WizardPage(run, "incomingServerPage", Text::IncomingPageHeading), m_data(data),
+      m_server(NamedEdit(this, "incomingServerEdit")), m_type(new QComboBox(this)),
+      m_port(NamedEdit(this, "incomingPortEdit")), m_user(NamedEdit(this, "incomingUserEdit")),
+      m_password(NamedEdit(this, "incomingPasswordEdit")),
+      m_test(new QPushButton(QIcon::fromTheme(QStringLiteral("network-connect")), T(Text::TestMailboxLogin),
+                             this)),
+      m_status(new QLabel(this))
+{
+    SetHelp(Text::IncomingHelp, Text::IncomingHelpAddress);
+    Build();
+
+    IncomingServer& incoming = m_data.servers.incoming;
+    connect(m_server, &QLineEdit::textEdited, this, [this, &incoming](const QString& text) {
+        incoming.server = text;
+        UpdateButtons();
+    });
+    connect(m_type, &QComboBox::activated, this, &Wizard3::ChooseType);
+    connect(m_port, &QLineEdit::textEdited, this,
+            [&incoming](const QString& text) { incoming.port = text.toInt(); });
+    connect(m_user, &QLineEdit::textEdited, this, [this, &incoming](const QString& text) {
+        incoming.user = text;
+        UpdateButtons();
+    });
+    connect(m_password, &QLineEdit::textEdited, this, [this, &incoming](const QString& text) {
+        incoming.password = text;
+        UpdateButtons();
+    });
+    connect(m_test, &QPushButton::clicked, this,
+            [this] { StartMailboxTest(*this, m_run, m_data.servers.incoming, *m_status); });
+}
+
+void Wizard3::Build()
+{
+    auto* intro = new QLabel(T(Text::IncomingIntro), this);
+    intro->setWordWrap(true);
+    Body()->addWidget(intro);
+    auto* own = new QLabel(T(Text::IncomingOwnMailbox), this);
+    own->setWordWrap(true);
+    Body()->addWidget(own);
+    Body()->addSpacing(8);
+
+    auto* serverLabel = new QLabel(T(Text::IncomingServerLabel), this);
+    serverLabel->setWordWrap(true);
+    serverLabel->setBuddy(m_server);
+    Body()->addWidget(serverLabel);
+    Body()->addWidget(m_server);
+
+    m_type->setObjectName(QStringLiteral("mailboxTypeCombo"));
+    for (const Text type : kTypeTexts)
+        m_type->addItem(T(type));
+    m_port->setValidator(new QIntValidator(0, 65535, m_port));
+    m_password->setEchoMode(QLineEdit::Password);
+
+    auto* form = new QFormLayout;
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    const std::pair<Text, QWidget*> rows[] = {{Text::IncomingTypeLabel, m_type},
+                                              {Text::IncomingPortLabel, m_port},
+                                              {Text::IncomingUserLabel, m_user},
+                                              {Text::IncomingPasswordLabel, m_password}};
+    for (const auto& [label, field] : rows)
+        form->addRow(T(label), field);
+    Body()->addLayout(form);
+
+    auto* testRow = new QHBoxLayout;
+    m_test->setObjectName(QStringLiteral("testLoginButton"));
+    m_status->setObjectName(QStringLiteral("mailboxTestStatus"));
+    testRow->addWidget(m_test);
+    testRow->addWidget(m_status);
+    testRow->addStretch();
+    ShowStatus(*m_status, {});
+    Body()->addLayout(testRow);
+    Body()->addStretch();
+    // The list's own mailbox is never shared with other lists here, so the list row's alias flag stays 0.
+}
+
+void Wizard3::Activate()
+{
+    ShowValues();
+}
+
+void Wizard3::ShowValues()
+{
+    const IncomingServer& incoming = m_data.servers.incoming;
+    m_server->setText(incoming.server);
+    m_type->setCurrentIndex(static_cast<int>(incoming.type));
+    m_port->setText(QString::number(incoming.port));
+    m_user->setText(incoming.user);
+    m_password->setText(incoming.password);
+    UpdateButtons();
+}
+
+// A port typed by hand is kept until the type changes again.
+void Wizard3::ChooseType(int type)
+{
+    IncomingServer& incoming = m_data.servers.incoming;
+    incoming.type = static_cast<MailboxType>(type);
+    incoming.port = DefaultMailboxPort(incoming.type);
+    m_port->setText(QString::number(incoming.port));
+}
+
+bool Wizard3::Complete() const
+{
+    return IncomingPageComplete(m_data.servers.incoming);
+}
+
+int Wizard3::nextId() const
+{
+    return m_data.servers.incoming.server.isEmpty() ? OutgoingServerPage : IncomingHandlingPage;
+}
+
+} // namespace calvetta::wizard
