@@ -6,6 +6,7 @@
 #include "wizard/pages/list_address_page.h"
 #include "wizard/pages/list_kind_page.h"
 #include "wizard/pages/list_name_page.h"
+#include "wizard/pages/outgoing_server_page.h"
 #include "wizard/pages/regular_summary_page.h"
 
 namespace calvetta::wizard {
@@ -30,6 +31,7 @@ NewListSheet::NewListSheet(WizardRun& run, QWidget* parent)
     // The mailbox, the handling of its messages, and the outgoing server.
     AddPage(IncomingServerPage, new Wizard3(run, m_data));
     AddPage(IncomingHandlingPage, new Wizard30(run, m_data));
+    AddPage(OutgoingServerPage, new Wizard3a(run, m_data));
 
     // A regular list: its custom fields and its summary.
     AddPage(CustomFieldsPage, new Wizard40(run, m_data));
