@@ -1,5 +1,7 @@
 #include "wizard/pages/incoming_handling_page.h"
 
+#include "wizard/pages/page_fields.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -13,27 +15,12 @@ namespace {
 // The choices for other messages in the order of storage::OtherMail.
 constexpr Text kOtherMailTexts[] = {Text::OtherMailForward, Text::OtherMailDelete, Text::OtherMailLeave};
 
-QLabel* Note(const QString& wording, QWidget* parent)
-{
-    auto* label = new QLabel(wording, parent);
-    label->setWordWrap(true);
-    return label;
-}
-
-QLineEdit* NamedEdit(QWidget* parent, const char* name)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    return edit;
-}
-
 } // namespace
 
 Wizard30::Wizard30(WizardRun& run, NewListData& data)
     : WizardPage(run, "incomingHandlingPage", Text::HandlingPageHeading), m_data(data),
-      m_process(new QCheckBox(T(Text::ProcessIncomingCheck), this)),
-      m_subscribe(NamedEdit(this, "subscribeKeywordEdit")), m_remove(NamedEdit(this, "removeKeywordEdit")),
-      m_otherMail(new QComboBox(this)), m_forward(NamedEdit(this, "forwardAddressEdit")),
+      m_process(new QCheckBox(T(Text::ProcessIncomingCheck), this)), m_subscribe(new QLineEdit(this)),
+      m_remove(new QLineEdit(this)), m_otherMail(new QComboBox(this)), m_forward(new QLineEdit(this)),
       m_form(new QFormLayout)
 {
     SetHelp(Text::HandlingHelp, Text::HandlingHelpAddress);
@@ -63,22 +50,27 @@ Wizard30::Wizard30(WizardRun& run, NewListData& data)
 
 void Wizard30::Build()
 {
-    Body()->addWidget(Note(T(Text::HandlingIntro), this));
-    m_process->setObjectName(QStringLiteral("processIncomingCheck"));
+    Body()->addWidget(PageText(this, T(Text::HandlingIntro)));
+    const std::pair<QWidget*, const char*> names[] = {{m_process, "processIncomingCheck"},
+                                                      {m_subscribe, "subscribeKeywordEdit"},
+                                                      {m_remove, "removeKeywordEdit"},
+                                                      {m_otherMail, "otherMailCombo"},
+                                                      {m_forward, "forwardAddressEdit"}};
+    for (const auto& [widget, name] : names)
+        widget->setObjectName(QLatin1String(name));
     Body()->addWidget(m_process);
-    Body()->addSpacing(8);
+    Body()->addSpacing(SectionGap(this));
 
     // One form, so that every label lines up; the rows of the two mailbox kinds are shown by turns.
     m_form->setRowWrapPolicy(QFormLayout::WrapLongRows);
-    m_form->addRow(Note(T(Text::KeywordsIntro), this));
+    m_form->addRow(PageText(this, T(Text::KeywordsIntro)));
     m_form->addRow(T(Text::SubscribeKeywordLabel), m_subscribe);
     m_form->addRow(T(Text::RemoveKeywordLabel), m_remove);
 
-    m_otherMail->setObjectName(QStringLiteral("otherMailCombo"));
     for (const Text choice : kOtherMailTexts)
         m_otherMail->addItem(T(choice));
-    QLabel* otherMailIntro = Note(T(Text::OtherMailIntro), this);
-    m_form->addItem(new QSpacerItem(0, 8));
+    QLabel* otherMailIntro = PageText(this, T(Text::OtherMailIntro));
+    m_form->addItem(new QSpacerItem(0, SectionGap(this)));
     m_form->addRow(otherMailIntro);
     m_form->addRow(T(Text::OtherMailLabel), m_otherMail);
     m_form->addRow(T(Text::ForwardAddressLabel), m_forward);
@@ -87,7 +79,7 @@ void Wizard30::Build()
     const std::pair<Text, const char*> notes[] = {{Text::ImapNoteFolder, "imapFolderNote"},
                                                   {Text::ImapNoteOtherMail, "imapOtherMailNote"}};
     for (const auto& [text, name] : notes) {
-        QLabel* note = Note(T(text), this);
+        QLabel* note = PageText(this, T(text));
         note->setObjectName(QLatin1String(name));
         m_form->addRow(note);
         m_imapRows.push_back(note);

@@ -1,6 +1,7 @@
 #include "wizard/pages/incoming_server_page.h"
 
 #include "wizard/mailbox_test.h"
+#include "wizard/pages/page_fields.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -18,13 +19,6 @@ namespace {
 constexpr Text kTypeTexts[] = {Text::MailboxTypePop3, Text::MailboxTypePop3Tls, Text::MailboxTypeImap,
                                Text::MailboxTypeImapTls, Text::MailboxTypeImapStartTls};
 
-QLineEdit* NamedEdit(QWidget* parent, const char* name)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    return edit;
-}
-
 } // namespace
 
 void StartMailboxTest(WizardPage& page, WizardRun& run, const IncomingServer& mailbox, QLabel& status)
@@ -40,8 +34,10 @@ void StartMailboxTest(WizardPage& page, WizardRun& run, const IncomingServer& ma
             run.dialogs.ShowInfo(&page, run.T(Text::MailboxTestCaption),
                                  run.T(*succeeded ? Text::MailboxLoginSucceeded : Text::MailboxLoginFailed));
         });
-    if (!started)
+    if (!started) {
+        page.TellNoWorker(run.T(Text::MailboxTestCaption));
         return;
+    }
     ShowStatus(status, run.T(Text::MailboxTestRunning));
     page.SetBusy(true);
 }
@@ -54,9 +50,8 @@ void ShowStatus(QLabel& status, const QString& text)
 
 Wizard3::Wizard3(WizardRun& run, NewListData& data)
     : WizardPage(run, "incomingServerPage", Text::IncomingPageHeading), m_data(data),
-      m_server(NamedEdit(this, "incomingServerEdit")), m_type(new QComboBox(this)),
-      m_port(NamedEdit(this, "incomingPortEdit")), m_user(NamedEdit(this, "incomingUserEdit")),
-      m_password(NamedEdit(this, "incomingPasswordEdit")),
+      m_server(new QLineEdit(this)), m_type(new QComboBox(this)), m_port(new QLineEdit(this)),
+      m_user(new QLineEdit(this)), m_password(new QLineEdit(this)),
       m_test(new QPushButton(QIcon::fromTheme(QStringLiteral("network-connect")), T(Text::TestMailboxLogin),
                              this)),
       m_status(new QLabel(this))
@@ -86,21 +81,18 @@ Wizard3::Wizard3(WizardRun& run, NewListData& data)
 
 void Wizard3::Build()
 {
-    auto* intro = new QLabel(T(Text::IncomingIntro), this);
-    intro->setWordWrap(true);
-    Body()->addWidget(intro);
-    auto* own = new QLabel(T(Text::IncomingOwnMailbox), this);
-    own->setWordWrap(true);
-    Body()->addWidget(own);
-    Body()->addSpacing(8);
+    const std::pair<QWidget*, const char*> names[] = {
+        {m_server, "incomingServerEdit"}, {m_type, "mailboxTypeCombo"},         {m_port, "incomingPortEdit"},
+        {m_user, "incomingUserEdit"},     {m_password, "incomingPasswordEdit"}, {m_test, "testLoginButton"},
+        {m_status, "mailboxTestStatus"}};
+    for (const auto& [widget, name] : names)
+        widget->setObjectName(QLatin1String(name));
 
-    auto* serverLabel = new QLabel(T(Text::IncomingServerLabel), this);
-    serverLabel->setWordWrap(true);
-    serverLabel->setBuddy(m_server);
-    Body()->addWidget(serverLabel);
-    Body()->addWidget(m_server);
+    Body()->addWidget(PageText(this, T(Text::IncomingIntro)));
+    Body()->addWidget(PageText(this, T(Text::IncomingOwnMailbox)));
+    Body()->addSpacing(SectionGap(this));
+    AddField(Body(), T(Text::IncomingServerLabel), m_server);
 
-    m_type->setObjectName(QStringLiteral("mailboxTypeCombo"));
     for (const Text type : kTypeTexts)
         m_type->addItem(T(type));
     m_port->setValidator(new QIntValidator(0, 65535, m_port));
@@ -117,8 +109,6 @@ void Wizard3::Build()
     Body()->addLayout(form);
 
     auto* testRow = new QHBoxLayout;
-    m_test->setObjectName(QStringLiteral("testLoginButton"));
-    m_status->setObjectName(QStringLiteral("mailboxTestStatus"));
     testRow->addWidget(m_test);
     testRow->addWidget(m_status);
     testRow->addStretch();

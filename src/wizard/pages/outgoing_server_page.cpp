@@ -2,6 +2,7 @@
 
 #include "widgets/fonts.h"
 #include "wizard/pages/incoming_server_page.h"
+#include "wizard/pages/page_fields.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,13 +28,6 @@ constexpr Text kModeTexts[] = {Text::SmtpModeLogin, Text::SmtpModePopBeforeSmtp,
 // Lines of the log that stay in view; the newest always among them.
 constexpr int kLogLinesShown = 6;
 
-QLineEdit* NamedEdit(QWidget* parent, const char* name)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    return edit;
-}
-
 QString AskForFolder(QWidget* owner, const QString& title)
 {
     return QFileDialog::getExistingDirectory(owner, title, {}, QFileDialog::ShowDirsOnly);
@@ -44,9 +38,9 @@ QString AskForFolder(QWidget* owner, const QString& title)
 Wizard3a::Wizard3a(WizardRun& run, NewListData& data)
     : WizardPage(run, "outgoingServerPage", Text::OutgoingPageHeading), chooseFolder(AskForFolder),
       m_data(data), m_mode(new QComboBox(this)), m_serverLabel(new QLabel(this)),
-      m_server(NamedEdit(this, "outgoingServerEdit")), m_port(NamedEdit(this, "outgoingPortEdit")),
-      m_same(new QCheckBox(T(Text::SameCredentials), this)), m_user(NamedEdit(this, "outgoingUserEdit")),
-      m_password(NamedEdit(this, "outgoingPasswordEdit")),
+      m_server(new QLineEdit(this)), m_port(new QLineEdit(this)),
+      m_same(new QCheckBox(T(Text::SameCredentials), this)), m_user(new QLineEdit(this)),
+      m_password(new QLineEdit(this)),
       m_test(
           new QPushButton(QIcon::fromTheme(QStringLiteral("network-connect")), T(Text::TestSmtpLogin), this)),
       m_status(new QLabel(this)), m_log(new QListWidget(this))
@@ -78,16 +72,20 @@ Wizard3a::Wizard3a(WizardRun& run, NewListData& data)
 
 void Wizard3a::Build()
 {
-    auto* intro = new QLabel(T(Text::OutgoingIntro), this);
-    intro->setWordWrap(true);
-    Body()->addWidget(intro);
+    const std::pair<QWidget*, const char*> names[] = {
+        {m_mode, "smtpModeCombo"},    {m_server, "outgoingServerEdit"},
+        {m_port, "outgoingPortEdit"}, {m_same, "sameCredentialsCheck"},
+        {m_user, "outgoingUserEdit"}, {m_password, "outgoingPasswordEdit"},
+        {m_test, "testSmtpButton"},   {m_status, "probeStatus"},
+        {m_log, "probeLog"}};
+    for (const auto& [widget, name] : names)
+        widget->setObjectName(QLatin1String(name));
 
-    m_mode->setObjectName(QStringLiteral("smtpModeCombo"));
+    Body()->addWidget(PageText(this, T(Text::OutgoingIntro)));
     for (const Text mode : kModeTexts)
         m_mode->addItem(T(mode));
     m_serverLabel->setBuddy(m_server);
     m_port->setValidator(new QIntValidator(0, 65535, m_port));
-    m_same->setObjectName(QStringLiteral("sameCredentialsCheck"));
     m_password->setEchoMode(QLineEdit::Password);
 
     auto* form = new QFormLayout;
@@ -101,8 +99,6 @@ void Wizard3a::Build()
     Body()->addLayout(form);
 
     auto* testRow = new QHBoxLayout;
-    m_test->setObjectName(QStringLiteral("testSmtpButton"));
-    m_status->setObjectName(QStringLiteral("probeStatus"));
     testRow->addWidget(m_test);
     testRow->addWidget(m_status);
     testRow->addStretch();
@@ -112,7 +108,6 @@ void Wizard3a::Build()
     auto* logLabel = new QLabel(T(Text::ProbeLogLabel), this);
     logLabel->setBuddy(m_log);
     Body()->addWidget(logLabel);
-    m_log->setObjectName(QStringLiteral("probeLog"));
     m_log->setSelectionMode(QAbstractItemView::NoSelection);
     m_log->setFont(widgets::RoleFont(widgets::FontRole::Log));
     m_log->setMinimumHeight(m_log->fontMetrics().lineSpacing() * kLogLinesShown + 2 * m_log->frameWidth());
@@ -216,8 +211,10 @@ void Wizard3a::StartProbe()
             SetBusy(false);
             ShowValues();
         });
-    if (!started)
+    if (!started) {
+        TellNoWorker(QStringLiteral("Test SMTP Login"));
         return;
+    }
     m_log->clear();
     ShowStatus(*m_status, T(Text::ProbeRunning));
     SetBusy(true);

@@ -33,6 +33,11 @@ void WizardPage::SetBusy(bool busy)
     UpdateButtons();
 }
 
+void WizardPage::TellNoWorker(const QString& caption)
+{
+    m_run.dialogs.ShowError(this, caption, QStringLiteral("Process could not be started!"));
+}
+
 void WizardPage::UpdateButtons()
 {
     Q_EMIT completeChanged();

@@ -44,6 +44,8 @@ public:
     bool Busy() const { return m_busy; }
     // The page's one worker; the sheet stops it when it closes.
     BackgroundTask& Task() { return m_task; }
+    // Tells the user that the worker could not be started (the machine gave no thread).
+    void TellNoWorker(const QString& caption);
 
 protected:
     const QString& T(Text text) const { return m_run.texts[text]; }
