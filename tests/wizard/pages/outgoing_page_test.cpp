@@ -34,7 +34,7 @@ protected:
     }
     bool WaitForLog(const QString& start)
     {
-        return QTest::qWaitFor([&] { return !Log().filter(start).isEmpty(); }, 60'000);
+        return WaitFor([&] { return !Log().filter(start).isEmpty(); });
     }
 
     DovecotServer& dovecot = DovecotServer::Shared().Trusted();

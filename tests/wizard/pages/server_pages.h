@@ -5,6 +5,7 @@
 
 #include "support/qt_print.h"
 #include "wizard/pages/new_list_sheet.h"
+#include "wizard/pages/page_answers.h"
 #include "wizard/pages/wizard_world.h"
 
 #include <gtest/gtest.h>
@@ -47,16 +48,16 @@ protected:
     bool NextEnabled() { return sheet.button(QWizard::NextButton)->isEnabled(); }
     wizard::WizardPage& Current() { return *sheet.Page(sheet.currentId()); }
 
-    // Waits for the current page's worker to end (the bound only keeps a broken test from hanging).
+    // Waits for the current page's worker to end.
     bool WaitUntilIdle()
     {
-        return QTest::qWaitFor([this] { return !Current().Busy(); }, 60'000);
+        return WaitFor([this] { return !Current().Busy(); });
     }
     // Waits for the next box and returns its text.
     QString WaitForBox()
     {
         const size_t before = world.dialogs.shown.size();
-        if (!QTest::qWaitFor([&] { return world.dialogs.shown.size() > before; }, 60'000))
+        if (!WaitFor([&] { return world.dialogs.shown.size() > before; }))
             return QStringLiteral("(no box)");
         return world.dialogs.shown.back().text;
     }
