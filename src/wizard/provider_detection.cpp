@@ -251,11 +251,6 @@ void ApplyDetection(const DetectedServers& detected, WizardContext& context)
     context.outgoing.port = detected.outgoingPort;
 }
 
-DetectionSummary SummariseDetection(const DetectedServers& detected, const WizardContext& context)
-{
-    return SummariseDetection(detected, context, storage::LanguageStrings());
-}
-
 DetectionSummary SummariseDetection(const DetectedServers& detected, const WizardContext& context,
                                     const storage::LanguageTexts& texts)
 {

@@ -93,8 +93,7 @@ struct DetectionSummary
     QString incoming, outgoing;
     bool staysOnPage = false; // webmail: the user must give another address
 };
-DetectionSummary SummariseDetection(const DetectedServers& detected, const WizardContext& context);
-// The same in the words of `texts`, for a window that was handed its language table.
+// In the words of `texts`.
 DetectionSummary SummariseDetection(const DetectedServers& detected, const WizardContext& context,
                                     const storage::LanguageTexts& texts);
 

@@ -124,6 +124,7 @@ QString MaskedPasswordLine(const QString& password)
 }
 
 std::optional<ProbeOutcome> ProbeSmtp(const OutgoingServer& outgoing, const IncomingServer& mailbox,
+                                      const storage::LanguageTexts& texts,
                                       const std::function<void(const QString&)>& log,
                                       const std::atomic_bool& cancel, const ProbePorts& ports)
 {
@@ -134,7 +135,6 @@ std::optional<ProbeOutcome> ProbeSmtp(const OutgoingServer& outgoing, const Inco
     log(MaskedPasswordLine(password));
     log(QStringLiteral(" "));
 
-    const storage::LanguageTexts& texts = storage::LanguageStrings();
     WizardMailer mailer;
     for (const ProbeStep& step : kSteps) {
         if (cancel)

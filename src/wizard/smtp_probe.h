@@ -2,6 +2,7 @@
 // stopped at the first that works, each step logged for the page's log list.
 #pragma once
 
+#include "storage/language.h"
 #include "wizard/wizard_context.h"
 
 #include <atomic>
@@ -45,6 +46,7 @@ struct ProbeOutcome
 // working mode and port come back; nullopt when every step failed or the probe was cancelled.
 // `cancel` is looked at before each step, so a probe ends at most one step's time-outs after it is set.
 std::optional<ProbeOutcome> ProbeSmtp(const OutgoingServer& outgoing, const IncomingServer& mailbox,
+                                      const storage::LanguageTexts& texts,
                                       const std::function<void(const QString&)>& log,
                                       const std::atomic_bool& cancel, const ProbePorts& ports = {});
 

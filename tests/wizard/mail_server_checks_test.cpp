@@ -116,7 +116,7 @@ ProbeRun Probe(const OutgoingServer& outgoing, const IncomingServer& mailbox, co
 {
     ProbeRun run;
     run.outcome = ProbeSmtp(
-        outgoing, mailbox,
+        outgoing, mailbox, storage::LanguageStrings(),
         [&](const QString& line) {
             run.log << line;
             if (watch)

@@ -89,7 +89,7 @@ TEST_F(ProviderDetectionTest, WebmailEmptiesBothServersAndKeepsThePage)
     EXPECT_TRUE(resolver.asked.isEmpty());
     EXPECT_TRUE(IsWebmailAddress(QStringLiteral("someone@Outlook.com")));
 
-    const DetectionSummary summary = SummariseDetection(detected, context);
+    const DetectionSummary summary = SummariseDetection(detected, context, storage::LanguageStrings());
     EXPECT_TRUE(summary.staysOnPage);
     EXPECT_EQ(summary.incoming, storage::LanguageStrings()[Text::AutodetectWebmail]);
     EXPECT_EQ(summary.outgoing, summary.incoming);
@@ -132,7 +132,7 @@ TEST_F(ProviderDetectionTest, AResolverThatAnswersEveryNameFindsNothing)
     EXPECT_TRUE(context.outgoing.server.isEmpty());
     EXPECT_TRUE(detector.WildcardAnswers().contains(QStringLiteral("198.51.100.7")));
 
-    const DetectionSummary summary = SummariseDetection(detected, context);
+    const DetectionSummary summary = SummariseDetection(detected, context, storage::LanguageStrings());
     EXPECT_FALSE(summary.staysOnPage);
     EXPECT_EQ(summary.incoming, storage::LanguageStrings()[Text::AutodetectNoIncoming]);
     EXPECT_EQ(summary.outgoing, storage::LanguageStrings()[Text::AutodetectNoOutgoing]);

@@ -21,9 +21,8 @@ using namespace std::chrono_literals;
 constexpr auto kProgressStep = 200ms;
 constexpr int kProgressSteps = 25; // the bar starts again from nothing after these
 
-// Fixed texts of the one failure that no language text covers.
+// The caption of the one failure that no language text covers.
 const QString kNoWorkerCaption = QStringLiteral("Test SMTP Login");
-const QString kNoWorkerText = QStringLiteral("Process could not be started!");
 
 } // namespace
 
@@ -97,7 +96,7 @@ bool Wizard2::validatePage()
     if (std::exchange(m_detectionShown, false) || !m_data.autodetect)
         return true;
     if (!StartDetection()) {
-        m_run.dialogs.ShowError(this, kNoWorkerCaption, kNoWorkerText);
+        TellNoWorker(kNoWorkerCaption);
         return true;
     }
     return false;

@@ -198,7 +198,7 @@ void Wizard3a::StartProbe()
         [this, outgoing = m_data.servers.outgoing, mailbox = m_data.servers.incoming, ports = probePorts,
          outcome](const std::atomic_bool& cancel) {
             *outcome = ProbeSmtp(
-                outgoing, mailbox,
+                outgoing, mailbox, m_run.texts,
                 [this](const QString& line) { Task().Post([this, line] { AddLogLine(line); }); }, cancel,
                 ports);
         },

@@ -148,9 +148,13 @@ TEST_F(WizardStart, TheRealProgramEndsWith255AfterItsBox)
         30'000))
         << "the data folder box";
     EXPECT_EQ(program.state(), QProcess::Running) << "the program waits for the box";
-    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), boxes.front(), QStringLiteral("key"),
-             QStringLiteral("Return")});
-    ASSERT_TRUE(program.waitForFinished(20'000));
+    // On a busy machine the box may take the key before it has the focus: press again until it goes.
+    for (int press = 0; press < 10 && program.state() == QProcess::Running; ++press) {
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), boxes.front(),
+                 QStringLiteral("key"), QStringLiteral("Return")});
+        program.waitForFinished(2'000);
+    }
+    ASSERT_EQ(program.state(), QProcess::NotRunning);
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 255);
 }
