@@ -3,6 +3,7 @@
 // no longer than its connection. What cannot be read is said plainly, without the password.
 #include "platform/database/connection.h"
 #include "support/access_file_writer.h"
+#include "support/shipped_access_file.h"
 #include "support/temp_folder.h"
 
 #include <cstdio>
@@ -153,6 +154,21 @@ TEST_F(AccessFileTest, AMissingDriverIsNamed)
             std::exit(TemporaryFiles().isEmpty() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "read through the MDBTools ODBC driver, which is not installed");
+}
+
+// A file from the field holds numbers too, which the driver hands over only at their own width.
+TEST(ShippedAccessFile, ItsNumbersAndTextsAreRead)
+{
+    TempFolder folder;
+    const QString path = folder.Path(QStringLiteral("Developers.MDB"));
+    ASSERT_NO_FATAL_FAILURE(testing::CopyShippedAccessFile(path));
+    const auto source =
+        Connection::OpenLinked(QStringLiteral("DRIVER={MDBTools};DBQ=") + path, QStringLiteral("FPdev"));
+    const auto rows = source->QueryAll(QStringLiteral("SELECT * FROM \"FPdev\" ORDER BY \"id\""));
+    ASSERT_EQ(rows.size(), 8u);
+    EXPECT_EQ(ToText(rows[0][0]), QStringLiteral("1"));
+    EXPECT_EQ(ToText(rows[0][1]), QStringLiteral("Michael Van Canneyt"));
+    EXPECT_EQ(ToText(rows[7][0]), QStringLiteral("8"));
 }
 
 } // namespace

@@ -309,6 +309,9 @@ private:
         case SQL_TINYINT:
         case SQL_SMALLINT:
         case SQL_INTEGER:
+            // Read as what they are: the MDBTools driver refuses to widen an Access number to 64 bits,
+            // and says nothing of why.
+            return ReadFixed<SQLINTEGER>(column, SQL_C_SLONG, sql, [](SQLINTEGER n) { return qint64(n); });
         case SQL_BIGINT:
             return ReadFixed<SQLBIGINT>(column, SQL_C_SBIGINT, sql, [](SQLBIGINT n) { return qint64(n); });
         case SQL_REAL:
