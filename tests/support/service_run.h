@@ -1,11 +1,11 @@
-// The real service for window tests: tavosvc run in the foreground on a GuiWorld's data folder, stopped when
-// the test ends however it ends, and a list whose SMTP server is a test's smtp-sink, with a mailing to its
-// members that falls due at once.
+// The real service for the tests that click through windows: tavosvc run in the foreground on a test's
+// own installation, stopped when the test ends however it ends, and a mailing to a list's members that
+// falls due at once.
 #pragma once
 
-#include "gui/gui_world.h"
 #include "platform/clock.h"
-#include "storage/member_table.h"
+#include "platform/paths.h"
+#include "storage/program_settings.h"
 #include "storage/scheduled_mailing.h"
 
 #include <csignal>
@@ -36,11 +36,18 @@ inline bool WaitUntil(const std::function<bool()>& condition)
 class ServiceRun
 {
 public:
-    // The service finds the data folder and the database through the per-machine settings.
-    explicit ServiceRun(GuiWorld& world)
+    // The service finds its data folder and database through the per-machine settings, which it looks
+    // for in the documents folder of the environment. Both must be the test's own: a service started on
+    // anything else would mail the lists of whoever runs the tests.
+    ServiceRun(const QString& localSettingsPath, const QString& dataFolder)
     {
-        QDir().mkpath(QFileInfo(world.state->settings.localSettingsPath).absolutePath());
-        world.state->settings.SaveConfig();
+        EXPECT_EQ(QFileInfo(LocalSettingsPath()).absoluteFilePath(),
+                  QFileInfo(localSettingsPath).absoluteFilePath())
+            << "the service would read another local9.brenik";
+        storage::ProgramSettings settings(localSettingsPath);
+        settings.LoadConfig();
+        EXPECT_EQ(QDir(settings.dataFolder).absolutePath(), QDir(dataFolder).absolutePath())
+            << "local9.brenik names another data folder";
     }
 
     // Stops the service as its stop command does (SIGUSR1), and kills it when it does not end in time.
@@ -75,46 +82,16 @@ private:
     QProcess m_process;
 };
 
-// The list that a sink mailing goes to: "L1", its mail sent through the sink on `sinkPort`.
-struct SinkMailing
+// Schedules a mailing of `message` to every member of the list `listId` that is due already, its
+// recipient line `recipient`; returns its task id.
+inline QString ScheduleDueMailing(db::Connection& database, const QString& dataFolder, const QString& listId,
+                                  const QString& subject, const QByteArray& message,
+                                  const QString& recipient = QStringLiteral("[EMAIL]"))
 {
-    QString listName = QStringLiteral("Jazz");
-    QString subject = QStringLiteral("Autumn at the club");
-    int members = 6;
-};
-
-// Stores the list with its members m0@example.org, m1@... and schedules a mailing to all of them that is
-// due already; returns its task id.
-inline QString ScheduleSinkMailing(GuiWorld& world, quint16 sinkPort, const SinkMailing& mailing)
-{
-    db::Connection& database = world.database();
-    storage::ALISTDB lists(database);
-    EXPECT_TRUE(lists.OpenTable());
-    lists.AddNew();
-    lists.LISTID = QStringLiteral("L1");
-    lists.LISTNAME = mailing.listName;
-    lists.LISTEMAIL = QStringLiteral("jazz@example.org");
-    lists.LISTACTIVE = 1;
-    lists.DBTABLE = QStringLiteral("TAVO_L1");
-    lists.SMTPSERVER = QStringLiteral("127.0.0.1");
-    lists.SMTPPORT = sinkPort;
-    lists.SMTPTIMEOUT = kServicePatienceMs / 1000;
-    EXPECT_TRUE(lists.Update());
-    EXPECT_TRUE(storage::Database::CreateTable(database, QStringLiteral("TAVO_L1")));
-    storage::Database members(database);
-    members.setTableName(QStringLiteral("TAVO_L1"));
-    EXPECT_TRUE(members.Open());
-    for (int i = 0; i < mailing.members; ++i) {
-        members.AddNew();
-        members.TAVO_EMAIL = QStringLiteral("m%1@example.org").arg(i);
-        EXPECT_TRUE(members.Update());
-    }
-    storage::TaskRow task = storage::NewMailingTask(QStringLiteral("L1"), Clock::NowSeconds() - 60);
-    task.SUBJECT = mailing.subject;
-    task.RECIPIENT = QStringLiteral("[EMAIL]");
-    EXPECT_EQ(storage::ScheduleMailing(database, world.Data(), task,
-                                       "From: jazz@example.org\r\nSubject: Autumn\r\n\r\nHello!\r\n"),
-              QString());
+    storage::TaskRow task = storage::NewMailingTask(listId, Clock::NowSeconds() - 60);
+    task.SUBJECT = subject;
+    task.RECIPIENT = recipient;
+    EXPECT_EQ(storage::ScheduleMailing(database, dataFolder, task, message), QString());
     return task.TASKID;
 }
 

@@ -78,7 +78,7 @@ protected:
     QString taskId = ScheduleSinkMailing(world, sink.port(), mailing);
     std::unique_ptr<gui::MainWindow> window = std::make_unique<gui::MainWindow>(*world.state, gui::MakeTabs);
     // Declared last, so that the service is stopped first, whatever the test did.
-    ServiceRun service{world};
+    ServiceRun service{world.state->settings.localSettingsPath, world.Data()};
 };
 
 TEST_P(MailingProgress, ShowsWhileTheServiceSendsAndEndsAsAReport)

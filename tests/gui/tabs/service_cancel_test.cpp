@@ -24,7 +24,7 @@ protected:
     // Each message takes the sink two seconds to answer: the mailing runs for a while.
     SmtpSink sink{2};
     QString taskId;
-    ServiceRun service{world};
+    ServiceRun service{world.state->settings.localSettingsPath, world.Data()};
 };
 
 TEST_F(ServiceCancelTest, CancelOfTheMailingBeingSentGoesThroughTheService)
