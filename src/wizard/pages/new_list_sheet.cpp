@@ -1,13 +1,18 @@
 #include "wizard/pages/new_list_sheet.h"
 
 #include "wizard/pages/custom_fields_page.h"
+#include "wizard/pages/data_source_page.h"
+#include "wizard/pages/email_column_page.h"
+#include "wizard/pages/further_columns_page.h"
 #include "wizard/pages/incoming_handling_page.h"
 #include "wizard/pages/incoming_server_page.h"
+#include "wizard/pages/linked_summary_page.h"
 #include "wizard/pages/list_address_page.h"
 #include "wizard/pages/list_kind_page.h"
 #include "wizard/pages/list_name_page.h"
 #include "wizard/pages/outgoing_server_page.h"
 #include "wizard/pages/regular_summary_page.h"
+#include "wizard/pages/source_table_page.h"
 
 namespace calvetta::wizard {
 
@@ -38,6 +43,11 @@ NewListSheet::NewListSheet(WizardRun& run, QWidget* parent)
     AddPage(RegularSummaryPage, new Wizard5(run, m_data));
 
     // A linked list: its source, table, columns and summary.
+    AddPage(DataSourcePage, new Wizard6(run, m_data));
+    AddPage(SourceTablePage, new Wizard7(run, m_data));
+    AddPage(EmailColumnPage, new Wizard8(run, m_data));
+    AddPage(FurtherColumnsPage, new Wizard10(run, m_data));
+    AddPage(LinkedSummaryPage, new Wizard11(run, m_data));
 }
 
 } // namespace calvetta::wizard

@@ -1,0 +1,53 @@
+// A page's work that may wait on a database: a driver waits on the network for as long as its server
+// takes to answer, so reading an outside source, or creating the list, runs on the page's worker while
+// the page says what it is doing and keeps Back and Next off. The page hears of the outcome on the
+// window's thread, or not at all when the sheet closed meanwhile.
+#pragma once
+
+#include "platform/database/connection.h"
+#include "wizard/pages/wizard_page.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QLabel>
+
+namespace calvetta::wizard {
+
+template <class Result> struct WorkerResult
+{
+    std::optional<Result> value; // empty when the database refused
+    QString error;               // the driver's words, the password masked
+};
+
+// Runs `read` on the page's worker with `status` showing `doing` meanwhile, then hands its outcome to
+// `done`; a db::DatabaseError that `read` throws becomes the outcome's error. False when the page's
+// worker is still busy.
+template <class Result>
+bool RunOnWorker(WizardPage& page, QLabel& status, const QString& doing, std::function<Result()> read,
+                 std::function<void(const WorkerResult<Result>&)> done)
+{
+    auto outcome = std::make_shared<WorkerResult<Result>>();
+    const bool started = page.Task().Start(
+        [read = std::move(read), outcome](const std::atomic_bool&) {
+            try {
+                outcome->value = read();
+            } catch (const db::DatabaseError& error) {
+                outcome->error = error.message();
+            }
+        },
+        [&page, &status, outcome, done = std::move(done)] {
+            status.hide();
+            page.SetBusy(false);
+            done(*outcome);
+        });
+    if (started) {
+        status.setText(doing);
+        status.show();
+        page.SetBusy(true);
+    }
+    return started;
+}
+
+} // namespace calvetta::wizard
