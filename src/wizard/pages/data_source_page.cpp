@@ -31,7 +31,7 @@ struct KindRow
 constexpr KindRow kKindRows[] = {
     {SourceKind::AccessFile, Text::SourceKindAccess, "application-vnd.ms-access"},
     {SourceKind::ExcelFile, Text::SourceKindExcel, "x-office-spreadsheet"},
-    {SourceKind::OdbcSource, Text::SourceKindOdbc, "network-server-database"},
+    {SourceKind::OdbcSource, Text::SourceKindOdbc, "network-server"},
 };
 
 const QString kAccessFilter = QStringLiteral("MS Access (*.mdb *.accdb)");

@@ -1,5 +1,6 @@
 #include "wizard/pages/linked_summary_page.h"
 
+#include "platform/database/connect_string.h"
 #include "widgets/fonts.h"
 #include "wizard/list_creation.h"
 #include "wizard/pages/page_worker.h"
@@ -65,7 +66,8 @@ void Wizard11::Activate()
 {
     m_name->setText(m_data.draft.name);
     m_description->setText(m_data.draft.description);
-    m_source->setPlainText(m_data.draft.sourcePath);
+    // A connect string may carry a password, which a summary has no need to show.
+    m_source->setPlainText(db::MaskPassword(m_data.draft.sourcePath));
     m_table->setText(m_data.draft.table);
 }
 

@@ -152,7 +152,8 @@ void ClickToFinish(LinkedSheet& linked, WizardWorld& world, const QString& table
     Next(sheet);
 
     ASSERT_TRUE(linked.WaitFor(wizard::LinkedSummaryPage));
-    EXPECT_EQ(Find<QPlainTextEdit>(sheet, "summarySourceEdit").toPlainText(), expectedSource);
+    EXPECT_EQ(Find<QPlainTextEdit>(sheet, "summarySourceEdit").toPlainText(), expectedSource)
+        << "the password masked";
     EXPECT_EQ(Find<QLineEdit>(sheet, "summaryTableEdit").text(), table);
     world.Shoot(sheet, QStringLiteral("summary"));
     Finish(sheet);
@@ -202,7 +203,7 @@ TEST_P(LinkedListTest, ClickedThroughToFinishThenEveryMemberIsMailedWithTheChose
     Next(sheet);
 
     // The columns in the available list are sorted: E Mail, First Name, Town.
-    ClickToFinish(linked, world, kTable, 0, {1, 2}, outside.connectString);
+    ClickToFinish(linked, world, kTable, 0, {1, 2}, db::MaskPassword(outside.connectString));
 
     const QString listId = linked.data().createdListId;
     storage::CListChain lists;
