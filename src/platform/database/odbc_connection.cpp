@@ -5,6 +5,7 @@
 #include "platform/database/connect_string.h"
 #include "platform/database/odbc_catalog.h"
 
+#include <optional>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -309,8 +310,11 @@ private:
         case SQL_TINYINT:
         case SQL_SMALLINT:
         case SQL_INTEGER:
-            // Read as what they are: the MDBTools driver refuses to widen an Access number to 64 bits,
-            // and says nothing of why.
+            // Some drivers keep 64-bit values in a column they call INTEGER, so the value is asked for
+            // wide first. The MDBTools driver refuses to widen an Access number, saying nothing of why,
+            // and hands it over at its own width.
+            if (std::optional<QVariant> wide = TryReadWhole(column))
+                return *wide;
             return ReadFixed<SQLINTEGER>(column, SQL_C_SLONG, sql, [](SQLINTEGER n) { return qint64(n); });
         case SQL_BIGINT:
             return ReadFixed<SQLBIGINT>(column, SQL_C_SBIGINT, sql, [](SQLBIGINT n) { return qint64(n); });
@@ -350,6 +354,17 @@ private:
         if (indicator == SQL_NULL_DATA)
             return {};
         return QVariant::fromValue(convert(value));
+    }
+
+    // A whole number at 64 bits, or nothing when the driver refuses that conversion.
+    std::optional<QVariant> TryReadWhole(SQLUSMALLINT column)
+    {
+        SQLBIGINT value = 0;
+        SQLLEN indicator = 0;
+        if (!SQL_SUCCEEDED(
+                SQLGetData(m_handle.get(), column, SQL_C_SBIGINT, &value, sizeof value, &indicator)))
+            return std::nullopt;
+        return indicator == SQL_NULL_DATA ? QVariant() : QVariant::fromValue(qint64(value));
     }
 
     // Text and bytes come in pieces: each full piece is followed by another call until the driver
