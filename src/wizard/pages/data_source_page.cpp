@@ -6,6 +6,7 @@
 #include "widgets/fonts.h"
 #include "widgets/icon_list_box.h"
 #include "wizard/pages/odbc_source_dialog.h"
+#include "wizard/pages/page_fields.h"
 #include "wizard/pages/page_worker.h"
 
 #include <QCheckBox>
@@ -89,13 +90,7 @@ Wizard6::Wizard6(WizardRun& run, NewListData& data)
     installedDrivers = [] { return db::InstalledOdbcDrivers(); };
     SetHelp(Text::SourceHelp, Text::SourceHelpAddress);
 
-    auto* intro = new QLabel(T(Text::SourcePageIntro), this);
-    intro->setWordWrap(true);
-    Body()->addWidget(intro);
-
-    auto* kindLabel = new QLabel(T(Text::SourceKindLabel), this);
-    kindLabel->setBuddy(m_kinds);
-    Body()->addWidget(kindLabel);
+    Body()->addWidget(PageText(this, T(Text::SourcePageIntro)));
     m_kinds->setObjectName(QStringLiteral("sourceKindList"));
     m_kinds->setFont(widgets::RoleFont(widgets::FontRole::List));
     QStringList icons;
@@ -105,18 +100,16 @@ Wizard6::Wizard6(WizardRun& run, NewListData& data)
     m_kinds->setIconSize(QSize(kKindIconSize, kKindIconSize));
     for (int i = 0; i < int(std::size(kKindRows)); ++i)
         m_kinds->AddString(T(kKindRows[i].caption), i);
-    Body()->addWidget(m_kinds, 1);
+    AddField(Body(), T(Text::SourceKindLabel), m_kinds);
+    Body()->setStretchFactor(m_kinds, 1);
     connect(m_kinds, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { Pick(m_kinds->row(item)); });
     m_kinds->installEventFilter(new KindKeys(m_kinds, [this](int row) { Pick(row); }));
 
-    auto* connectLabel = new QLabel(T(Text::SourceConnectStringLabel), this);
-    connectLabel->setBuddy(m_connect);
-    Body()->addWidget(connectLabel);
     m_connect->setObjectName(QStringLiteral("connectStringEdit"));
     m_connect->setMaxLength(1024);
     m_connect->setFont(widgets::RoleFont(widgets::FontRole::Text));
-    Body()->addWidget(m_connect);
+    AddField(Body(), T(Text::SourceConnectStringLabel), m_connect);
     connect(m_connect, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_data.draft.connectString = text.trimmed();
         UpdateButtons();

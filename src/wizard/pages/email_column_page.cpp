@@ -1,5 +1,6 @@
 #include "wizard/pages/email_column_page.h"
 
+#include "wizard/pages/page_fields.h"
 #include "wizard/pages/page_worker.h"
 #include "wizard/pages/source_column_view.h"
 
@@ -26,11 +27,8 @@ Wizard8::Wizard8(WizardRun& run, NewListData& data)
 {
     SetHelp(Text::EmailColumnHelp, Text::EmailColumnHelpAddress);
 
-    auto* intro = new QLabel(T(Text::EmailColumnIntro), this);
-    intro->setWordWrap(true);
-    intro->setBuddy(m_columns);
-    Body()->addWidget(intro);
-    Body()->addWidget(m_columns, 1);
+    AddField(Body(), T(Text::EmailColumnIntro), m_columns);
+    Body()->setStretchFactor(m_columns, 1);
 
     auto* row = new QHBoxLayout;
     auto* use = new QPushButton(T(Text::UseAsEmail), this);

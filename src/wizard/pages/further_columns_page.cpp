@@ -1,6 +1,7 @@
 #include "wizard/pages/further_columns_page.h"
 
 #include "widgets/fonts.h"
+#include "wizard/pages/page_fields.h"
 #include "wizard/pages/page_worker.h"
 
 #include <QGridLayout>
@@ -39,14 +40,12 @@ Wizard10::Wizard10(WizardRun& run, NewListData& data)
 {
     SetHelp(Text::ColumnsHelp, Text::ColumnsHelpAddress);
 
-    auto* intro = new QLabel(T(Text::ColumnsPageIntro), this);
-    intro->setWordWrap(true);
-    Body()->addWidget(intro);
+    Body()->addWidget(PageText(this, T(Text::ColumnsPageIntro)));
 
     auto* grid = new QGridLayout;
-    auto* availableLabel = new QLabel(T(Text::AvailableColumnsLabel), this);
+    QLabel* availableLabel = PageText(this, T(Text::AvailableColumnsLabel));
     availableLabel->setBuddy(m_available);
-    auto* chosenLabel = new QLabel(T(Text::ChosenColumnsLabel), this);
+    QLabel* chosenLabel = PageText(this, T(Text::ChosenColumnsLabel));
     chosenLabel->setBuddy(m_chosen);
     grid->addWidget(availableLabel, 0, 0);
     grid->addWidget(chosenLabel, 0, 2);
@@ -64,9 +63,7 @@ Wizard10::Wizard10(WizardRun& run, NewListData& data)
     grid->setColumnStretch(2, 1);
     Body()->addLayout(grid, 1);
 
-    auto* hint = new QLabel(T(Text::ColumnsPageHint), this);
-    hint->setWordWrap(true);
-    Body()->addWidget(hint);
+    Body()->addWidget(PageHint(this, T(Text::ColumnsPageHint)));
 
     m_status->setObjectName(QStringLiteral("columnsStatusLabel"));
     m_status->setWordWrap(true);

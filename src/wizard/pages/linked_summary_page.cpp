@@ -3,6 +3,7 @@
 #include "platform/database/connect_string.h"
 #include "widgets/fonts.h"
 #include "wizard/list_creation.h"
+#include "wizard/pages/page_fields.h"
 #include "wizard/pages/page_worker.h"
 
 #include <QFormLayout>
@@ -50,11 +51,8 @@ Wizard11::Wizard11(WizardRun& run, NewListData& data)
     field(Text::LinkedSummarySource, m_source);
     m_table = line(Text::LinkedSummaryTable, "summaryTableEdit");
 
-    auto* hint = new QLabel(T(Text::LinkedSummaryFinishHint), this);
-    hint->setWordWrap(true);
-    hint->setFont(widgets::RoleFont(widgets::FontRole::Text));
-    Body()->addSpacing(12);
-    Body()->addWidget(hint);
+    Body()->addSpacing(SectionGap(this));
+    Body()->addWidget(PageText(this, T(Text::LinkedSummaryFinishHint)));
     Body()->addStretch();
 
     m_status->setObjectName(QStringLiteral("summaryStatusLabel"));

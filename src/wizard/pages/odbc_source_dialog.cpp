@@ -3,6 +3,7 @@
 #include "platform/database/odbc_catalog.h"
 #include "widgets/fonts.h"
 #include "wizard/outside_source.h"
+#include "wizard/pages/page_fields.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -21,27 +22,18 @@ OdbcSourceDialog::OdbcSourceDialog(const WizardRun& run, QWidget* parent)
     setWindowTitle(run.T(Text::OdbcPickerTitle));
     auto* layout = new QVBoxLayout(this);
 
-    auto* hint = new QLabel(run.T(Text::OdbcPickerHint), this);
-    hint->setWordWrap(true);
-    layout->addWidget(hint);
-
-    auto* sourcesLabel = new QLabel(run.T(Text::OdbcSourcesLabel), this);
-    sourcesLabel->setBuddy(m_sources);
-    layout->addWidget(sourcesLabel);
+    layout->addWidget(PageText(this, run.T(Text::OdbcPickerHint)));
     m_sources->setObjectName(QStringLiteral("dataSourceList"));
     m_sources->setHeaderLabels({run.T(Text::OdbcSourceNameHeading), run.T(Text::OdbcSourceDriverHeading)});
     m_sources->setRootIsDecorated(false);
     m_sources->setFont(widgets::RoleFont(widgets::FontRole::List));
     m_sources->header()->setSectionResizeMode(QHeaderView::Stretch);
-    layout->addWidget(m_sources, 1);
-
-    auto* connectLabel = new QLabel(run.T(Text::SourceConnectStringLabel), this);
-    connectLabel->setBuddy(m_connect);
-    layout->addWidget(connectLabel);
+    AddField(layout, run.T(Text::OdbcSourcesLabel), m_sources);
+    layout->setStretchFactor(m_sources, 1);
     m_connect->setObjectName(QStringLiteral("dataSourceConnectEdit"));
     m_connect->setMaxLength(1024);
     m_connect->setFont(widgets::RoleFont(widgets::FontRole::Text));
-    layout->addWidget(m_connect);
+    AddField(layout, run.T(Text::SourceConnectStringLabel), m_connect);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_ok = buttons->button(QDialogButtonBox::Ok);

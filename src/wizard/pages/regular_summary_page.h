@@ -23,6 +23,8 @@ public:
 
     void Activate() override;
     bool validatePage() override;
+    // The regular path ends here, though the linked list's pages follow in the page table.
+    int nextId() const override { return -1; }
 
     // Starts the program of the step the user chose; replaced by a test that watches the choice.
     std::function<bool(const ProgramStart&)> startProgram = StartNextStep;

@@ -1,6 +1,7 @@
 #include "wizard/pages/source_table_page.h"
 
 #include "widgets/fonts.h"
+#include "wizard/pages/page_fields.h"
 #include "wizard/pages/page_worker.h"
 #include "wizard/pages/source_column_view.h"
 
@@ -20,17 +21,12 @@ Wizard7::Wizard7(WizardRun& run, NewListData& data)
 {
     SetHelp(Text::TableHelp, Text::TableHelpAddress);
 
-    auto* tablesLabel = new QLabel(T(Text::TablesLabel), this);
-    tablesLabel->setBuddy(m_tables);
-    Body()->addWidget(tablesLabel);
     m_tables->setObjectName(QStringLiteral("tableList"));
     m_tables->setFont(widgets::RoleFont(widgets::FontRole::List));
-    Body()->addWidget(m_tables, 2);
-
-    auto* columnsLabel = new QLabel(T(Text::ColumnsLabel), this);
-    columnsLabel->setBuddy(m_columns);
-    Body()->addWidget(columnsLabel);
-    Body()->addWidget(m_columns, 3);
+    AddField(Body(), T(Text::TablesLabel), m_tables);
+    Body()->setStretchFactor(m_tables, 2);
+    AddField(Body(), T(Text::ColumnsLabel), m_columns);
+    Body()->setStretchFactor(m_columns, 3);
 
     m_status->setObjectName(QStringLiteral("tableStatusLabel"));
     m_status->setWordWrap(true);
