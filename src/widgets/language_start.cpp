@@ -57,23 +57,26 @@ bool LanguageLooksGarbled(const storage::LanguageTexts& texts)
     return false;
 }
 
+bool LoadLanguage(storage::LanguageTexts& texts, const QString& programFolder, const QString& language,
+                  Dialogs& dialogs)
+{
+    if (Loaded(texts, programFolder, language))
+        return true;
+    dialogs.ShowError(nullptr, kMissingCaption, kMissingText);
+    return false;
+}
+
 bool LoadStartLanguage(storage::LanguageTexts& texts, const QString& programFolder, QString& language,
                        const QString& localSettingsPath, Dialogs& dialogs)
 {
-    if (!Loaded(texts, programFolder, language)) {
-        dialogs.ShowError(nullptr, kMissingCaption, kMissingText);
+    if (!LoadLanguage(texts, programFolder, language, dialogs))
         return false;
-    }
     if (!LanguageLooksGarbled(texts))
         return true;
     dialogs.ShowInfo(nullptr, kGarbledCaption, kGarbledText);
     language = QString::fromLatin1(kEnglishLanguageFile);
     Profile(localSettingsPath).Write(QStringLiteral("TAVO"), QStringLiteral("LANG"), language);
-    if (!Loaded(texts, programFolder, language)) {
-        dialogs.ShowError(nullptr, kMissingCaption, kMissingText);
-        return false;
-    }
-    return true;
+    return LoadLanguage(texts, programFolder, language, dialogs);
 }
 
 } // namespace calvetta::widgets

@@ -20,7 +20,13 @@ void UseToolkitLanguage(const QString& language);
 // texts 184 to 186 holds one.
 bool LanguageLooksGarbled(const storage::LanguageTexts& texts);
 
-// Loads `language` (a file name in the program folder, found in any case). Garbled texts are answered
+// Loads `language` (a file name in the program folder, found in any case) as it stands, for a program
+// that leaves the choice of the language to the main program. False, after the "Critical Error" box,
+// when the file cannot be loaded.
+bool LoadLanguage(storage::LanguageTexts& texts, const QString& programFolder, const QString& language,
+                  Dialogs& dialogs);
+
+// The main program's start: loads `language` as LoadLanguage does. Garbled texts are answered
 // with the "Invalid Codepage" box, `language` becomes English, is stored as LANG in the per-machine
 // settings file, and English is loaded. False, after the "Critical Error" box, when no file could be
 // loaded: the program then ends.

@@ -98,7 +98,9 @@ storage::ListRow BuildListRow(const WizardContext& servers, const ListDraft& dra
     row.LISTEMAIL = draft.alias ? kAliasMark + address : address;
     row.LISTFNAME = draft.friendlyName;
     row.LISTADMINEMAIL = draft.forwardAddress;
-    row.LISTACTIVE = draft.processIncoming ? 1 : 0;
+    // The handling page may have switched processing on before the user went back and emptied the
+    // server: a list without a mailbox has nothing to process.
+    row.LISTACTIVE = draft.processIncoming && !servers.incoming.server.trimmed().isEmpty() ? 1 : 0;
     // A linked list's members are someone else's rows: there is no confirmation to wait for.
     row.LISTDOPT = draft.linked ? 0 : 1;
     row.WELCOMEENABLE = 1;

@@ -72,7 +72,8 @@ int PortOf(StepPort port, const OutgoingServer& outgoing, const ProbePorts& port
 
 QString Line(const char* pattern, const QString& server, int port)
 {
-    return QString::fromLatin1(pattern).arg(server).arg(port);
+    // In one step, so that a "%1" typed into the server name stays as it was typed.
+    return QString::fromLatin1(pattern).arg(server, QString::number(port));
 }
 
 storage::CListRecord StepRecord(SmtpMode mode, int port, const QString& server, const QString& user,

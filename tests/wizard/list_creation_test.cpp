@@ -128,6 +128,19 @@ TEST_P(ListCreationTest, RegularListGetsItsRowAndMemberTableAndLoadsBackInPlainT
     EXPECT_TRUE(list.pop.ssl);
 }
 
+// The handling page switches processing on; a user who then goes back and empties the server makes a
+// list with no mailbox, whose row must not ask the service to process one.
+TEST(ListRow, ProcessesIncomingMailOnlyWithAMailbox)
+{
+    WizardContext servers;
+    ListDraft draft;
+    draft.processIncoming = true;
+    servers.incoming.server = QStringLiteral("imap.example.org");
+    EXPECT_EQ(BuildListRow(servers, draft, QStringLiteral("1A"), 0).LISTACTIVE, 1);
+    servers.incoming.server = QStringLiteral(" ");
+    EXPECT_EQ(BuildListRow(servers, draft, QStringLiteral("1A"), 0).LISTACTIVE, 0);
+}
+
 TEST_P(ListCreationTest, MemberTableThatCannotBeMadeLeavesNoRow)
 {
     // A table of that name is there already, so creating the member table fails.

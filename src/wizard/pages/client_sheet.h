@@ -20,6 +20,7 @@ class ClientSheet final : public WizardSheet
 
 public:
     explicit ClientSheet(WizardRun& run, QWidget* parent = nullptr);
+    ~ClientSheet() override { StopWorkers(); }
 
     // The default passwords are made once, with the sheet; going back and forth keeps them and edits.
     ClientDraft& draft() { return m_draft; }

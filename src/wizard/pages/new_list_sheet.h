@@ -57,6 +57,7 @@ class NewListSheet final : public WizardSheet
 
 public:
     explicit NewListSheet(WizardRun& run, QWidget* parent = nullptr);
+    ~NewListSheet() override { StopWorkers(); }
 
     NewListData& data() { return m_data; }
 

@@ -23,10 +23,11 @@ public:
     void done(int result) override;
 
 protected:
-    WizardRun& m_run;
-
-private:
+    // Every sheet calls this in its destructor too: the pages outlive the sheet's own data, which their
+    // workers may still be reading when the sheet goes without being closed.
     void StopWorkers();
+
+    WizardRun& m_run;
 };
 
 } // namespace calvetta::wizard

@@ -77,10 +77,12 @@ int RunWizardProgram(const QStringList& arguments, widgets::Dialogs& dialogs, co
     const QString localSettingsPath = LocalSettingsPath();
     const QString folder = programFolder.isEmpty() ? ProgramFolder() : programFolder;
     storage::LanguageTexts& texts = storage::LanguageStrings();
-    QString language = Profile(localSettingsPath)
-                           .ReadString(kTavoSection, QStringLiteral("LANG"),
-                                       QString::fromLatin1(widgets::kEnglishLanguageFile), kLongestLanguage);
-    if (!widgets::LoadStartLanguage(texts, folder, language, localSettingsPath, dialogs))
+    const QString language =
+        Profile(localSettingsPath)
+            .ReadString(kTavoSection, QStringLiteral("LANG"),
+                        QString::fromLatin1(widgets::kEnglishLanguageFile), kLongestLanguage);
+    // The wizard writes no setting before a Finish: the choice of language is the main program's.
+    if (!widgets::LoadLanguage(texts, folder, language, dialogs))
         return kStartRefused;
     if (!MainProgramHasSetUp(localSettingsPath, dialogs))
         return kStartRefused;
