@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QStyle>
 #include <QVBoxLayout>
-#include <QWizard>
 
 namespace calvetta::wizard {
 
@@ -31,7 +30,8 @@ constexpr Option kOptions[] = {
 } // namespace
 
 UserAdd3::UserAdd3(WizardRun& run, ClientDraft& draft)
-    : WizardPage(run, "clientOptionsPage", Text::ClientOptionsHeading), m_draft(draft), m_status(new QLabel)
+    : WizardPage(run, "clientOptionsPage", Text::ClientOptionsHeading), m_draft(draft), m_status(new QLabel),
+      m_finish(*this, run, *m_status)
 {
     SetHelp(Text::ClientHelp, Text::ClientHelpAddress);
     for (const Option& option : kOptions) {
@@ -51,7 +51,6 @@ UserAdd3::UserAdd3(WizardRun& run, ClientDraft& draft)
     }
     Body()->addStretch();
     m_status->setObjectName(QStringLiteral("creationStatus"));
-    m_status->setText(T(Text::ClientCreating));
     m_status->hide();
     Body()->addWidget(m_status);
 }
@@ -64,32 +63,9 @@ void UserAdd3::Activate()
 
 bool UserAdd3::validatePage()
 {
-    // Finish comes here twice: first to start adding the account, then, once it exists, to close.
-    if (m_created)
-        return true;
-    if (!Busy())
-        StartCreation();
-    return false;
-}
-
-void UserAdd3::StartCreation()
-{
-    SetBusy(true);
-    m_status->show();
-    auto outcome = std::make_shared<CreationOutcome>();
-    Task().Start([outcome, settings = m_run.localSettingsPath, draft = m_draft](
-                     const std::atomic_bool&) { *outcome = FinishClientAccount(settings, draft); },
-                 [this, outcome] {
-                     m_status->hide();
-                     SetBusy(false);
-                     if (!outcome->created()) {
-                         const RefusalMessage message = DescribeRefusal(*outcome, m_run.texts);
-                         m_run.dialogs.ShowError(this, message.caption, message.text);
-                         return;
-                     }
-                     m_created = true;
-                     wizard()->accept();
-                 });
+    return m_finish.Finish(T(Text::ClientCreating), [settings = m_run.localSettingsPath, draft = m_draft] {
+        return FinishClientAccount(settings, draft);
+    });
 }
 
 } // namespace calvetta::wizard

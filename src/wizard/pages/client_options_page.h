@@ -4,6 +4,7 @@
 #pragma once
 
 #include "wizard/pages/client_sheet.h"
+#include "wizard/pages/page_worker.h"
 
 #include <vector>
 
@@ -23,12 +24,10 @@ public:
     bool validatePage() override;
 
 private:
-    void StartCreation();
-
     ClientDraft& m_draft;
     std::vector<QCheckBox*> m_checks; // in the order of the options
     QLabel* m_status;
-    bool m_created = false;
+    CreatingFinish m_finish;
 };
 
 } // namespace calvetta::wizard

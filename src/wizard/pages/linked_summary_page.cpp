@@ -2,16 +2,13 @@
 
 #include "platform/database/connect_string.h"
 #include "widgets/fonts.h"
-#include "wizard/list_creation.h"
 #include "wizard/pages/page_fields.h"
-#include "wizard/pages/page_worker.h"
 
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
-#include <QWizard>
 
 namespace calvetta::wizard {
 
@@ -23,7 +20,7 @@ constexpr int kSourceLines = 3;
 
 Wizard11::Wizard11(WizardRun& run, NewListData& data)
     : WizardPage(run, "linkedSummaryPage", Text::LinkedSummaryHeading), m_data(data),
-      m_source(new QPlainTextEdit(this)), m_status(new QLabel(this))
+      m_source(new QPlainTextEdit(this)), m_status(new QLabel(this)), m_finish(*this, run, *m_status)
 {
     auto* form = new QFormLayout;
     form->setRowWrapPolicy(QFormLayout::WrapLongRows);
@@ -71,35 +68,14 @@ void Wizard11::Activate()
 
 bool Wizard11::validatePage()
 {
-    if (m_created)
-        return true;
-    CreateThenClose();
-    return false;
-}
-
-void Wizard11::CreateThenClose()
-{
-    const QString localSettings = m_run.localSettingsPath;
-    const WizardContext servers = m_data.servers;
-    const ListDraft draft = m_data.draft;
-    RunOnWorker<CreationOutcome>(
-        *this, *m_status, T(Text::CreatingLinkedList),
-        [localSettings, servers, draft] { return FinishList(localSettings, servers, draft); },
-        [this](const WorkerResult<CreationOutcome>& result) {
-            CreationOutcome outcome = result.value.value_or(CreationOutcome{});
-            if (!result.value) {
-                outcome.refusal = Refusal::DatabaseNotOpened;
-                outcome.detail = result.error;
-            }
-            if (!outcome.created()) {
-                const RefusalMessage message = DescribeRefusal(outcome, m_run.texts);
-                m_run.dialogs.ShowError(this, message.caption, message.text);
-                return;
-            }
+    return m_finish.Finish(
+        T(Text::CreatingLinkedList),
+        [settings = m_run.localSettingsPath, servers = m_data.servers, draft = m_data.draft] {
+            return FinishList(settings, servers, draft);
+        },
+        [this](const CreationOutcome& outcome) {
             m_data.createdListId = outcome.listId;
             m_data.createdMemberTable = outcome.memberTable;
-            m_created = true;
-            wizard()->accept();
         });
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "wizard/pages/new_list_sheet.h"
+#include "wizard/pages/page_worker.h"
 #include "wizard/pages/wizard_page.h"
 
 class QLabel;
@@ -23,15 +24,13 @@ public:
     bool validatePage() override;
 
 private:
-    void CreateThenClose();
-
     NewListData& m_data;
     QLineEdit* m_name;
     QLineEdit* m_description;
     QPlainTextEdit* m_source;
     QLineEdit* m_table;
     QLabel* m_status;
-    bool m_created = false;
+    CreatingFinish m_finish;
 };
 
 } // namespace calvetta::wizard

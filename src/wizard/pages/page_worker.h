@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/database/connection.h"
+#include "wizard/list_creation.h"
 #include "wizard/pages/wizard_page.h"
 
 #include <functional>
@@ -49,5 +50,30 @@ bool RunOnWorker(WizardPage& page, QLabel& status, const QString& doing, std::fu
     }
     return started;
 }
+
+// The Finish of a page that creates a list or a client account. The first Finish runs the creation on
+// the page's worker; a refusal is shown with its reason and the sheet stays open with every entry, so
+// the user can mend the cause and finish again. Once created, `created` takes the outcome and the sheet
+// closes, which asks validatePage again: from then on Finish lets it through.
+class CreatingFinish
+{
+public:
+    using Create = std::function<CreationOutcome()>;
+    using Created = std::function<void(const CreationOutcome&)>;
+
+    CreatingFinish(WizardPage& page, const WizardRun& run, QLabel& status)
+        : m_page(page), m_run(run), m_status(status)
+    {}
+
+    // For validatePage: true once created, otherwise false with `create` started, `status` saying
+    // `doing` meanwhile. A database error that escapes `create` counts as a database that did not open.
+    bool Finish(const QString& doing, Create create, Created created = {});
+
+private:
+    WizardPage& m_page;
+    const WizardRun& m_run;
+    QLabel& m_status;
+    bool m_created = false;
+};
 
 } // namespace calvetta::wizard

@@ -59,7 +59,8 @@ QString AuthenticationName(storage::SmtpMode mode, const storage::LanguageTexts&
 }
 
 Wizard5::Wizard5(WizardRun& run, NewListData& data)
-    : WizardPage(run, "regularSummaryPage", Text::RegularSummaryHeading), m_data(data), m_status(new QLabel)
+    : WizardPage(run, "regularSummaryPage", Text::RegularSummaryHeading), m_data(data), m_status(new QLabel),
+      m_finish(*this, run, *m_status)
 {
     auto* form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
@@ -75,7 +76,6 @@ Wizard5::Wizard5(WizardRun& run, NewListData& data)
 
     Body()->addWidget(PageText(this, T(Text::SummaryFinishHint)));
     m_status->setObjectName(QStringLiteral("creationStatus"));
-    m_status->setText(T(Text::SummaryCreating));
     m_status->hide();
     Body()->addWidget(m_status);
 }
@@ -88,44 +88,23 @@ void Wizard5::Activate()
 
 bool Wizard5::validatePage()
 {
-    // Finish comes here twice: first to start the creation, then, once the list exists, to close.
-    if (m_created)
-        return true;
-    if (!Busy())
-        StartCreation();
-    return false;
+    return m_finish.Finish(
+        T(Text::SummaryCreating),
+        [settings = m_run.localSettingsPath, servers = m_data.servers, draft = m_data.draft] {
+            return FinishList(settings, servers, draft);
+        },
+        [this](const CreationOutcome& outcome) { Created(outcome); });
 }
 
-void Wizard5::StartCreation()
+// The sheet closes after this; the offer is made while it is hidden.
+void Wizard5::Created(const CreationOutcome& outcome)
 {
-    SetBusy(true);
-    m_status->show();
-    auto outcome = std::make_shared<CreationOutcome>();
-    Task().Start(
-        [outcome, settings = m_run.localSettingsPath, servers = m_data.servers,
-         draft = m_data.draft](const std::atomic_bool&) { *outcome = FinishList(settings, servers, draft); },
-        [this, outcome] {
-            m_status->hide();
-            SetBusy(false);
-            if (!outcome->created()) {
-                const RefusalMessage message = DescribeRefusal(*outcome, m_run.texts);
-                m_run.dialogs.ShowError(this, message.caption, message.text);
-                return;
-            }
-            m_data.createdListId = outcome->listId;
-            m_data.createdMemberTable = outcome->memberTable;
-            Created();
-        });
-}
-
-void Wizard5::Created()
-{
-    m_created = true;
+    m_data.createdListId = outcome.listId;
+    m_data.createdMemberTable = outcome.memberTable;
     if (ShowsWhatsNext(m_run.localSettingsPath)) {
         wizard()->hide();
         OfferNextStep();
     }
-    wizard()->accept();
 }
 
 void Wizard5::OfferNextStep()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "wizard/pages/new_list_sheet.h"
+#include "wizard/pages/page_worker.h"
 #include "wizard/whats_next.h"
 
 #include <functional>
@@ -30,14 +31,13 @@ public:
     std::function<bool(const ProgramStart&)> startProgram = StartNextStep;
 
 private:
-    void StartCreation();
-    void Created();
+    void Created(const CreationOutcome& outcome);
     void OfferNextStep();
 
     NewListData& m_data;
     std::vector<QLineEdit*> m_values; // in the order of the summary table
     QLabel* m_status;
-    bool m_created = false;
+    CreatingFinish m_finish;
 };
 
 // The summary's name for an SMTP mode.

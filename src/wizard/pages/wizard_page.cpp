@@ -38,6 +38,11 @@ void WizardPage::TellNoWorker(const QString& caption)
     m_run.dialogs.ShowError(this, caption, QStringLiteral("Process could not be started!"));
 }
 
+void WizardPage::CloseSheet()
+{
+    wizard()->accept();
+}
+
 void WizardPage::UpdateButtons()
 {
     Q_EMIT completeChanged();

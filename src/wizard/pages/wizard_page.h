@@ -46,6 +46,8 @@ public:
     BackgroundTask& Task() { return m_task; }
     // Tells the user that the worker could not be started (the machine gave no thread).
     void TellNoWorker(const QString& caption);
+    // Closes the sheet as Finish does, which asks validatePage of the page once more.
+    void CloseSheet();
 
 protected:
     const QString& T(Text text) const { return m_run.texts[text]; }
