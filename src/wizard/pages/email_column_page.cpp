@@ -51,20 +51,10 @@ void Wizard8::Activate()
     m_data.emailColumn = -1;
     m_data.draft.emailColumn.clear();
     m_columns->clear();
-    const QString connectString = m_data.draft.connectString;
-    const QString table = m_data.draft.table;
-    RunOnWorker<std::vector<SourceColumn>>(
-        *this, *m_status, T(Text::ReadingSource),
-        [connectString, table] { return SourceColumns(connectString, table); },
-        [this](const WorkerResult<std::vector<SourceColumn>>& columns) {
-            if (!columns.value) {
-                m_run.dialogs.ShowError(this, T(Text::DataSourceCaption),
-                                        m_run.texts.Format(Text::SourceNotRead, {columns.error}));
-                return;
-            }
-            ShowColumns(*m_columns, *columns.value);
-            m_columns->setFocus();
-        });
+    UseDraftColumns(*this, m_run, *m_status, m_data.draft, [this](const std::vector<SourceColumn>& columns) {
+        ShowColumns(*m_columns, columns);
+        m_columns->setFocus();
+    });
 }
 
 bool Wizard8::validatePage()

@@ -87,24 +87,14 @@ void Wizard10::Activate()
 {
     m_data.columns = ColumnChoice();
     ShowChoice();
-    const QString connectString = m_data.draft.connectString;
-    const QString table = m_data.draft.table;
-    RunOnWorker<std::vector<SourceColumn>>(
-        *this, *m_status, T(Text::ReadingSource),
-        [connectString, table] { return SourceColumns(connectString, table); },
-        [this](const WorkerResult<std::vector<SourceColumn>>& columns) {
-            if (!columns.value) {
-                m_run.dialogs.ShowError(this, T(Text::DataSourceCaption),
-                                        m_run.texts.Format(Text::SourceNotRead, {columns.error}));
-                return;
-            }
-            QStringList names;
-            for (const SourceColumn& column : *columns.value)
-                names << column.name;
-            m_data.columns = ColumnChoice(names);
-            ShowChoice();
-            m_available->setFocus();
-        });
+    UseDraftColumns(*this, m_run, *m_status, m_data.draft, [this](const std::vector<SourceColumn>& columns) {
+        QStringList names;
+        for (const SourceColumn& column : columns)
+            names << column.name;
+        m_data.columns = ColumnChoice(names);
+        ShowChoice();
+        m_available->setFocus();
+    });
 }
 
 bool Wizard10::validatePage()

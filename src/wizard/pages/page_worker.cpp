@@ -2,6 +2,31 @@
 
 namespace calvetta::wizard {
 
+bool ReadDraftColumns(WizardPage& page, const WizardRun& run, QLabel& status, const ListDraft& draft,
+                      std::function<void(const ColumnsRead&)> done)
+{
+    return RunOnWorker<std::vector<SourceColumn>>(
+        page, status, run.T(Text::ReadingSource),
+        [connectString = draft.connectString, table = draft.table] {
+            return SourceColumns(connectString, table);
+        },
+        std::move(done));
+}
+
+bool UseDraftColumns(WizardPage& page, const WizardRun& run, QLabel& status, const ListDraft& draft,
+                     std::function<void(const std::vector<SourceColumn>&)> use)
+{
+    return ReadDraftColumns(
+        page, run, status, draft, [&page, &run, use = std::move(use)](const ColumnsRead& columns) {
+            if (!columns.value) {
+                run.dialogs.ShowError(&page, run.T(Text::DataSourceCaption),
+                                      run.texts.Format(Text::SourceNotRead, {columns.error}));
+                return;
+            }
+            use(*columns.value);
+        });
+}
+
 bool CreatingFinish::Finish(const QString& doing, Create create, Created created)
 {
     if (m_created)

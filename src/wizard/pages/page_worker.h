@@ -6,11 +6,14 @@
 
 #include "platform/database/connection.h"
 #include "wizard/list_creation.h"
+#include "wizard/list_draft.h"
+#include "wizard/outside_source.h"
 #include "wizard/pages/wizard_page.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QLabel>
 
@@ -50,6 +53,16 @@ bool RunOnWorker(WizardPage& page, QLabel& status, const QString& doing, std::fu
     }
     return started;
 }
+
+using ColumnsRead = WorkerResult<std::vector<SourceColumn>>;
+
+// Reads the columns of the draft's table, with the first row's values, on the page's worker.
+bool ReadDraftColumns(WizardPage& page, const WizardRun& run, QLabel& status, const ListDraft& draft,
+                      std::function<void(const ColumnsRead&)> done);
+// The same for a page that has nothing to show without them: a source that cannot be read is told in a
+// box, and `use` is not called.
+bool UseDraftColumns(WizardPage& page, const WizardRun& run, QLabel& status, const ListDraft& draft,
+                     std::function<void(const std::vector<SourceColumn>&)> use);
 
 // The Finish of a page that creates a list or a client account. The first Finish runs the creation on
 // the page's worker; a refusal is shown with its reason and the sheet stays open with every entry, so

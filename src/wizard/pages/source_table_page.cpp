@@ -40,7 +40,7 @@ Wizard7::Wizard7(WizardRun& run, NewListData& data)
         if (selected.isEmpty() || selected.front()->text() == m_data.draft.table)
             return;
         m_data.draft.table = selected.front()->text();
-        ReadColumns(m_data.draft.table);
+        ReadColumns();
     });
 }
 
@@ -75,20 +75,17 @@ void Wizard7::ListTables()
         });
 }
 
-void Wizard7::ReadColumns(const QString& table)
+// A table that cannot be read leaves the others to choose from, so its failure stays on the page.
+void Wizard7::ReadColumns()
 {
     m_columns->clear();
-    const QString connectString = m_data.draft.connectString;
-    RunOnWorker<std::vector<SourceColumn>>(
-        *this, *m_status, T(Text::ReadingSource),
-        [connectString, table] { return SourceColumns(connectString, table); },
-        [this](const WorkerResult<std::vector<SourceColumn>>& columns) {
-            if (columns.value)
-                ShowColumns(*m_columns, *columns.value);
-            else
-                ShowFailure(columns.error);
-            m_tables->setFocus();
-        });
+    ReadDraftColumns(*this, m_run, *m_status, m_data.draft, [this](const ColumnsRead& columns) {
+        if (columns.value)
+            ShowColumns(*m_columns, *columns.value);
+        else
+            ShowFailure(columns.error);
+        m_tables->setFocus();
+    });
 }
 
 void Wizard7::ShowFailure(const QString& error)

@@ -24,7 +24,7 @@ public:
 
 private:
     void ListTables();
-    void ReadColumns(const QString& table);
+    void ReadColumns();
     void ShowFailure(const QString& error);
 
     NewListData& m_data;
