@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace calvetta::wizard {
 
@@ -21,25 +22,56 @@ constexpr Text kTypeTexts[] = {Text::MailboxTypePop3, Text::MailboxTypePop3Tls, 
 
 } // namespace
 
+QPushButton* MakeTestButton(QWidget* page, const QString& caption)
+{
+    return new QPushButton(QIcon::fromTheme(QStringLiteral("network-connect")), caption, page);
+}
+
+void SetUpPortAndPassword(QLineEdit& port, QLineEdit& password)
+{
+    port.setValidator(new QIntValidator(0, 65535, &port));
+    password.setEchoMode(QLineEdit::Password);
+}
+
+void AddTestRow(QVBoxLayout* body, QPushButton* test, QLabel* status)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(test);
+    row->addWidget(status);
+    row->addStretch();
+    ShowStatus(*status, {});
+    body->addLayout(row);
+}
+
+bool StartServerTest(WizardPage& page, QLabel& status, const QString& running, const QString& caption,
+                     BackgroundTask::Work work, std::function<void()> finished)
+{
+    const bool started = page.Task().Start(std::move(work), [&page, &status, finished = std::move(finished)] {
+        ShowStatus(status, {});
+        page.SetBusy(false);
+        finished();
+    });
+    if (!started) {
+        page.TellNoWorker(caption);
+        return false;
+    }
+    ShowStatus(status, running);
+    page.SetBusy(true);
+    return true;
+}
+
 void StartMailboxTest(WizardPage& page, WizardRun& run, const IncomingServer& mailbox, QLabel& status)
 {
     auto succeeded = std::make_shared<bool>(false);
-    const bool started = page.Task().Start(
+    StartServerTest(
+        page, status, run.T(Text::MailboxTestRunning), run.T(Text::MailboxTestCaption),
         [mailbox, succeeded](const std::atomic_bool& cancel) {
             *succeeded = TestMailboxLogin(mailbox, cancel);
         },
-        [&page, &run, &status, succeeded] {
-            ShowStatus(status, {});
-            page.SetBusy(false);
+        [&page, &run, succeeded] {
             run.dialogs.ShowInfo(&page, run.T(Text::MailboxTestCaption),
                                  run.T(*succeeded ? Text::MailboxLoginSucceeded : Text::MailboxLoginFailed));
         });
-    if (!started) {
-        page.TellNoWorker(run.T(Text::MailboxTestCaption));
-        return;
-    }
-    ShowStatus(status, run.T(Text::MailboxTestRunning));
-    page.SetBusy(true);
 }
 
 void ShowStatus(QLabel& status, const QString& text)
@@ -52,9 +84,7 @@ Wizard3::Wizard3(WizardRun& run, NewListData& data)
     : WizardPage(run, "incomingServerPage", Text::IncomingPageHeading), m_data(data),
       m_server(new QLineEdit(this)), m_type(new QComboBox(this)), m_port(new QLineEdit(this)),
       m_user(new QLineEdit(this)), m_password(new QLineEdit(this)),
-      m_test(new QPushButton(QIcon::fromTheme(QStringLiteral("network-connect")), T(Text::TestMailboxLogin),
-                             this)),
-      m_status(new QLabel(this))
+      m_test(MakeTestButton(this, T(Text::TestMailboxLogin))), m_status(new QLabel(this))
 {
     SetHelp(Text::IncomingHelp, Text::IncomingHelpAddress);
     Build();
@@ -95,8 +125,7 @@ void Wizard3::Build()
 
     for (const Text type : kTypeTexts)
         m_type->addItem(T(type));
-    m_port->setValidator(new QIntValidator(0, 65535, m_port));
-    m_password->setEchoMode(QLineEdit::Password);
+    SetUpPortAndPassword(*m_port, *m_password);
 
     auto* form = new QFormLayout;
     form->setRowWrapPolicy(QFormLayout::WrapLongRows);
@@ -108,12 +137,7 @@ void Wizard3::Build()
         form->addRow(T(label), field);
     Body()->addLayout(form);
 
-    auto* testRow = new QHBoxLayout;
-    testRow->addWidget(m_test);
-    testRow->addWidget(m_status);
-    testRow->addStretch();
-    ShowStatus(*m_status, {});
-    Body()->addLayout(testRow);
+    AddTestRow(Body(), m_test, m_status);
     Body()->addStretch();
     // The list's own mailbox is never shared with other lists here, so the list row's alias flag stays 0.
 }

@@ -8,6 +8,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace calvetta::wizard {
 
@@ -37,8 +38,19 @@ private:
     QLabel* m_status;
 };
 
-// The mailbox login test of a page: runs on the page's worker with the page busy and `status` saying
-// so, then tells the result in a box. The outgoing page uses it for POP before SMTP.
+// What the two server pages share: a port field, a password field, and a test button with the line
+// beside it that says a test is running.
+QPushButton* MakeTestButton(QWidget* page, const QString& caption);
+void SetUpPortAndPassword(QLineEdit& port, QLineEdit& password);
+void AddTestRow(QVBoxLayout* body, QPushButton* test, QLabel* status);
+
+// A test of a server page: `work` runs on the page's worker with the page busy and `status` saying
+// `running`, then `finished` on the window's thread. False, with the user told under `caption`, when
+// no worker could be had.
+bool StartServerTest(WizardPage& page, QLabel& status, const QString& running, const QString& caption,
+                     BackgroundTask::Work work, std::function<void()> finished);
+// The mailbox login test of a page, which tells the result in a box. The outgoing page uses it for POP
+// before SMTP.
 void StartMailboxTest(WizardPage& page, WizardRun& run, const IncomingServer& mailbox, QLabel& status);
 // The line beside a test button that says a test is running; hidden when there is none.
 void ShowStatus(QLabel& status, const QString& text);

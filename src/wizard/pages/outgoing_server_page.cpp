@@ -8,8 +8,6 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFormLayout>
-#include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -40,9 +38,7 @@ Wizard3a::Wizard3a(WizardRun& run, NewListData& data)
       m_data(data), m_mode(new QComboBox(this)), m_serverLabel(new QLabel(this)),
       m_server(new QLineEdit(this)), m_port(new QLineEdit(this)),
       m_same(new QCheckBox(T(Text::SameCredentials), this)), m_user(new QLineEdit(this)),
-      m_password(new QLineEdit(this)),
-      m_test(
-          new QPushButton(QIcon::fromTheme(QStringLiteral("network-connect")), T(Text::TestSmtpLogin), this)),
+      m_password(new QLineEdit(this)), m_test(MakeTestButton(this, T(Text::TestSmtpLogin))),
       m_status(new QLabel(this)), m_log(new QListWidget(this))
 {
     SetHelp(Text::OutgoingHelp, Text::OutgoingHelpAddress);
@@ -85,8 +81,7 @@ void Wizard3a::Build()
     for (const Text mode : kModeTexts)
         m_mode->addItem(T(mode));
     m_serverLabel->setBuddy(m_server);
-    m_port->setValidator(new QIntValidator(0, 65535, m_port));
-    m_password->setEchoMode(QLineEdit::Password);
+    SetUpPortAndPassword(*m_port, *m_password);
 
     auto* form = new QFormLayout;
     form->setRowWrapPolicy(QFormLayout::WrapLongRows);
@@ -98,12 +93,7 @@ void Wizard3a::Build()
     form->addRow(T(Text::OutgoingPasswordLabel), m_password);
     Body()->addLayout(form);
 
-    auto* testRow = new QHBoxLayout;
-    testRow->addWidget(m_test);
-    testRow->addWidget(m_status);
-    testRow->addStretch();
-    ShowStatus(*m_status, {});
-    Body()->addLayout(testRow);
+    AddTestRow(Body(), m_test, m_status);
 
     auto* logLabel = new QLabel(T(Text::ProbeLogLabel), this);
     logLabel->setBuddy(m_log);
@@ -194,7 +184,8 @@ void Wizard3a::StartTest()
 void Wizard3a::StartProbe()
 {
     auto outcome = std::make_shared<std::optional<ProbeOutcome>>();
-    const bool started = Task().Start(
+    const bool started = StartServerTest(
+        *this, *m_status, T(Text::ProbeRunning), QStringLiteral("Test SMTP Login"),
         [this, outgoing = m_data.servers.outgoing, mailbox = m_data.servers.incoming, ports = probePorts,
          outcome](const std::atomic_bool& cancel) {
             *outcome = ProbeSmtp(
@@ -207,17 +198,11 @@ void Wizard3a::StartProbe()
                 m_data.servers.outgoing.mode = (*outcome)->mode;
                 m_data.servers.outgoing.port = (*outcome)->port;
             }
-            ShowStatus(*m_status, {});
-            SetBusy(false);
             ShowValues();
         });
-    if (!started) {
-        TellNoWorker(QStringLiteral("Test SMTP Login"));
-        return;
-    }
-    m_log->clear();
-    ShowStatus(*m_status, T(Text::ProbeRunning));
-    SetBusy(true);
+    // The log's lines reach the page through the window's events, so none comes before this.
+    if (started)
+        m_log->clear();
 }
 
 void Wizard3a::AddLogLine(const QString& line)
