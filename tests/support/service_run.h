@@ -1,10 +1,11 @@
 // The real service for the tests that click through windows: tavosvc run in the foreground on a test's
-// own installation, stopped when the test ends however it ends, and a mailing to a list's members that
-// falls due at once.
+// own installation, stopped when the test ends however it ends, a pass asked for through the command
+// file, and a mailing to a list's members that falls due at once.
 #pragma once
 
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "storage/command_file.h"
 #include "storage/program_settings.h"
 #include "storage/scheduled_mailing.h"
 
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
@@ -39,7 +41,7 @@ public:
     // The service finds its data folder and database through the per-machine settings, which it looks
     // for in the documents folder of the environment. Both must be the test's own: a service started on
     // anything else would mail the lists of whoever runs the tests.
-    ServiceRun(const QString& localSettingsPath, const QString& dataFolder)
+    ServiceRun(const QString& localSettingsPath, const QString& dataFolder) : m_commands(dataFolder)
     {
         EXPECT_EQ(QFileInfo(LocalSettingsPath()).absoluteFilePath(),
                   QFileInfo(localSettingsPath).absoluteFilePath())
@@ -75,11 +77,44 @@ public:
         ASSERT_TRUE(m_process.waitForStarted());
     }
 
+    // True once the console asks for its key: the service has read its settings and its command file.
+    bool WaitForPrompt()
+    {
+        return WaitUntil([&] {
+            ReadOutput();
+            return m_output.contains("Press 'x' (lower case) to close application");
+        });
+    }
+
+    // Asks for a pass through the command file and waits for the refresh request that ends it. A request
+    // that reaches the service while it is busy is dropped, so it is made again now and then until the
+    // pass comes.
+    bool Pass()
+    {
+        m_commands.TakeGuiCommand();
+        QElapsedTimer asked;
+        return WaitUntil([&] {
+            if (!asked.isValid() || asked.elapsed() > 5000) {
+                m_commands.WriteServiceCommand(storage::ServiceCommand::Synchronize);
+                asked.start();
+            }
+            return m_commands.TakeGuiCommand() == storage::GuiCommand::RefreshAll;
+        });
+    }
+
     // What the service wrote to its console so far, for a failure message.
-    std::string Output() { return m_process.readAll().toStdString(); }
+    std::string Output()
+    {
+        ReadOutput();
+        return m_output.toStdString();
+    }
 
 private:
+    void ReadOutput() { m_output += m_process.readAll(); }
+
+    storage::CommandFile m_commands;
     QProcess m_process;
+    QByteArray m_output;
 };
 
 // Schedules a mailing of `message` to every member of the list `listId` that is due already, its

@@ -3,89 +3,26 @@
 // then the client's message with the send password in its subject, delivered to the list's mailbox,
 // becomes a mailing of the list at the real service's next pass.
 #include "platform/profile.h"
-#include "storage/command_file.h"
 #include "storage/member_table.h"
 #include "storage/recordsets.h"
 #include "support/mail_servers.h"
 #include "support/qt_print.h"
+#include "support/service_run.h"
 #include "wizard/pages/client_sheet.h"
 #include "wizard/pages/new_list_sheet.h"
 #include "wizard/pages/page_answers.h"
 #include "wizard/pages/wizard_world.h"
 #include "wizard/whats_next.h"
 
-#include <csignal>
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QProcess>
 
 namespace calvetta::testing {
 namespace {
 
 const QString kClientAddress = QStringLiteral("carla@example.org");
-
-// tavosvc in the foreground on the world's data folder, a pass at a time, stopped with the test.
-class ServicePasses
-{
-public:
-    explicit ServicePasses(WizardWorld& world) : m_commands(world.DataFolder())
-    {
-        // No timed passes: each one is asked for.
-        Profile(world.DataFolder(QStringLiteral("config9.brenik")))
-            .Write(QStringLiteral("TIMER"), QStringLiteral("INTERVAL"), QStringLiteral("0"));
-        m_service.setProcessChannelMode(QProcess::MergedChannels);
-        m_service.start(QStringLiteral(CALVETTA_SERVICE_PROGRAM), {QStringLiteral("-console")});
-        m_service.closeWriteChannel();
-    }
-
-    // True once the console asks for its key: the service has read its settings and its command file.
-    bool Started()
-    {
-        return WaitFor([&] {
-            m_output += m_service.readAll();
-            return m_output.contains("Press 'x' (lower case) to close application");
-        });
-    }
-
-    ~ServicePasses()
-    {
-        if (m_service.state() == QProcess::NotRunning)
-            return;
-        ::kill(static_cast<pid_t>(m_service.processId()), SIGUSR1);
-        if (!m_service.waitForFinished(kPagePatienceMs))
-            m_service.kill();
-        m_service.waitForFinished();
-    }
-
-    // Asks for a pass and waits for the refresh request that ends it. A request that reaches the service
-    // while it is busy is dropped, so it is made again now and then until the pass comes.
-    bool Pass()
-    {
-        m_commands.TakeGuiCommand();
-        QElapsedTimer asked;
-        return WaitFor([&] {
-            if (!asked.isValid() || asked.elapsed() > 5000) {
-                m_commands.WriteServiceCommand(storage::ServiceCommand::Synchronize);
-                asked.start();
-            }
-            return m_commands.TakeGuiCommand() == storage::GuiCommand::RefreshAll;
-        });
-    }
-
-    std::string Output()
-    {
-        m_output += m_service.readAll();
-        return m_output.toStdString();
-    }
-
-private:
-    storage::CommandFile m_commands;
-    QProcess m_service;
-    QByteArray m_output;
-};
 
 void ExpectClosed(QWizard& sheet)
 {
@@ -157,8 +94,12 @@ TEST(ClientPosting, AnAccountMadeByTheSheetPostsAMailingToTheList)
                                    "Content-Type: text/plain; charset=utf-8\r\n\r\nDear members,\r\n")
                         .arg(kClientAddress, mailbox.address, sendPassword)
                         .toUtf8());
-    ServicePasses service(world);
-    ASSERT_TRUE(service.Started()) << service.Output();
+    // No timed passes: the one that takes the client's message is asked for.
+    Profile(world.DataFolder(QStringLiteral("config9.brenik")))
+        .Write(QStringLiteral("TIMER"), QStringLiteral("INTERVAL"), QStringLiteral("0"));
+    ServiceRun service(world.LocalSettings(), world.DataFolder());
+    service.Start();
+    ASSERT_TRUE(service.WaitForPrompt()) << service.Output();
     ASSERT_TRUE(service.Pass()) << service.Output();
 
     const auto database = world.OpenDatabase();
