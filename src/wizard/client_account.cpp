@@ -47,10 +47,11 @@ std::vector<ListChoice> LoadListChoices(db::Connection& connection, const QStrin
     return choices;
 }
 
-int ChoiceIndexOf(const std::vector<ListChoice>& choices, const QString& name)
+int ChoiceIndexOf(const std::vector<ListChoice>& choices, const ListChoice& chosen)
 {
-    const auto found = std::find_if(choices.begin(), choices.end(),
-                                    [&](const ListChoice& choice) { return choice.name == name; });
+    const auto found = std::find_if(choices.begin(), choices.end(), [&](const ListChoice& choice) {
+        return chosen.listId.isEmpty() ? choice.name == chosen.name : choice.listId == chosen.listId;
+    });
     return found == choices.end() ? -1 : static_cast<int>(found - choices.begin());
 }
 

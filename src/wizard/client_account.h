@@ -51,9 +51,10 @@ struct ListChoice
 // read.
 std::vector<ListChoice> LoadListChoices(db::Connection& connection, const QString& localSettingsPath);
 
-// The index of the list of exactly that name, to choose it again when the page is shown anew; -1 when
-// it is gone. A name that begins another list's name chooses only its own.
-int ChoiceIndexOf(const std::vector<ListChoice>& choices, const QString& name);
+// The index of the chosen list, to choose it again when the page is shown anew: the list of that
+// identifier, else (when the identifier is not known) the list of exactly that name; -1 when it is gone.
+// Two lists of one name stay apart, and a name that begins another list's name chooses only its own.
+int ChoiceIndexOf(const std::vector<ListChoice>& choices, const ListChoice& chosen);
 
 // The client row of the draft, its address and passwords scrambled with the list's LISTID.
 storage::UserRow BuildClientRow(const ClientDraft& draft, const QString& userId);

@@ -69,7 +69,7 @@ QString FileConnectString(SourceKind kind, const QString& path, const QStringLis
     const QString driver = FindOdbcDriver(kind, installedDrivers);
     if (driver.isEmpty())
         return {};
-    return QStringLiteral("DRIVER={%1};DSN='';DBQ=%2").arg(driver, path);
+    return db::FileConnectString(driver, path);
 }
 
 QString WithoutOdbcPrefix(const QString& connectString)
@@ -101,7 +101,7 @@ QStringList SourceTables(const QString& connectString)
     QStringList names = db::Connection::OpenCatalog(connectString.trimmed())->TableNames(spreadsheet);
     if (spreadsheet)
         names.removeIf([](const QString& name) { return !name.contains(kSheetMark); });
-    else
+    else if (db::Connection::LeadsToAccessFile(connectString))
         // An Access file keeps its own catalog in "MSys" tables, which its driver lists as tables.
         names.removeIf([](const QString& name) { return name.startsWith(kAccessSystemPrefix); });
     return names;

@@ -108,11 +108,16 @@ TEST_P(ClientAccountTest, ListsAreOfferedInChainOrderAndChosenAgainByTheirWholeN
     ASSERT_EQ(choices.size(), 2u);
     // The chain holds the rows in reverse order; the row order itself is the database's, so only the
     // exact names are relied on here.
-    const int news = ChoiceIndexOf(choices, QStringLiteral("News"));
+    const int news = ChoiceIndexOf(choices, {{}, QStringLiteral("News")});
     ASSERT_GE(news, 0);
     EXPECT_EQ(choices[static_cast<std::size_t>(news)].name, QStringLiteral("News"));
-    EXPECT_EQ(ChoiceIndexOf(choices, QStringLiteral("News Letter")), 1 - news);
-    EXPECT_EQ(ChoiceIndexOf(choices, QStringLiteral("Gone")), -1);
+    EXPECT_EQ(ChoiceIndexOf(choices, {{}, QStringLiteral("News Letter")}), 1 - news);
+    EXPECT_EQ(ChoiceIndexOf(choices, {{}, QStringLiteral("Gone")}), -1);
+    // Once known, the identifier decides, so two lists of one name stay apart.
+    const std::vector<ListChoice> twins{{QStringLiteral("A1"), QStringLiteral("News")},
+                                        {QStringLiteral("B2"), QStringLiteral("News")}};
+    EXPECT_EQ(ChoiceIndexOf(twins, {QStringLiteral("B2"), QStringLiteral("News")}), 1);
+    EXPECT_EQ(ChoiceIndexOf(twins, {QStringLiteral("C3"), QStringLiteral("News")}), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ClientAccountTest, testing::kAllBackends, testing::BackendName);

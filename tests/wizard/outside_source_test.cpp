@@ -32,6 +32,8 @@ protected:
                            .arg(source.Quote(kTable), q("E Mail"), q("First Name"), q("Score")));
         source.Execute(
             QStringLiteral("CREATE TABLE %1 (%2 VARCHAR(10))").arg(q("Empty Table"), q("Only Column")));
+        // Only an Access file's own catalog tables are left out; this one is the user's.
+        source.Execute(QStringLiteral("CREATE TABLE %1 (%2 VARCHAR(10))").arg(q("MSysNotes"), q("Note")));
         source.Execute(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?)").arg(source.Quote(kTable)),
                        {QStringLiteral("ann@example.org"), QStringLiteral(" Ann "), QStringLiteral("42.0")});
     }
@@ -44,6 +46,7 @@ TEST_P(OutsideSourceTest, ListsTablesAndColumnsByTheirNamesAsTheyStand)
     const QStringList tables = SourceTables(m_database.connectString);
     EXPECT_TRUE(tables.contains(kTable)) << (tables.join(u',')).toStdString();
     EXPECT_TRUE(tables.contains(QStringLiteral("Empty Table"))) << (tables.join(u',')).toStdString();
+    EXPECT_TRUE(tables.contains(QStringLiteral("MSysNotes"))) << (tables.join(u',')).toStdString();
 
     const std::vector<SourceColumn> columns = SourceColumns(m_database.connectString, kTable);
     ASSERT_EQ(columns.size(), 3u);
@@ -145,6 +148,9 @@ TEST(OutsideSource, DriversAndConnectStrings)
     EXPECT_TRUE(FileConnectString(SourceKind::ExcelFile, QStringLiteral("/a/B.xls"), here).isEmpty());
     EXPECT_EQ(FileConnectString(SourceKind::AccessFile, QStringLiteral("/Data/Club.MDB"), here),
               QStringLiteral("DRIVER={MDBTools};DSN='';DBQ=/Data/Club.MDB"));
+    // A file name cannot add a key to the connect string.
+    EXPECT_EQ(FileConnectString(SourceKind::AccessFile, QStringLiteral("/Data/a;PWD=x}.mdb"), here),
+              QStringLiteral("DRIVER={MDBTools};DSN='';DBQ={/Data/a;PWD=x}}.mdb}"));
 
     EXPECT_EQ(WithoutOdbcPrefix(QStringLiteral("ODBC;DSN=club")), QStringLiteral("DSN=club"));
     EXPECT_EQ(WithoutOdbcPrefix(QStringLiteral("DSN=club")), QStringLiteral("DSN=club"));

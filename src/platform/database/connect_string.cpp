@@ -125,12 +125,17 @@ QString ConnectString::DatabaseFile() const
     return Value(QStringLiteral("DBQ")).value_or(QString());
 }
 
-QString EmbeddedConnectString(const QString& file)
+QString FileConnectString(const QString& driver, const QString& file)
 {
     QString value = file;
     if (NeedsBraces(file))
         value = QLatin1Char('{') + value.replace(QLatin1String("}"), QLatin1String("}}")) + QLatin1Char('}');
-    return QStringLiteral("DRIVER={%1};DSN='';DBQ=%2").arg(QLatin1String(kEmbeddedDriver), value);
+    return QStringLiteral("DRIVER={%1};DSN='';DBQ=%2").arg(driver, value);
+}
+
+QString EmbeddedConnectString(const QString& file)
+{
+    return FileConnectString(QLatin1String(kEmbeddedDriver), file);
 }
 
 QString MaskPassword(const QString& connectString)

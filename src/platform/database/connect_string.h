@@ -31,8 +31,11 @@ private:
     std::vector<std::pair<QString, QString>> m_pairs;
 };
 
-// The connect string of the embedded database in `file`; a path that holds a semicolon or a brace is
-// written in braces, so that it reads back whole.
+// "DRIVER={<driver>};DSN='';DBQ=<file>", the connect string of a database file; a path that holds a
+// semicolon or a brace is written in braces, so that it reads back whole and adds no key.
+QString FileConnectString(const QString& driver, const QString& file);
+
+// The connect string of the embedded database in `file`.
 QString EmbeddedConnectString(const QString& file);
 
 // The driver name that the system's own database files answer to.

@@ -42,6 +42,11 @@ std::unique_ptr<Connection> Connection::OpenCatalog(const QString& connectString
     return Open(connectString);
 }
 
+bool Connection::LeadsToAccessFile(const QString& connectString)
+{
+    return IsAccessSource(ConnectString::Parse(connectString));
+}
+
 std::unique_ptr<Connection> Connection::CreateEmbedded(const QString& file)
 {
     if (QFileInfo::exists(file))

@@ -63,6 +63,8 @@ public:
     // Opens an outside source to read its catalog (TableNames). An Access file is opened through the
     // driver that reads it, under the connect string that driver takes. Throws DatabaseError.
     static std::unique_ptr<Connection> OpenCatalog(const QString& connectString);
+    // True when the connect string leads to an Access file, by its first bytes or its driver's name.
+    static bool LeadsToAccessFile(const QString& connectString);
 
     // Creates a new, empty embedded database file (private to its owner) and opens it.
     static std::unique_ptr<Connection> CreateEmbedded(const QString& file);

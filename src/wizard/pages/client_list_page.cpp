@@ -82,10 +82,18 @@ void UserAdd1::LoadLists()
         std::vector<ListChoice> choices;
     };
     auto loaded = std::make_shared<Loaded>();
-    Task().Start(
+    const bool started = Task().Start(
         [loaded, settings = m_run.localSettingsPath](const std::atomic_bool&) {
-            if (const auto connection = OpenDatabaseLink(settings, loaded->outcome))
-                loaded->choices = LoadListChoices(*connection, settings);
+            // A row that cannot be read (a lost connection, a value too long for its column) ends the
+            // reading; the page says so as it says that the table could not be read.
+            try {
+                if (const auto connection = OpenDatabaseLink(settings, loaded->outcome))
+                    loaded->choices = LoadListChoices(*connection, settings);
+            } catch (const db::DatabaseError& error) {
+                loaded->outcome.refusal = Refusal::TableNotOpened;
+                loaded->outcome.detail = error.message();
+                loaded->choices.clear();
+            }
         },
         [this, loaded] {
             SetBusy(false);
@@ -94,6 +102,11 @@ void UserAdd1::LoadLists()
             else
                 ShowLists(std::move(loaded->choices));
         });
+    if (!started) {
+        SetBusy(false);
+        m_status->hide();
+        TellNoWorker(T(Text::ClientSheetTitle));
+    }
 }
 
 void UserAdd1::ShowLists(std::vector<ListChoice> choices)
@@ -106,7 +119,7 @@ void UserAdd1::ShowLists(std::vector<ListChoice> choices)
         for (const ListChoice& choice : m_choices)
             m_listCombo->addItem(choice.name);
         // No list is taken for the user: the combo shows nothing until one is picked.
-        m_listCombo->setCurrentIndex(ChoiceIndexOf(m_choices, m_draft.listName));
+        m_listCombo->setCurrentIndex(ChoiceIndexOf(m_choices, {m_draft.listId, m_draft.listName}));
     }
     ChooseList(m_listCombo->currentIndex());
 }
