@@ -53,7 +53,9 @@ int DefaultMailboxPort(MailboxType type)
 
 bool IncomingPageComplete(const IncomingServer& incoming)
 {
-    return incoming.server.isEmpty() || (!incoming.user.isEmpty() && !incoming.password.isEmpty());
+    // A port field left empty reads as 0, which no list can reach its mailbox on.
+    return incoming.server.isEmpty() ||
+           (incoming.port > 0 && !incoming.user.isEmpty() && !incoming.password.isEmpty());
 }
 
 storage::CListRecord MailboxTestRecord(const IncomingServer& incoming)

@@ -12,7 +12,7 @@ namespace calvetta::wizard {
 // The port a server type starts with when it is chosen: 110, 995, 143, 993, 143.
 int DefaultMailboxPort(MailboxType type);
 
-// The page may go on when the list takes no mail, or when both user and password are given.
+// The page may go on when the list takes no mail, or when a port, the user and the password are given.
 bool IncomingPageComplete(const IncomingServer& incoming);
 
 // The list definition a POP3 test runs on: the mailbox with a 10 s time-out and the TLS flags of its

@@ -115,7 +115,8 @@ void ChooseSmtpMode(OutgoingServer& outgoing, SmtpMode mode)
 
 bool OutgoingPageComplete(const OutgoingServer& outgoing)
 {
-    return !outgoing.server.isEmpty();
+    // The pickup folder has no port; a server needs one, and an empty port field reads as 0.
+    return !outgoing.server.isEmpty() && (outgoing.mode == SmtpMode::PickupFolder || outgoing.port > 0);
 }
 
 QString MaskedPasswordLine(const QString& password)

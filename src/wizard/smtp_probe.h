@@ -21,7 +21,7 @@ bool SmtpModeTakesCredentials(storage::SmtpMode mode);
 // pickup folder, the server, which then names a folder).
 void ChooseSmtpMode(OutgoingServer& outgoing, storage::SmtpMode mode);
 
-// The page may go on once it has a server (or folder).
+// The page may go on once it has a server and its port, or a pickup folder.
 bool OutgoingPageComplete(const OutgoingServer& outgoing);
 
 // The well-known ports the probe tries; a test points them at its own servers.

@@ -87,8 +87,10 @@ TEST(MailboxPage, RulesAndTestRecord)
 {
     EXPECT_TRUE(IncomingPageComplete({}));
     EXPECT_FALSE(IncomingPageComplete({QStringLiteral("imap.example"), QStringLiteral("user"), {}}));
-    EXPECT_TRUE(
-        IncomingPageComplete({QStringLiteral("imap.example"), QStringLiteral("u"), QStringLiteral("p")}));
+    IncomingServer complete{QStringLiteral("imap.example"), QStringLiteral("u"), QStringLiteral("p")};
+    EXPECT_TRUE(IncomingPageComplete(complete));
+    complete.port = 0; // the port field emptied
+    EXPECT_FALSE(IncomingPageComplete(complete));
     EXPECT_EQ(IncomingServer{}.type, MailboxType::ImapTls);
     EXPECT_EQ(IncomingServer{}.port, 993);
     const int ports[] = {110, 995, 143, 993, 143};
@@ -225,6 +227,8 @@ TEST(OutgoingPage, ModeChoiceSetsThePortAndDropsWhatTheModeDoesNotTake)
     EXPECT_EQ(outgoing.port, 25);
     EXPECT_TRUE(outgoing.user.isEmpty() && outgoing.password.isEmpty());
     EXPECT_TRUE(OutgoingPageComplete(outgoing));
+    outgoing.port = 0;
+    EXPECT_FALSE(OutgoingPageComplete(outgoing)) << "the port field emptied";
     ChooseSmtpMode(outgoing, SmtpMode::PickupFolder);
     EXPECT_EQ(outgoing.port, 0);
     EXPECT_FALSE(OutgoingPageComplete(outgoing));

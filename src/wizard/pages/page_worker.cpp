@@ -37,6 +37,7 @@ bool CreatingFinish::Finish(const QString& doing, Create create, Created created
     const bool started = RunOnWorker<CreationOutcome>(
         m_page, m_status, doing, std::move(create),
         [this, created = std::move(created)](const WorkerResult<CreationOutcome>& result) {
+            m_page.HoldCancel(false);
             CreationOutcome outcome = result.value.value_or(CreationOutcome{});
             if (!result.value) {
                 outcome.refusal = Refusal::DatabaseNotOpened;
@@ -52,7 +53,9 @@ bool CreatingFinish::Finish(const QString& doing, Create create, Created created
                 created(outcome);
             m_page.CloseSheet();
         });
-    if (!started)
+    if (started)
+        m_page.HoldCancel(true);
+    else
         m_page.TellNoWorker(m_page.title());
     return false;
 }

@@ -38,6 +38,13 @@ void WizardPage::TellNoWorker(const QString& caption)
     m_run.dialogs.ShowError(this, caption, QStringLiteral("Process could not be started!"));
 }
 
+void WizardPage::HoldCancel(bool hold)
+{
+    m_cancelHeld = hold;
+    if (wizard())
+        wizard()->button(QWizard::CancelButton)->setEnabled(!hold);
+}
+
 void WizardPage::CloseSheet()
 {
     wizard()->accept();

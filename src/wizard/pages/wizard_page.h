@@ -42,6 +42,10 @@ public:
     // While a worker runs: the page's controls, Back and Next (or Finish) are off; Cancel stays on.
     void SetBusy(bool busy);
     bool Busy() const { return m_busy; }
+    // While a Finish writes the new list or account, Cancel and the window's close are off too: the
+    // writing cannot be taken back, and the user is to hear how it ended.
+    void HoldCancel(bool hold);
+    bool MayCancel() const { return !m_cancelHeld; }
     // The page's one worker; the sheet stops it when it closes.
     BackgroundTask& Task() { return m_task; }
     // Tells the user that the worker could not be started (the machine gave no thread).
@@ -61,6 +65,7 @@ private:
     std::optional<Text> m_helpAddress;
     BackgroundTask m_task;
     bool m_busy = false;
+    bool m_cancelHeld = false;
 };
 
 } // namespace calvetta::wizard

@@ -61,6 +61,8 @@ void WizardSheet::done(int result)
         QDialog::done(result);
         return;
     }
+    if (const WizardPage* shown = Page(currentId()); shown && !shown->MayCancel())
+        return;
     hide();
     StopWorkers();
     QWizard::done(result);

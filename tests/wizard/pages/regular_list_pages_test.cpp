@@ -221,6 +221,28 @@ TEST_P(RegularListPagesTest, DontShowAgainEndsTheOfferForTheNextLists)
     EXPECT_EQ(ListRows(world).size(), 2u);
 }
 
+// While the list is being written, neither Cancel nor the window's close can end the sheet: the user
+// hears how the writing ended.
+TEST_P(RegularListPagesTest, TheSheetStaysWhileTheListIsWritten)
+{
+    wizard::HideWhatsNext(world.LocalSettings());
+    const auto sheet = SheetAt(wizard::RegularSummaryPage);
+    // Another program holds the database, so the writing waits for it.
+    const auto other = world.OpenDatabase();
+    other->Begin(db::TransactionKind::Write);
+    Finish(*sheet);
+    ASSERT_TRUE(WaitFor([&] { return Summary(*sheet).Busy(); }));
+    EXPECT_FALSE(sheet->button(QWizard::CancelButton)->isEnabled());
+    sheet->reject();
+    sheet->close();
+    QTest::qWait(200);
+    EXPECT_TRUE(sheet->isVisible());
+    other->Rollback();
+    ASSERT_TRUE(WaitFor([&] { return !sheet->isVisible(); }));
+    EXPECT_EQ(sheet->result(), QDialog::Accepted);
+    EXPECT_EQ(ListRows(world).size(), 1u);
+}
+
 TEST_P(RegularListPagesTest, ARefusedFinishShowsWhyAndKeepsTheSheetWithItsEntries)
 {
     const QString goodLink = db::EmbeddedConnectString(world.DataFolder(QStringLiteral("tavo.accdb")));
