@@ -15,10 +15,10 @@ constexpr int kNoTable = -1;
 
 } // namespace
 
-bool Database::CreateTable(db::Connection& connection, const QString& table)
+bool Database::CreateTable(db::Connection& connection, const QString& table, QString* refusal)
 {
     const TableDef<MemberRow>& definition = MemberRow::Table();
-    return storage::CreateTable(connection, table, definition.layout, ColumnSpecs(definition));
+    return storage::CreateTable(connection, table, definition.layout, ColumnSpecs(definition), refusal);
 }
 
 bool Database::OpenTable(const QString& table)

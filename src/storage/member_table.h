@@ -16,8 +16,9 @@ class Database : public Recordset<MemberRow>
 public:
     explicit Database(db::Connection& connection) : Recordset(connection, MemberRow::Table()) {}
 
-    // Creates the member table of a list, regular or linked.
-    static bool CreateTable(db::Connection& connection, const QString& table);
+    // Creates the member table of a list, regular or linked; `refusal` takes the database's words when
+    // it refuses.
+    static bool CreateTable(db::Connection& connection, const QString& table, QString* refusal = nullptr);
 
     // Closes, then opens the table with the current filter; false when it cannot be read.
     bool OpenTable(const QString& table);

@@ -45,12 +45,14 @@ QString ColumnDefinition(const ColumnSpec& column, const LayoutSpelling& spellin
     return definition;
 }
 
-bool TryExecute(db::Connection& connection, const QString& statement)
+bool TryExecute(db::Connection& connection, const QString& statement, QString* refusal = nullptr)
 {
     try {
         connection.Execute(statement);
         return true;
-    } catch (const db::DatabaseError&) {
+    } catch (const db::DatabaseError& error) {
+        if (refusal)
+            *refusal = error.message();
         return false;
     }
 }
@@ -69,7 +71,7 @@ QString CreateStatement(const QString& tableName, CreateLayout layout, const std
 }
 
 bool CreateTable(db::Connection& connection, const QString& tableName, CreateLayout layout,
-                 const std::vector<ColumnSpec>& columns)
+                 const std::vector<ColumnSpec>& columns, QString* refusal)
 {
     const db::Dialect& dialect = connection.dialect();
     if (dialect.HasOwnTypes()) {
@@ -78,11 +80,13 @@ bool CreateTable(db::Connection& connection, const QString& tableName, CreateLay
         for (const QString& statement : dialect.PrepareStatements())
             TryExecute(connection, statement);
         return TryExecute(connection,
-                          CreateStatement(tableName, layout, columns, dialect, db::TypeForm::NVarChar));
+                          CreateStatement(tableName, layout, columns, dialect, db::TypeForm::NVarChar),
+                          refusal);
     }
     if (TryExecute(connection, CreateStatement(tableName, layout, columns, dialect, db::TypeForm::NVarChar)))
         return true;
-    return TryExecute(connection, CreateStatement(tableName, layout, columns, dialect, db::TypeForm::Text));
+    return TryExecute(connection, CreateStatement(tableName, layout, columns, dialect, db::TypeForm::Text),
+                      refusal);
 }
 
 } // namespace calvetta::storage

@@ -76,9 +76,10 @@ QString CreateStatement(const QString& tableName, CreateLayout layout, const std
 
 // Creates the table: the NVARCHAR form first, the TEXT form when the database refuses it, or the
 // dialect's own types where it takes neither. False when the statement that ran last failed, as it
-// does for a table that exists already; nothing is changed then.
+// does for a table that exists already; nothing is changed then, and `refusal` (when given) takes the
+// database's words for that statement.
 bool CreateTable(db::Connection& connection, const QString& tableName, CreateLayout layout,
-                 const std::vector<ColumnSpec>& columns);
+                 const std::vector<ColumnSpec>& columns, QString* refusal = nullptr);
 
 // The longest text that a column binds. A longer stored value is an error on reading, never cut.
 inline constexpr int kBoundTextLimit = 255;

@@ -77,17 +77,17 @@ storage::UserRow BuildClientRow(const ClientDraft& draft, const QString& userId)
 CreationOutcome CreateClientAccount(db::Connection& connection, const ClientDraft& draft,
                                     const QString& userId)
 {
-    CreationOutcome outcome{Refusal::None, {}, userId, {}};
+    CreationOutcome outcome{Refusal::None, {}, userId, {}, {}};
     try {
         storage::AUSERDB users(connection);
         if (!users.OpenTable())
-            return {Refusal::TableNotOpened, {}, userId, {}};
+            return {Refusal::TableNotOpened, {}, userId, {}, {}};
         users.AddNew();
         static_cast<storage::UserRow&>(users) = BuildClientRow(draft, userId);
         users.Update();
         users.Close();
     } catch (const db::DatabaseError& error) {
-        return {Refusal::RowRefused, error.message(), userId, {}};
+        return {Refusal::RowRefused, error.message(), userId, {}, {}};
     }
     return outcome;
 }

@@ -69,13 +69,14 @@ CreationOutcome WriteList(db::Connection& connection, const storage::ListRow& ro
 {
     storage::ALISTDB lists(connection);
     if (!lists.OpenTable())
-        return {Refusal::TableNotOpened, {}, outcome.listId, outcome.memberTable};
+        return {Refusal::TableNotOpened, {}, outcome.listId, outcome.memberTable, {}};
     lists.AddNew();
     static_cast<storage::ListRow&>(lists) = row;
     lists.Update();
     lists.Close();
-    if (!storage::Database::CreateTable(connection, row.DBTABLE))
-        return {Refusal::MemberTableRefused, row.DBTABLE, outcome.listId, outcome.memberTable};
+    QString reason;
+    if (!storage::Database::CreateTable(connection, row.DBTABLE, &reason))
+        return {Refusal::MemberTableRefused, row.DBTABLE, outcome.listId, outcome.memberTable, reason};
     return outcome;
 }
 
@@ -127,7 +128,7 @@ CreationOutcome CreateList(db::Connection& connection, const WizardContext& serv
                            const QString& listId, const QString& sharedSettings)
 {
     const storage::ListRow row = BuildListRow(servers, draft, listId, Clock::NowSeconds());
-    CreationOutcome outcome{Refusal::None, {}, listId, row.DBTABLE};
+    CreationOutcome outcome{Refusal::None, {}, listId, row.DBTABLE, {}};
     const bool keptInSettings = row.EXTDBSTR == kConnectStringInSettings && draft.linked;
     try {
         db::Transaction transaction(connection, db::TransactionKind::Write);
@@ -136,12 +137,12 @@ CreationOutcome CreateList(db::Connection& connection, const WizardContext& serv
             return outcome; // the transaction rolls back
         if (keptInSettings &&
             !Profile(sharedSettings).Write(kLinkedSources, listId, draft.connectString.trimmed()))
-            return {Refusal::SettingsNotWritten, sharedSettings, listId, row.DBTABLE};
+            return {Refusal::SettingsNotWritten, sharedSettings, listId, row.DBTABLE, {}};
         transaction.Commit();
     } catch (const db::DatabaseError& error) {
         if (keptInSettings)
             Profile(sharedSettings).RemoveKey(kLinkedSources, listId);
-        return {Refusal::RowRefused, error.message(), listId, row.DBTABLE};
+        return {Refusal::RowRefused, error.message(), listId, row.DBTABLE, {}};
     }
     return outcome;
 }
@@ -152,7 +153,8 @@ std::unique_ptr<db::Connection> OpenDatabaseLink(const QString& localSettingsPat
     try {
         if (!link.isEmpty())
             return db::Connection::Open(link);
-    } catch (const db::DatabaseError&) {
+    } catch (const db::DatabaseError& error) {
+        outcome.reason = db::MaskPassword(error.message());
     }
     outcome.refusal = Refusal::DatabaseNotOpened;
     outcome.detail = db::MaskPassword(link);
@@ -188,7 +190,10 @@ CreationOutcome FinishList(const QString& localSettingsPath, const WizardContext
     return outcome;
 }
 
-RefusalMessage DescribeRefusal(const CreationOutcome& outcome, const storage::LanguageTexts& texts)
+namespace {
+
+// The message of the refusal itself, before the database's own words.
+RefusalMessage DescribeRefusalItself(const CreationOutcome& outcome, const storage::LanguageTexts& texts)
 {
     switch (outcome.refusal) {
     case Refusal::None:
@@ -207,6 +212,16 @@ RefusalMessage DescribeRefusal(const CreationOutcome& outcome, const storage::La
         return {texts.Format(Text::SettingsNotWritten, {outcome.detail}), QStringLiteral("Error")};
     }
     return {};
+}
+
+} // namespace
+
+RefusalMessage DescribeRefusal(const CreationOutcome& outcome, const storage::LanguageTexts& texts)
+{
+    RefusalMessage message = DescribeRefusalItself(outcome, texts);
+    if (!outcome.reason.isEmpty())
+        message.text += QStringLiteral("\n\n") + outcome.reason;
+    return message;
 }
 
 } // namespace calvetta::wizard

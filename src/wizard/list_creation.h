@@ -32,6 +32,7 @@ struct CreationOutcome
     QString detail;
     QString listId;      // the new list's (or client's) identifier, also when refused
     QString memberTable; // TAVO<LISTID>
+    QString reason;      // the database's or driver's own words, where it gave any (passwords masked)
 
     bool created() const { return refusal == Refusal::None; }
 };

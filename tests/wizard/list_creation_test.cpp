@@ -154,7 +154,10 @@ TEST_P(ListCreationTest, MemberTableThatCannotBeMadeLeavesNoRow)
     storage::LanguageTexts texts;
     texts.Set(static_cast<int>(Text::MemberTableRefused), QStringLiteral("no table %s"));
     const RefusalMessage message = DescribeRefusal(outcome, texts);
-    EXPECT_EQ(message.text, QStringLiteral("no table TAVO1A2B3C4D1DA0F00"));
+    // The database's own words follow, so the user learns why.
+    EXPECT_TRUE(message.text.startsWith(QLatin1String("no table TAVO1A2B3C4D1DA0F00\n\n")))
+        << message.text.toStdString();
+    EXPECT_FALSE(outcome.reason.isEmpty());
 }
 
 TEST_P(ListCreationTest, RefusedRowLeavesNoMemberTable)
@@ -223,7 +226,10 @@ TEST_P(ListCreationTest, FinishAsksForARefreshOnlyWhenTheListWasCreated)
     const CreationOutcome refused = FinishList(LocalSettings(), Servers(), Draft());
     EXPECT_EQ(refused.refusal, Refusal::DatabaseNotOpened);
     EXPECT_FALSE(refused.detail.contains(QLatin1String("hush")));
-    EXPECT_EQ(DescribeRefusal(refused, storage::LanguageTexts()).caption, QStringLiteral("Error"));
+    const RefusalMessage message = DescribeRefusal(refused, storage::LanguageTexts());
+    EXPECT_EQ(message.caption, QStringLiteral("Error"));
+    EXPECT_FALSE(refused.reason.isEmpty()) << "the driver's words are told";
+    EXPECT_FALSE(message.text.contains(QLatin1String("hush"))) << message.text.toStdString();
     EXPECT_TRUE(storage::CommandFile(m_folder.Path()).TakeGuiCommand().isEmpty());
     EXPECT_EQ(Rows().size(), 1u);
 }
