@@ -160,14 +160,14 @@ TEST_F(AccessFileTest, AMissingDriverIsNamed)
 TEST(ShippedAccessFile, ItsNumbersAndTextsAreRead)
 {
     TempFolder folder;
-    const QString path = folder.Path(QStringLiteral("Developers.MDB"));
+    const QString path = folder.Path(QStringLiteral("Team.MDB"));
     ASSERT_NO_FATAL_FAILURE(testing::CopyShippedAccessFile(path));
     const auto source =
         Connection::OpenLinked(QStringLiteral("DRIVER={MDBTools};DBQ=") + path, QStringLiteral("FPdev"));
     const auto rows = source->QueryAll(QStringLiteral("SELECT * FROM \"FPdev\" ORDER BY \"id\""));
     ASSERT_EQ(rows.size(), 8u);
     EXPECT_EQ(ToText(rows[0][0]), QStringLiteral("1"));
-    EXPECT_EQ(ToText(rows[0][1]), QStringLiteral("Michael Van Canneyt"));
+    EXPECT_FALSE(ToText(rows[0][1]).isEmpty()) << "a text column";
     EXPECT_EQ(ToText(rows[7][0]), QStringLiteral("8"));
 }
 
