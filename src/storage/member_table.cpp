@@ -141,4 +141,14 @@ QString FormatIsoDate(int day, int month, int year)
     return QString::asprintf("%.4d-%.2d-%.2d", year, month, day);
 }
 
+QString RewriteForMemberTable(const QString& condition, const QStringList& fieldNames)
+{
+    QString rewritten = condition;
+    for (int i = 0; i < fieldNames.size(); ++i)
+        rewritten.replace(QLatin1Char('[') + fieldNames[i] + QLatin1Char(']'),
+                          QStringLiteral("[TAVO_F%1]").arg(i));
+    rewritten.replace(QStringLiteral("[EMAIL]"), QStringLiteral("[TAVO_EMAIL]"));
+    return rewritten;
+}
+
 } // namespace calvetta::storage

@@ -53,6 +53,10 @@ private:
     bool WriteStatus(MemberStatus status);
 };
 
+// A mailing's condition for the member table: [<name of custom field i>] becomes [TAVO_F<i>] and
+// [EMAIL] becomes [TAVO_EMAIL], in exact case, for the list's field names.
+QString RewriteForMemberTable(const QString& condition, const QStringList& fieldNames);
+
 // "yyyy-mm-dd", as suppression rows carry dates.
 QString FormatIsoDate(int day, int month, int year);
 

@@ -55,16 +55,6 @@ bool IsLinkedList(const storage::CListRecord& list)
     return list.ext.kind == kOutsideTable;
 }
 
-QString RewriteForMemberTable(const QString& condition, const QStringList& fieldNames)
-{
-    QString rewritten = condition;
-    for (int i = 0; i < fieldNames.size(); ++i)
-        rewritten.replace(QLatin1Char('[') + fieldNames[i] + QLatin1Char(']'),
-                          QStringLiteral("[TAVO_F%1]").arg(i));
-    rewritten.replace(QStringLiteral("[EMAIL]"), QStringLiteral("[TAVO_EMAIL]"));
-    return rewritten;
-}
-
 MemberTableSource::MemberTableSource(db::Connection& database, QString memberTable, QString condition)
     : m_database(database)
 {

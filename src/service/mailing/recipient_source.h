@@ -7,6 +7,7 @@
 
 #include "platform/database/connection.h"
 #include "service/mailing/job_database.h"
+#include "storage/member_table.h"
 #include "storage/string_array_file.h"
 
 #include <functional>
@@ -26,9 +27,7 @@ bool IsLinkedList(const storage::CListRecord& list);
 // The addresses read in one page.
 inline constexpr int kRecipientPage = 1000;
 
-// The mailing's condition for the member table: [<name of custom field i>] becomes [TAVO_F<i>] and
-// [EMAIL] becomes [TAVO_EMAIL], in exact case, for the list's field names.
-QString RewriteForMemberTable(const QString& condition, const QStringList& fieldNames);
+using storage::RewriteForMemberTable;
 
 class RecipientSource
 {
