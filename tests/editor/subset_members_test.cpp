@@ -1,0 +1,83 @@
+// What a subset condition selects on each database: counted as the service would send, with the list's
+// field names and the builder's own parts, and refused when it is no expression the service can run.
+#include "editor/subset_members.h"
+#include "editor_world.h"
+
+namespace calvetta::editor {
+namespace {
+
+using testing::EditorMember;
+using testing::EditorWorld;
+
+class SubsetMembersTest : public ::testing::TestWithParam<testing::Backend>
+{
+protected:
+    SubsetMembersTest()
+    {
+        list = world.StoreList({
+            {QStringLiteral("ann@example.org"), QStringLiteral("Ann"), QStringLiteral("Bern")},
+            {QStringLiteral("bea@example.org"), QStringLiteral("Bea"), QStringLiteral("Bern"),
+             storage::MemberStatus::Active, 3},
+            {QStringLiteral("cy@example.net"), QStringLiteral("Cy"), QStringLiteral("Oslo")},
+            {QStringLiteral("dan@example.org"), QStringLiteral("Dan"), QStringLiteral("Bern"),
+             storage::MemberStatus::Removed},
+        });
+    }
+
+    std::variant<qint64, QString> Count(const char* condition)
+    {
+        return CountSubsetMembers(world.database(), list, QString::fromUtf8(condition));
+    }
+
+    EditorWorld world{GetParam()};
+    storage::CListRecord list;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, SubsetMembersTest, testing::kAllBackends, testing::BackendName);
+
+TEST_P(SubsetMembersTest, ConditionsCountTheActiveMembersTheySelect)
+{
+    const std::pair<const char*, qint64> cases[] = {
+        {"", 3},
+        {"[City]='Bern'", 2},
+        {"[City]='bern'", 2}, // text compares without regard to case on both databases
+        {"[TAVO_RCVD]=0", 2},
+        {"[TAVO_RCVD]=0 AND [City]='Bern'", 1},
+        {"[TAVO_EMAIL] LIKE'%example.org'", 2},
+        {"[EMAIL] NOT LIKE'%example.org'", 1},
+        {"[First] IN('Ann','Cy','Dan')", 2},
+        {"[City]='Bern' OR [City]='Oslo'", 3}, // wrapped: cannot reach the removed member
+    };
+    for (const auto& [condition, members] : cases)
+        EXPECT_EQ(Count(condition), (std::variant<qint64, QString>(std::in_place_index<0>, members))) << condition;
+}
+
+TEST_P(SubsetMembersTest, WhatIsNoValidExpressionIsRefusedBeforeTheDatabaseSeesIt)
+{
+    for (const char* condition : {"[City]='Bern'; DELETE FROM TAVO_L1", "[City]='Bern' -- all",
+                                  "([City]='Bern'", "[City]='Bern')", "[City]='Bern'\nOR 1=1"}) {
+        const auto count = Count(condition);
+        ASSERT_EQ(count.index(), 1u) << condition;
+        EXPECT_FALSE(std::get<1>(count).isEmpty());
+        EXPECT_TRUE(RefuseSubsetCondition(list, world.database().dialect(), QString::fromUtf8(condition)))
+            << condition;
+    }
+    EXPECT_EQ(RefuseSubsetCondition(list, world.database().dialect(), QStringLiteral("[City]='Bern'")),
+              std::nullopt);
+    // The members are all still there.
+    EXPECT_EQ(std::get<0>(Count("")), 3);
+}
+
+TEST_P(SubsetMembersTest, TheDatabaseRefusalIsToldInItsWords)
+{
+    const auto count = Count("[Nowhere]='x'");
+    ASSERT_EQ(count.index(), 1u);
+    EXPECT_TRUE(std::get<1>(count).contains(QStringLiteral("Nowhere"), Qt::CaseInsensitive))
+        << std::get<1>(count).toStdString();
+
+    list.ext.kind = 1;
+    EXPECT_EQ(Count("").index(), 1u);
+}
+
+} // namespace
+} // namespace calvetta::editor
