@@ -25,7 +25,8 @@ std::variant<QByteArray, QString> ComposeForList(const storage::CListRecord& lis
 {
     using Result = std::variant<QByteArray, QString>;
     if (!QDir().mkpath(scratchFolder))
-        return Result(std::in_place_index<1>, QStringLiteral("The folder %1 cannot be made.").arg(scratchFolder));
+        return Result(std::in_place_index<1>,
+                      QStringLiteral("The folder %1 cannot be made.").arg(scratchFolder));
     const QString path = QDir(scratchFolder).filePath(QStringLiteral("handover-%1.eml").arg(NewIdentifier()));
     mail::CMailSession session;
     session.Init(&list, kAutomatic, kAutomatic, false);
@@ -36,7 +37,8 @@ std::variant<QByteArray, QString> ComposeForList(const storage::CListRecord& lis
         return Result(std::in_place_index<1>, composed.error);
     }
     if (!file.open(QIODevice::ReadOnly))
-        return Result(std::in_place_index<1>, QStringLiteral("The composed message %1 cannot be read.").arg(path));
+        return Result(std::in_place_index<1>,
+                      QStringLiteral("The composed message %1 cannot be read.").arg(path));
     QByteArray bytes = file.readAll();
     file.close();
     file.remove();
@@ -52,13 +54,14 @@ std::int64_t DueTime(const ScheduleChoice& choice)
     return due.toSecsSinceEpoch();
 }
 
-std::variant<Handover, QString> PrepareHandover(const storage::CListRecord& list, storage::CTmsgMessage& message,
-                                                const ScheduleChoice& choice, const db::Dialect& dialect,
-                                                const QString& scratchFolder)
+std::variant<Handover, QString> PrepareHandover(const storage::CListRecord& list,
+                                                storage::CTmsgMessage& message, const ScheduleChoice& choice,
+                                                const db::Dialect& dialect, const QString& scratchFolder)
 {
     using Result = std::variant<Handover, QString>;
     if (const auto refused = RefuseSubsetCondition(list, dialect, choice.condition))
-        return Result(std::in_place_index<1>, QStringLiteral("The subset condition is refused: %1").arg(*refused));
+        return Result(std::in_place_index<1>,
+                      QStringLiteral("The subset condition is refused: %1").arg(*refused));
     auto composed = ComposeForList(list, message, scratchFolder);
     if (composed.index() == 1)
         return Result(std::in_place_index<1>, std::get<1>(composed));
@@ -73,7 +76,8 @@ std::variant<Handover, QString> PrepareHandover(const storage::CListRecord& list
     return Result(std::in_place_index<0>, std::move(handover));
 }
 
-HandoverOutcome CompleteHandover(db::Connection& database, const QString& dataFolder, const Handover& handover)
+HandoverOutcome CompleteHandover(db::Connection& database, const QString& dataFolder,
+                                 const Handover& handover)
 {
     HandoverOutcome outcome;
     outcome.failure =

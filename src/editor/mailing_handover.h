@@ -51,9 +51,9 @@ struct Handover
 // file while it is made. Why not: the condition is not one the service can run on the database of
 // `dialect` (nothing would be sent, or to the wrong members), or the message cannot be composed (a
 // missing attachment or image is named). Nothing is written outside the scratch folder.
-std::variant<Handover, QString> PrepareHandover(const storage::CListRecord& list, storage::CTmsgMessage& message,
-                                                const ScheduleChoice& choice, const db::Dialect& dialect,
-                                                const QString& scratchFolder);
+std::variant<Handover, QString> PrepareHandover(const storage::CListRecord& list,
+                                                storage::CTmsgMessage& message, const ScheduleChoice& choice,
+                                                const db::Dialect& dialect, const QString& scratchFolder);
 
 struct HandoverOutcome
 {
@@ -68,6 +68,7 @@ struct HandoverOutcome
 // without its files; a failure of either leaves neither file nor row, and the history and the command
 // file untouched. Once scheduled, adds the condition to the list's subset history and asks the main
 // program to refresh its views ("UA").
-HandoverOutcome CompleteHandover(db::Connection& database, const QString& dataFolder, const Handover& handover);
+HandoverOutcome CompleteHandover(db::Connection& database, const QString& dataFolder,
+                                 const Handover& handover);
 
 } // namespace calvetta::editor

@@ -41,14 +41,16 @@ std::variant<qint64, QString> CountSubsetMembers(db::Connection& database, const
 {
     using Result = std::variant<qint64, QString>;
     if (list.ext.kind == kOutsideTable)
-        return Result(std::in_place_index<1>, QStringLiteral("The members of a linked list are not counted."));
+        return Result(std::in_place_index<1>,
+                      QStringLiteral("The members of a linked list are not counted."));
     const auto sql = SubsetSql(list, database.dialect(), condition);
     if (sql.index() == 1)
         return Result(std::in_place_index<1>, std::get<1>(sql));
     const QString term = std::get<0>(sql);
-    const QString query = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?%3")
-                              .arg(database.Quote(list.memberTable), database.Quote(QStringLiteral("TAVO_STATUS")),
-                                   term.isEmpty() ? QString() : QStringLiteral(" AND ") + term);
+    const QString query =
+        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?%3")
+            .arg(database.Quote(list.memberTable), database.Quote(QStringLiteral("TAVO_STATUS")),
+                 term.isEmpty() ? QString() : QStringLiteral(" AND ") + term);
     try {
         // A condition is the administrator's text: it reads, it never writes.
         db::Transaction transaction(database, db::TransactionKind::ReadOnly);

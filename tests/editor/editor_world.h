@@ -46,7 +46,11 @@ public:
     }
 
     db::Connection& database() { return *m_database.connection; }
-    QString DataFolder(const QString& name = {}) const { return m_folder.Path(QStringLiteral("data/")) + name; }
+    QString DataFolder(const QString& name = {}) const
+    {
+        return m_folder.Path(QStringLiteral("data/")) + name;
+    }
+    QString DataFolder(const char* name) const { return DataFolder(QString::fromUtf8(name)); }
     QString LocalSettings() const
     {
         return m_folder.Path(QStringLiteral("documents/Brenik Calvetta/local9.brenik"));

@@ -49,7 +49,8 @@ TEST_P(SubsetMembersTest, ConditionsCountTheActiveMembersTheySelect)
         {"[City]='Bern' OR [City]='Oslo'", 3}, // wrapped: cannot reach the removed member
     };
     for (const auto& [condition, members] : cases)
-        EXPECT_EQ(Count(condition), (std::variant<qint64, QString>(std::in_place_index<0>, members))) << condition;
+        EXPECT_EQ(Count(condition), (std::variant<qint64, QString>(std::in_place_index<0>, members)))
+            << condition;
 }
 
 TEST_P(SubsetMembersTest, WhatIsNoValidExpressionIsRefusedBeforeTheDatabaseSeesIt)
