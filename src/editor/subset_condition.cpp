@@ -15,47 +15,35 @@ bool IsLinked(const storage::CListRecord& list)
     return list.ext.kind == kOutsideTable;
 }
 
-// What follows the field for the operator and the row's value. There is no blank before "=", "<>" and
-// their quote, and none between LIKE and its quote: conditions in the history were written so, and the
-// same condition must compare equal to them.
-QString Rendering(SubsetOperator op, const QString& v)
+const OperatorEntry& EntryOf(SubsetOperator op)
 {
-    switch (op) {
-    case SubsetOperator::Equals:
-        return QStringLiteral("='%1'").arg(v);
-    case SubsetOperator::NotEquals:
-        return QStringLiteral("<>'%1'").arg(v);
-    case SubsetOperator::EndsWith:
-        return QStringLiteral(" LIKE'%%1'").arg(v);
-    case SubsetOperator::StartsWith:
-        return QStringLiteral(" LIKE'%1%'").arg(v);
-    case SubsetOperator::Contains:
-        return QStringLiteral(" LIKE'%%1%'").arg(v);
-    case SubsetOperator::NotEndsWith:
-        return QStringLiteral(" NOT LIKE'%%1'").arg(v);
-    case SubsetOperator::NotStartsWith:
-        return QStringLiteral(" NOT LIKE'%1%'").arg(v);
-    case SubsetOperator::NotContains:
-        return QStringLiteral(" NOT LIKE'%%1%'").arg(v);
-    case SubsetOperator::In:
-        // Only the whole value is trimmed: blanks around a comma belong to the values.
-        return QStringLiteral(" IN('%1')").arg(v.trimmed().replace(QLatin1Char(','), QStringLiteral("','")));
-    }
-    return {};
+    return *std::find_if(kSubsetOperators.begin(), kSubsetOperators.end(),
+                         [op](const OperatorEntry& entry) { return entry.op == op; });
+}
+
+// What follows the field for the operator and the row's value.
+QString Rendering(SubsetOperator op, const QString& value)
+{
+    // Only the whole value of IN is trimmed: blanks around a comma belong to the values.
+    const QString v =
+        op == SubsetOperator::In ? value.trimmed().replace(QLatin1Char(','), QStringLiteral("','")) : value;
+    return QString::fromLatin1(EntryOf(op).rendering).arg(v);
 }
 
 } // namespace
 
+// There is no blank before "=", "<>" and their quote, and none between LIKE and its quote: conditions in
+// the history were written so, and the same condition must compare equal to them.
 const std::array<OperatorEntry, 9> kSubsetOperators = {{
-    {SubsetOperator::Equals, "= string"},
-    {SubsetOperator::NotEquals, "<> string"},
-    {SubsetOperator::EndsWith, "LIKE %string"},
-    {SubsetOperator::StartsWith, "LIKE string%"},
-    {SubsetOperator::Contains, "LIKE %string%"},
-    {SubsetOperator::NotEndsWith, "NOT LIKE %string"},
-    {SubsetOperator::NotStartsWith, "NOT LIKE string%"},
-    {SubsetOperator::NotContains, "NOT LIKE %string%"},
-    {SubsetOperator::In, "IN string1,string2,..."},
+    {SubsetOperator::Equals, "= string", "='%1'"},
+    {SubsetOperator::NotEquals, "<> string", "<>'%1'"},
+    {SubsetOperator::EndsWith, "LIKE %string", " LIKE'%%1'"},
+    {SubsetOperator::StartsWith, "LIKE string%", " LIKE'%1%'"},
+    {SubsetOperator::Contains, "LIKE %string%", " LIKE'%%1%'"},
+    {SubsetOperator::NotEndsWith, "NOT LIKE %string", " NOT LIKE'%%1'"},
+    {SubsetOperator::NotStartsWith, "NOT LIKE string%", " NOT LIKE'%1%'"},
+    {SubsetOperator::NotContains, "NOT LIKE %string%", " NOT LIKE'%%1%'"},
+    {SubsetOperator::In, "IN string1,string2,...", " IN('%1')"},
 }};
 
 std::optional<SubsetOperator> OperatorOfEntry(const QString& entry)

@@ -35,11 +35,13 @@ enum class SubsetOperator
     In, // v is a comma-separated list
 };
 
-// The operator entries in the order in which the builder offers them, with their own text.
+// The operator entries in the order in which the builder offers them, with their own text and what
+// follows the field in the condition, %1 standing for the value.
 struct OperatorEntry
 {
     SubsetOperator op;
     const char* entry;
+    const char* rendering;
 };
 extern const std::array<OperatorEntry, 9> kSubsetOperators;
 
