@@ -4,6 +4,7 @@
 #include "storage/list_record.h"
 #include "storage/member_table.h"
 #include "storage/records.h"
+#include "storage/scheduled_mailing.h"
 
 namespace calvetta::editor {
 
@@ -19,6 +20,10 @@ std::variant<QString, QString> SubsetSql(const storage::CListRecord& list, const
     using Result = std::variant<QString, QString>;
     if (condition.contains(QLatin1Char('\n')) || condition.contains(QLatin1Char('\r')))
         return Result(std::in_place_index<1>, QStringLiteral("The condition is not one line."));
+    // The service would read the condition cut short, which could select other members.
+    if (condition.size() > storage::kRecipientFilterChars)
+        return Result(std::in_place_index<1>, QStringLiteral("The condition is longer than %1 characters.")
+                                                  .arg(storage::kRecipientFilterChars));
     const bool linked = list.ext.kind == kOutsideTable;
     const QString named = linked ? condition : storage::RewriteForMemberTable(condition, list.ext.fieldNames);
     auto translated = db::TranslateCondition(named, dialect);

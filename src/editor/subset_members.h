@@ -17,7 +17,8 @@ namespace calvetta::editor {
 
 // The condition as the service will run it on the list's members: field names of a member table list
 // become its columns, then the condition tokenizer makes it SQL of the dialect. Why it is refused: it
-// is not one valid expression, or not one line (the subset file holds one line). An empty condition
+// is not one valid expression, not one line (the subset file holds one line), or longer than the
+// service reads. An empty condition
 // gives an empty text.
 std::variant<QString, QString> SubsetSql(const storage::CListRecord& list, const db::Dialect& dialect,
                                          const QString& condition);

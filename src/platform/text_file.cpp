@@ -76,7 +76,9 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes)
         return false;
     if (!existed)
         file.setPermissions(kPrivateFile);
-    if (file.write(bytes) != bytes.size()) {
+    // A full disk or a file size limit can take part of the bytes without an error; the size on disk
+    // tells, and a short file must never take the old one's place.
+    if (file.write(bytes) != bytes.size() || !file.flush() || file.size() != bytes.size()) {
         file.cancelWriting();
         return false;
     }

@@ -13,6 +13,9 @@
 
 namespace calvetta::storage {
 
+// The longest recipient condition that the service reads from a filter file; it reads no further.
+inline constexpr int kRecipientFilterChars = 9998;
+
 // The row of a new mailing to the list, due at `sendTime` (seconds since 1970): a new TASKID, which also
 // names its files; no client, so that it ends without a report; waiting, with no recipients counted yet;
 // the due time in all three dates. The caller adds SUBJECT, MSGDESC and RECIPIENT (the To form, in which

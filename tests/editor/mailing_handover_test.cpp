@@ -201,7 +201,7 @@ TEST(Handover, AMailingWhoseSubsetFileCannotBeWrittenIsNotScheduled)
     EditorWorld world(testing::Backend::Postgres); // the database lives in another process, beyond the limit
     const storage::CListRecord list = world.StoreList({});
     QStringList cities;
-    for (int i = 0; i < 20'000; ++i)
+    for (int i = 0; i < 800; ++i)
         cities << QStringLiteral("City%1").arg(i);
     storage::CTmsgMessage message = Draft();
     auto prepared = PrepareHandover(
@@ -209,11 +209,11 @@ TEST(Handover, AMailingWhoseSubsetFileCannotBeWrittenIsNotScheduled)
         world.database().dialect(), world.DataFolder("temp"));
     ASSERT_EQ(prepared.index(), 0u) << std::get<1>(prepared).toStdString();
     const Handover& handover = std::get<0>(prepared);
-    ASSERT_LT(handover.message.size(), 64 * 1024);
+    ASSERT_LT(handover.message.size(), 8 * 1024);
 
     HandoverOutcome outcome;
     {
-        FileSizeLimit limit(64 * 1024);
+        FileSizeLimit limit(8 * 1024);
         outcome = CompleteHandover(world.database(), world.DataFolder(), handover);
     }
     EXPECT_FALSE(outcome.scheduled());

@@ -2,6 +2,7 @@
 // field names and the builder's own parts, and refused when it is no expression the service can run.
 #include "editor/subset_members.h"
 #include "editor_world.h"
+#include "storage/scheduled_mailing.h"
 
 namespace calvetta::editor {
 namespace {
@@ -65,6 +66,12 @@ TEST_P(SubsetMembersTest, WhatIsNoValidExpressionIsRefusedBeforeTheDatabaseSeesI
     }
     EXPECT_EQ(RefuseSubsetCondition(list, world.database().dialect(), QStringLiteral("[City]='Bern'")),
               std::nullopt);
+    // The service reads so much of a condition and no more: a longer one would select other members.
+    const QString padded =
+        QStringLiteral("[City]='Bern'") + QString(storage::kRecipientFilterChars, QLatin1Char(' '));
+    EXPECT_TRUE(RefuseSubsetCondition(list, world.database().dialect(), padded + QStringLiteral("AND 1=0")));
+    EXPECT_FALSE(
+        RefuseSubsetCondition(list, world.database().dialect(), padded.left(storage::kRecipientFilterChars)));
     // The members are all still there.
     EXPECT_EQ(std::get<0>(Count("")), 3);
 }

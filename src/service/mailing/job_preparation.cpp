@@ -7,6 +7,7 @@
 #include "platform/text_file.h"
 #include "service/mailing/recipient_source.h"
 #include "storage/list_record.h"
+#include "storage/scheduled_mailing.h"
 #include "storage/string_array_file.h"
 
 #include <optional>
@@ -21,7 +22,6 @@ namespace {
 
 constexpr int kCopyAttempts = 2; // from an outside database
 constexpr int kRuleLength = 79;
-constexpr int kFilterChars = 9998;
 
 class Preparation
 {
@@ -234,7 +234,8 @@ RecipientFilter ReadRecipientFilter(const QString& path)
     if (!text)
         return {QString(), true};
     const QStringList lines = SplitTextLines(*text);
-    return {lines.isEmpty() ? QString() : lines.front().left(kFilterChars).trimmed(), false};
+    return {lines.isEmpty() ? QString() : lines.front().left(storage::kRecipientFilterChars).trimmed(),
+            false};
 }
 
 QString LogTimeText(std::int64_t seconds)
