@@ -6,9 +6,7 @@
 #include "platform/text_file.h"
 #include "storage/command_file.h"
 #include "storage/message_file.h"
-
-#include <csignal>
-#include <sys/resource.h>
+#include "support/file_size_limit.h"
 
 namespace calvetta::editor {
 namespace {
@@ -170,31 +168,6 @@ TEST_P(HandoverTest, AFailedHandOverIsReportedAndLeavesNothing)
     nothingLeft("row refused");
 }
 
-// Files of the process may grow to `bytes` only, as on a disk that is full; writes beyond fail.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int);
-};
-
 // The subset file is written after the message: a condition longer than the room left fails it alone.
 TEST(Handover, AMailingWhoseSubsetFileCannotBeWrittenIsNotScheduled)
 {
@@ -213,7 +186,7 @@ TEST(Handover, AMailingWhoseSubsetFileCannotBeWrittenIsNotScheduled)
 
     HandoverOutcome outcome;
     {
-        FileSizeLimit limit(8 * 1024);
+        testing::FileSizeLimit limit(8 * 1024);
         outcome = CompleteHandover(world.database(), world.DataFolder(), handover);
     }
     EXPECT_FALSE(outcome.scheduled());

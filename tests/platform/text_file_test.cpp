@@ -1,5 +1,6 @@
 // The text files that every program writes and reads: UTF-16LE with a mark and CR LF, read back whole.
 #include "platform/text_file.h"
+#include "support/file_size_limit.h"
 #include "support/qt_print.h"
 #include "support/temp_folder.h"
 
@@ -96,6 +97,22 @@ TEST(TextFile, ReplacingKeepsTheModeOfAnExistingFile)
 
     EXPECT_EQ(ReadTextLines(path), QStringList{QStringLiteral("new")});
     EXPECT_EQ(ModeOf(path), 0640u);
+}
+
+// A disk that fills up can take part of a file without an error: the short file must not replace the
+// old one. Sizes on both sides of the write buffer.
+TEST(TextFile, AFileWrittenShortLeavesTheOldOneInPlace)
+{
+    TempFolder folder;
+    const QString path = folder.Path(QStringLiteral("history"));
+    ASSERT_TRUE(WriteTextLines(path, {QStringLiteral("old")}));
+    for (const int chars : {6'000, 60'000}) {
+        {
+            testing::FileSizeLimit limit(4096);
+            EXPECT_FALSE(WriteTextLines(path, {QString(chars, QLatin1Char('x'))})) << chars;
+        }
+        EXPECT_EQ(ReadTextLines(path), QStringList{QStringLiteral("old")}) << chars;
+    }
 }
 
 TEST(TextFile, MissingFileOrFolderIsReportedNotCreated)
