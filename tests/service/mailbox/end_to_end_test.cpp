@@ -114,8 +114,10 @@ TEST_P(EndToEndTest, MembersAndAClientFromTheFormToTheGoodbye)
         ASSERT_FALSE(mail.empty()) << member;
         EXPECT_EQ(ServiceWorld::SubjectOf(mail.back()), U("Autumn news")) << member;
     }
-    // Instruction, test, receipt and report.
-    EXPECT_GE(m_world.MailTo(kClient).size(), 4u);
+    // Instruction, test, receipt and report; the report leaves after the mailing is marked finished.
+    EXPECT_TRUE(ServiceWorld::WaitUntil([&] { return m_world.MailTo(kClient).size() >= 4u; }))
+        << m_world.MailTo(kClient).size() << "\n"
+        << Log();
 
     // Bob's mailbox is gone; Carl leaves.
     m_world.Deliver(Bounce(list, U("bob@example.org")));
