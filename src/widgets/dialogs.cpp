@@ -10,6 +10,15 @@ Answer MessageBoxDialogs::AskYesNo(QWidget* owner, const QString& caption, const
     return pressed == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 
+Answer MessageBoxDialogs::AskYesNoCancel(QWidget* owner, const QString& caption, const QString& text)
+{
+    const auto pressed =
+        QMessageBox::question(owner, caption, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (pressed == QMessageBox::Yes)
+        return Answer::Yes;
+    return pressed == QMessageBox::No ? Answer::No : Answer::Cancel;
+}
+
 void MessageBoxDialogs::Tell(QWidget* owner, Severity severity, const QString& caption, const QString& text)
 {
     switch (severity) {

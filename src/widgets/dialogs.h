@@ -30,6 +30,8 @@ public:
 
     // Yes and No, the question icon; No when the box is closed.
     virtual Answer AskYesNo(QWidget* owner, const QString& caption, const QString& text) = 0;
+    // Yes, No and Cancel, the question icon; Cancel when the box is closed.
+    virtual Answer AskYesNoCancel(QWidget* owner, const QString& caption, const QString& text) = 0;
     // One OK button.
     virtual void Tell(QWidget* owner, Severity severity, const QString& caption, const QString& text) = 0;
 
@@ -52,6 +54,7 @@ class MessageBoxDialogs final : public Dialogs
 {
 public:
     Answer AskYesNo(QWidget* owner, const QString& caption, const QString& text) override;
+    Answer AskYesNoCancel(QWidget* owner, const QString& caption, const QString& text) override;
     void Tell(QWidget* owner, Severity severity, const QString& caption, const QString& text) override;
 };
 

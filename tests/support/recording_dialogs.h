@@ -29,6 +29,16 @@ public:
         answers.pop_front();
         return answer;
     }
+    // Cancel when the queue is empty.
+    widgets::Answer AskYesNoCancel(QWidget*, const QString& caption, const QString& text) override
+    {
+        shown.push_back({widgets::Severity::Information, caption, text, true});
+        if (answers.empty())
+            return widgets::Answer::Cancel;
+        const widgets::Answer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
     void Tell(QWidget*, widgets::Severity severity, const QString& caption, const QString& text) override
     {
         shown.push_back({severity, caption, text, false});

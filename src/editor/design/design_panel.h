@@ -1,0 +1,36 @@
+// Tab 2: the visual editor of the message's HTML part, a web view in design mode, under a strip of
+// buttons that run its editing commands (cut, copy, paste, fonts, colours, alignment, lists, images,
+// links), open and save HTML files, start the external HTML editor and open the help. The mail's own
+// scripts never run in it.
+#pragma once
+
+#include "editor/window/editor_workspace.h"
+
+#include <QWidget>
+
+namespace calvetta::editor {
+
+class DesignPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    DesignPanel(EditorWorkspace& workspace, QWidget* parent = nullptr);
+
+    // Replaces the document by `html` (local images as file paths), after the blanks are folded.
+    void LoadHtml(const QString& html);
+    // The document as the view holds it now; waits for the view.
+    QString DocumentHtml();
+    // Whether the user changed the document since it was last loaded: when not, the source is left as
+    // it stands.
+    bool edited() const;
+
+    // The open button: asks for an HTML file and makes it the message's HTML part.
+    void OnOpenHtml();
+    // Puts `text` at the caret, in place of the selection, and gives the view the focus.
+    void PasteText(const QString& text);
+    void FocusSurface();
+    // View mode: only the buttons of the external editor's choice and of the help stay usable.
+    void DisableEditing();
+};
+
+} // namespace calvetta::editor
