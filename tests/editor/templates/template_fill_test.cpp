@@ -1,5 +1,6 @@
 // Filling a template: the design placeholders only in a template, the two blocks filled or left out,
-// every occurrence replaced, and a file that cannot be read reported as nothing.
+// every occurrence replaced; a page of the user's own imported whole; and a file that cannot be read
+// reported as nothing.
 #include "editor/design/template_fill.h"
 #include "support/temp_folder.h"
 
@@ -98,6 +99,39 @@ TEST(TemplateFill, AFileIsReadInItsEncodingCleanedAndFilled)
     const QString empty = folder.Path(QStringLiteral("empty.htm"));
     QFile(empty).open(QIODevice::WriteOnly);
     EXPECT_FALSE(PrepareTemplateHtml(empty, texts, false, true, true));
+}
+
+// A newsletter of the user's own, as mail programs need it: its doctype, its small-screen rules, its
+// mso comment, text in its declared character set, a very long line and member placeholders in links all
+// come through the import; only its design placeholders would be left alone, its footer ones filled.
+TEST(TemplateFill, AnImportedNewsletterKeepsWhatMailNeeds)
+{
+    testing::TempFolder folder;
+    const QString longLine = QStringLiteral("<p>") + QString(5000, QLatin1Char('x')) + QStringLiteral("</p>");
+    const QString page =
+        QStringLiteral(
+            "<!DOCTYPE html>\n<html lang=\"de\"><head>\n<meta http-equiv=\"Content-Type\" "
+            "content=\"text/html; charset=windows-1252\">\n<style>@media only screen and (max-width: "
+            "600px) { .col { width:100% !important; } }</style>\n</head>\n<body>\n<!--[if mso]><table "
+            "width=\"600\"><tr><td><![endif]-->\n<table width=\"600\"><tr><td>Grüße aus Köln</td></tr>"
+            "<tr><td><a href=\"https://example.com/news?member=[EMAIL]&amp;list=##LISTNAME##\">Lesen</a>"
+            "</td></tr></table>\n<!--[if mso]></td></tr></table><![endif]-->\n") +
+        longLine + QStringLiteral("\n[#TEMPLATETEXT1#][#TEMPLATEUNSUBNOTR#]\n</body>\n</html>\n");
+    const QString path = folder.Path(QStringLiteral("newsletter.htm"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringEncoder("windows-1252")(page));
+    file.close();
+
+    const auto html = PrepareTemplateHtml(path, NumberTexts(), false, true, false);
+    ASSERT_TRUE(html);
+    for (const QString& kept :
+         {QStringLiteral("<!DOCTYPE html>"), QStringLiteral("@media only screen and (max-width: 600px)"),
+          QStringLiteral("<!--[if mso]><table width=\"600\"><tr><td><![endif]-->"),
+          QStringLiteral("Grüße aus Köln"), QStringLiteral("charset=utf-8\""), longLine,
+          QStringLiteral("href=\"https://example.com/news?member=[EMAIL]&amp;list=##LISTNAME##\""),
+          QStringLiteral("[#TEMPLATETEXT1#]<p><2550></p>")})
+        EXPECT_TRUE(html->contains(kept)) << kept.left(80).toStdString();
 }
 
 } // namespace
