@@ -26,7 +26,8 @@ std::optional<TemplateChoice> RunTemplateGallery(EditorContext& context, bool so
 // Reads the HTML file at `path` in whatever encoding it has, cleans it, fills a template's
 // placeholders with texts of the user's language (leaving out the blocks whose flag is off), embeds its
 // local images and makes it the message's HTML part, in the source page and the design view. Marks
-// the message modified. A file that cannot be read leaves the HTML as it was and is reported.
+// the message modified. A file that cannot be read leaves the HTML as it was and is reported. The file
+// is cleaned for the context's source mode, so a caller sets that from the gallery's choice first.
 void BuildFromTemplate(EditorWorkspace& workspace, const QString& path, bool unsubscribeBlock,
                        bool infoBlock);
 
