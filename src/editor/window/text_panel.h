@@ -4,7 +4,12 @@
 
 #include "editor/window/editor_workspace.h"
 
+#include <vector>
+
 #include <QWidget>
+
+class QPlainTextEdit;
+class QToolButton;
 
 namespace calvetta::editor {
 
@@ -17,12 +22,29 @@ public:
     QString text() const;
     void SetText(const QString& text); // does not mark the message modified
 
-    // The load button: asks for a text file and puts its text in place of the message's text.
+    // The load button: asks for a text file and puts its text in place of the message's text. A file
+    // that cannot be read is reported and leaves the text as it was.
     void OnLoadText();
+    // The save button: writes the text to a file of the user's choice.
+    void OnSaveText();
+    // The text of the HTML part, from the source in source mode, else from the design view.
+    void OnTextFromHtml();
+    // Asks, then empties the text.
+    void OnClearText();
     // Puts `text` in place of the selection and gives the editor the focus (a field placeholder).
     void PasteText(const QString& text);
     // View mode: the text and every button but help can no longer be used.
     void DisableEditing();
+
+private:
+    // Marks the message modified, then runs the edit's own command (copy, paste, cut, undo).
+    void EditCommand(void (QPlainTextEdit::*command)());
+
+    EditorWorkspace& m_workspace;
+    EditorContext& m_context;
+    QPlainTextEdit* m_edit = nullptr;
+    std::vector<QToolButton*> m_buttons;
+    bool m_loading = false;
 };
 
 } // namespace calvetta::editor

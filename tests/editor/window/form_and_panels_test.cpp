@@ -1,0 +1,250 @@
+// The header form's rules for the recipient's name, the field buttons and the unsubscribe switch; the
+// text tab's loading; the attachments tab; and the drafts list, all driven through their controls.
+#include "editor/window/attachments_panel.h"
+#include "editor/window/drafts_list.h"
+#include "editor/window/header_form.h"
+#include "editor/window/text_panel.h"
+#include "editor_window_world.h"
+#include "texts/editor_texts.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace calvetta::testing {
+namespace {
+
+using editor::EditorTab;
+using editor::Text;
+
+class EditorForm : public EditorWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        world.StoreList({});
+        Start();
+        Find<QComboBox>("listBox").setCurrentIndex(0);
+        Find<QComboBox>("listBox").activated(0);
+    }
+};
+
+TEST_F(EditorForm, TheRecipientsNameLosesWhatWouldBreakTheAddress)
+{
+    struct Case
+    {
+        QString typed, name, form;
+        bool told;
+    } cases[] = {
+        {u"Customer"_s, u"Customer"_s, u"\"Customer\" <[EMAIL]>"_s, false},
+        {u"Bob <b@x>"_s, u"Bob bx"_s, u"\"Bob bx\" <[EMAIL]>"_s, true},
+        {u"\"Ann\""_s, u"Ann"_s, u"\"Ann\" <[EMAIL]>"_s, true},
+        {u"[EMAIL]"_s, u""_s, u"<[EMAIL]>"_s, true},
+        {u""_s, u""_s, u"<[EMAIL]>"_s, false},
+    };
+    auto& name = Find<QLineEdit>("toNameEdit");
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.typed.toStdString());
+        dialogs.shown.clear();
+        name.clear();
+        name.setFocus();
+        // Pasted, as a name copied from elsewhere arrives: one change.
+        QApplication::clipboard()->setText(each.typed);
+        QTest::keyClick(&name, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(name.text(), each.name);
+        EXPECT_EQ(Find<QLineEdit>("toFormEdit").text(), each.form);
+        EXPECT_EQ(dialogs.shown.size(), each.told ? 1U : 0U);
+        if (each.told) {
+            EXPECT_EQ(name.cursorPosition(), name.text().size());
+        }
+    }
+}
+
+TEST_F(EditorForm, FieldButtonsPutThePlaceholderWhereTheyName)
+{
+    auto& fields = Find<QComboBox>("fieldsBox");
+    fields.setCurrentIndex(fields.findText(QStringLiteral("[First]")));
+    auto& subject = Find<QLineEdit>("subjectEdit");
+    subject.setText(QStringLiteral("Hello !"));
+    subject.setCursorPosition(6);
+    QTest::mouseClick(&Find<QPushButton>("insertSubjectButton"), Qt::LeftButton);
+    EXPECT_EQ(subject.text(), u"Hello [First]!"_s);
+
+    QTest::mouseClick(&Find<QPushButton>("insertToButton"), Qt::LeftButton);
+    EXPECT_EQ(Find<QLineEdit>("toNameEdit").text(), u"[First]"_s); // brackets stay in a name
+    EXPECT_EQ(Find<QLineEdit>("toFormEdit").text(), u"\"[First]\" <[EMAIL]>"_s);
+
+    // Inserting [EMAIL] as the name takes it out again, with one word to the user.
+    dialogs.shown.clear();
+    Find<QLineEdit>("toNameEdit").clear();
+    fields.setCurrentIndex(fields.findText(QStringLiteral("[EMAIL]")));
+    QTest::mouseClick(&Find<QPushButton>("insertToButton"), Qt::LeftButton);
+    EXPECT_EQ(Find<QLineEdit>("toNameEdit").text(), u""_s);
+    EXPECT_EQ(dialogs.shown.size(), 1U);
+
+    // Into the content: on the text page through the clipboard, on the attachments page nowhere.
+    QApplication::clipboard()->setText(QStringLiteral("kept"));
+    workspace().form->ShowTab(EditorTab::Attachments);
+    context().ClearModified();
+    QTest::mouseClick(&Find<QPushButton>("insertContentButton"), Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), u"kept"_s);
+    EXPECT_TRUE(context().modified());
+    workspace().form->ShowTab(EditorTab::Text);
+    QTest::mouseClick(&Find<QPushButton>("insertContentButton"), Qt::LeftButton);
+    EXPECT_EQ(workspace().text->text(), u"[EMAIL]"_s);
+    EXPECT_EQ(QApplication::clipboard()->text(), u"[EMAIL]"_s);
+}
+
+TEST_F(EditorForm, TheUnsubscribeBannerSwitchesTheHeaderAndMarksTheMessage)
+{
+    auto& banner = Find<QToolButton>("banner2079");
+    const QString before = workspace().message.m_strUnsubscribe;
+    context().ClearModified();
+    QTest::mouseClick(&banner, Qt::LeftButton);
+    EXPECT_NE(workspace().message.m_strUnsubscribe, before);
+    EXPECT_EQ(banner.isChecked(), workspace().message.m_strUnsubscribe == u"<UNSUBEMAIL>"_s);
+    EXPECT_TRUE(context().modified());
+    QTest::mouseClick(&banner, Qt::LeftButton);
+    EXPECT_EQ(workspace().message.m_strUnsubscribe, before);
+    EXPECT_EQ(banner.isChecked(), before == u"<UNSUBEMAIL>"_s);
+}
+
+TEST_F(EditorForm, TheTextTabReadsUtf8WithoutAMarkAndKeepsItsTextWhenAFileCannotBeRead)
+{
+    workspace().form->ShowTab(EditorTab::Text);
+    const QString utf8 = scratch.Path(QStringLiteral("plain.txt"));
+    WriteBytes(utf8, QStringLiteral("Grüße aus Köln\nZweite Zeile").toUtf8());
+    files.files = {utf8};
+    context().ClearModified();
+    QTest::mouseClick(&Find<QToolButton>("loadTextButton"), Qt::LeftButton);
+    EXPECT_EQ(workspace().text->text(), u"Grüße aus Köln\nZweite Zeile"_s);
+    EXPECT_TRUE(context().modified());
+
+    files.files = {scratch.Path(QStringLiteral("gone.txt"))};
+    QTest::mouseClick(&Find<QToolButton>("loadTextButton"), Qt::LeftButton);
+    EXPECT_EQ(workspace().text->text(), u"Grüße aus Köln\nZweite Zeile"_s);
+    ASSERT_EQ(dialogs.shown.size(), 1U);
+    EXPECT_EQ(dialogs.shown[0].text,
+              context().texts.Format(Text::TextUnreadable, {scratch.Path(u"gone.txt"_s)}));
+
+    // Typing in the shown tab marks the message; clearing answered No changes nothing.
+    context().ClearModified();
+    QTest::keyClicks(&Find<QPlainTextEdit>("textEdit"), QStringLiteral("!"));
+    EXPECT_TRUE(context().modified());
+    const QString typed = workspace().text->text();
+    dialogs.answers = {widgets::Answer::No};
+    QTest::mouseClick(&Find<QToolButton>("clearTextButton"), Qt::LeftButton);
+    EXPECT_EQ(workspace().text->text(), typed);
+}
+
+TEST_F(EditorForm, AttachmentsGoOnTopImagesAtTheBottomAndRemoveTakesTheFirstMatch)
+{
+    workspace().form->ShowTab(EditorTab::Attachments);
+    const QString file = scratch.Path(QStringLiteral("Programme.pdf"));
+    const QString image = scratch.Path(QStringLiteral("Photo.JPG"));
+    WriteBytes(file, "1234567");
+    WriteBytes(image, "JPEG");
+    files.files = {file, image, file};
+    QTest::mouseClick(&Find<QToolButton>("addFileButton"), Qt::LeftButton);
+    QTest::mouseClick(&Find<QToolButton>("addImageButton"), Qt::LeftButton);
+    QTest::mouseClick(&Find<QToolButton>("addFileButton"), Qt::LeftButton);
+
+    QTreeWidget& rows = Find<QTreeWidget>("attachmentsList");
+    ASSERT_EQ(rows.topLevelItemCount(), 3);
+    EXPECT_EQ(rows.topLevelItem(0)->text(0), file);
+    EXPECT_EQ(rows.topLevelItem(0)->text(3), u"7 Bytes"_s);
+    EXPECT_EQ(rows.topLevelItem(2)->text(0), image); // the path keeps its case
+    EXPECT_EQ(rows.topLevelItem(2)->text(1), u"photo.jpg"_s);
+    EXPECT_EQ(rows.topLevelItem(2)->text(2), u"image/jpeg"_s);
+    const storage::CTmsgMessage& message = workspace().message;
+    EXPECT_EQ(message.m_arrFilePath, (QStringList{file, file}));
+    EXPECT_EQ(message.m_arrCidId, QStringList{u"photo.jpg"_s});
+
+    rows.setCurrentItem(rows.topLevelItem(2));
+    QTest::mouseClick(&Find<QToolButton>("removeFileButton"), Qt::LeftButton);
+    rows.setCurrentItem(rows.topLevelItem(0));
+    QTest::mouseClick(&Find<QToolButton>("removeFileButton"), Qt::LeftButton);
+    EXPECT_EQ(rows.topLevelItemCount(), 1);
+    EXPECT_EQ(message.m_arrFilePath, QStringList{file});
+    EXPECT_TRUE(message.m_arrCidPath.isEmpty());
+
+    // A cancelled chooser adds nothing but counts as a change.
+    context().ClearModified();
+    QTest::mouseClick(&Find<QToolButton>("addFileButton"), Qt::LeftButton);
+    EXPECT_EQ(rows.topLevelItemCount(), 1);
+    EXPECT_TRUE(context().modified());
+}
+
+TEST(AddedFileTypes, ByExtensionInAnyCase)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"a.TIF", "image/tiff"},
+        {"b.mov", "video/quicktime"},
+        {"c.aif", "audio/x-aiff"},
+        {"d.wml", "text/vnd.wap.wml"},
+        {"e.bmp", ""},
+        {"noextension", ""},
+    };
+    for (const auto& [name, type] : cases)
+        EXPECT_EQ(editor::AddedFileType(QLatin1String(name)), QLatin1String(type)) << name;
+}
+
+class DraftsListTest : public EditorWindowTest
+{
+protected:
+    void WriteHead(const char* name, const QString& listId, const QString& subject, const QString& toForm)
+    {
+        storage::CTmsgMessage message;
+        message.m_strListId = listId;
+        message.m_strListName = listId.isEmpty() ? QString() : QStringLiteral("Jazz");
+        message.m_strSubject = subject;
+        message.m_strDescription = QStringLiteral("about ") + subject;
+        message.m_strToForm = toForm;
+        ASSERT_TRUE(message.Save(world.DataFolder("msg/") + QLatin1String(name)));
+    }
+};
+
+TEST_F(DraftsListTest, ListsCompleteHeadsAndReturnsTheChosenPathOrTheWishForAnHtmlFile)
+{
+    world.StoreList({});
+    WriteHead("a.msg9", kListId, QStringLiteral("Concerts"), QStringLiteral("<[EMAIL]>"));
+    WriteHead("b.msg9", kListId, QString(), QStringLiteral("<[EMAIL]>"));
+    WriteHead("c.msg9", QString(), QStringLiteral("No list"), QStringLiteral("<[EMAIL]>"));
+    WriteBytes(world.DataFolder("msg/notes.txt"), "not a message");
+    Start();
+
+    editor::DraftsList drafts(context(), session->window.get());
+    drafts.show();
+    QTreeWidget& rows = *drafts.list();
+    ASSERT_EQ(rows.topLevelItemCount(), 2);
+    auto* load = drafts.findChild<QPushButton*>(QStringLiteral("loadButton"));
+    EXPECT_FALSE(load->isEnabled());
+    QTreeWidgetItem* untitled = rows.findItems(QString(), Qt::MatchExactly, 0).value(0);
+    QTreeWidgetItem* concerts = rows.findItems(QStringLiteral("Concerts"), Qt::MatchExactly, 0).value(0);
+    ASSERT_TRUE(untitled && concerts);
+    EXPECT_EQ(concerts->text(1), u"Jazz"_s);
+    EXPECT_EQ(concerts->text(2), u"about Concerts"_s);
+    rows.setCurrentItem(untitled);
+    EXPECT_FALSE(load->isEnabled()); // no subject: only a double click opens it
+    rows.setCurrentItem(concerts);
+    EXPECT_TRUE(load->isEnabled());
+    QTest::mouseClick(load, Qt::LeftButton);
+    EXPECT_EQ(drafts.result(), QDialog::Accepted);
+    EXPECT_EQ(drafts.chosenPath(), world.DataFolder(u"msg/a.msg9"_s));
+    EXPECT_FALSE(drafts.alternativeChosen());
+
+    editor::DraftsList again(context(), session->window.get());
+    again.show();
+    QTest::mouseClick(again.findChild<QPushButton*>(QStringLiteral("openHtmlButton")), Qt::LeftButton);
+    EXPECT_EQ(again.result(), QDialog::Rejected);
+    EXPECT_TRUE(again.alternativeChosen());
+}
+
+} // namespace
+} // namespace calvetta::testing
