@@ -143,7 +143,8 @@ void MainWindow::BuildMenus()
     }
     for (auto [command, key] : {std::pair{EditorCommand::Save, QKeySequence::Save},
                                 std::pair{EditorCommand::New, QKeySequence::New},
-                                std::pair{EditorCommand::Open, QKeySequence::Open}})
+                                std::pair{EditorCommand::Open, QKeySequence::Open},
+                                std::pair{EditorCommand::Exit, QKeySequence::Quit}})
         m_actions[command]->setShortcut(key);
 }
 
