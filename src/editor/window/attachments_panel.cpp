@@ -97,10 +97,7 @@ AttachmentsPanel::AttachmentsPanel(EditorWorkspace& workspace, QWidget* parent)
 {
     setObjectName(QStringLiteral("attachmentsPanel"));
     const storage::LanguageTexts& texts = m_context.texts;
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(MakeButtonStrip(
+    QVBoxLayout* layout = LayOutBelowButtonStrip(
         this,
         {
             {"addFileButton", "mail-attachment", texts[Text::TipAddAttachment], [this] { OnAddFile(); }},
@@ -110,7 +107,7 @@ AttachmentsPanel::AttachmentsPanel(EditorWorkspace& workspace, QWidget* parent)
              [this] { m_context.OpenAddress(m_context.texts[Text::AttachmentsHelpAddress], this); }, false,
              true},
         },
-        m_buttons));
+        m_buttons);
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("attachmentsList"));
     m_list->setRootIsDecorated(false);

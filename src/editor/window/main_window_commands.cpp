@@ -192,7 +192,7 @@ void MainWindow::TestMessage()
 {
     PrepareSave();
     if (!m_workspace.form->selectedList() && !m_context.messageMode) {
-        m_context.dialogs.ShowInfo(this, m_context.texts[Text::TestCaption],
+        m_context.dialogs.ShowInfo(this, m_context.texts[Text::TestNeedsListCaption],
                                    m_context.texts[Text::TestNeedsList]);
         return;
     }

@@ -4,13 +4,17 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace calvetta::editor {
 
-QWidget* MakeButtonStrip(QWidget* parent, const std::vector<StripButton>& buttons,
-                         std::vector<QToolButton*>& made)
+QVBoxLayout* LayOutBelowButtonStrip(QWidget* panel, const std::vector<StripButton>& buttons,
+                                    std::vector<QToolButton*>& made)
 {
-    auto* strip = new QFrame(parent);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* strip = new QFrame(panel);
     strip->setObjectName(QStringLiteral("buttonStrip"));
     strip->setFrameShape(QFrame::StyledPanel);
     auto* row = new QHBoxLayout(strip);
@@ -41,7 +45,8 @@ QWidget* MakeButtonStrip(QWidget* parent, const std::vector<StripButton>& button
     }
     if (!stretched)
         row->addStretch(1);
-    return strip;
+    layout->addWidget(strip);
+    return layout;
 }
 
 } // namespace calvetta::editor

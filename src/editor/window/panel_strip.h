@@ -7,7 +7,7 @@
 
 #include <QString>
 
-class QHBoxLayout;
+class QVBoxLayout;
 class QToolButton;
 class QWidget;
 
@@ -23,8 +23,9 @@ struct StripButton
     bool atRight = false; // help stands apart at the strip's right end
 };
 
-// The strip and its buttons, in the order of `buttons`.
-QWidget* MakeButtonStrip(QWidget* parent, const std::vector<StripButton>& buttons,
-                         std::vector<QToolButton*>& made);
+// Lays out `panel` as the strip, with its buttons in the order of `buttons`, above what the panel adds
+// to the returned layout.
+QVBoxLayout* LayOutBelowButtonStrip(QWidget* panel, const std::vector<StripButton>& buttons,
+                                    std::vector<QToolButton*>& made);
 
 } // namespace calvetta::editor

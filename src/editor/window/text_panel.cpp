@@ -28,10 +28,7 @@ TextPanel::TextPanel(EditorWorkspace& workspace, QWidget* parent)
 {
     setObjectName(QStringLiteral("textPanel"));
     const storage::LanguageTexts& texts = m_context.texts;
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(MakeButtonStrip(
+    QVBoxLayout* layout = LayOutBelowButtonStrip(
         this,
         {
             {"clearTextButton", "edit-clear", texts[Text::TipClearText], [this] { OnClearText(); }},
@@ -48,7 +45,7 @@ TextPanel::TextPanel(EditorWorkspace& workspace, QWidget* parent)
             {kHelpButton, "help-contents", texts[Text::TipTextHelp],
              [this] { m_context.OpenAddress(m_context.texts[Text::TextHelpAddress], this); }, false, true},
         },
-        m_buttons));
+        m_buttons);
     m_edit = new QPlainTextEdit(this);
     m_edit->setObjectName(QStringLiteral("textEdit"));
     m_edit->setFont(QFont(QStringLiteral("monospace")));

@@ -80,6 +80,33 @@ protected:
     }
 };
 
+TEST_F(EditorWindow, StartIsRefusedWithAReasonWithoutALanguageOrADataFolder)
+{
+    struct Case
+    {
+        const char* key;
+        const char* value;
+        QString caption;
+    } cases[] = {
+        {"LANG", "klingon.txt", u"Critical Error"_s},
+        {"DATADIR", "", u"Message Editor"_s},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.key);
+        EditorWorld installation(Backend::Embedded);
+        ASSERT_TRUE(Profile(installation.LocalSettings())
+                        .Write(u"TAVO"_s, QLatin1String(each.key), QLatin1String(each.value)));
+        RecordingDialogs told;
+        const editor::EditorStart start =
+            editor::StartEditor({u"tavoeditor"_s}, told, files, BuiltProgramFolder() + QLatin1Char('/'));
+        EXPECT_FALSE(start.session);
+        EXPECT_EQ(start.exitCode, editor::kStartRefused);
+        ASSERT_EQ(told.shown.size(), 1U);
+        EXPECT_EQ(told.shown[0].severity, widgets::Severity::Error);
+        EXPECT_EQ(told.shown[0].caption, each.caption);
+    }
+}
+
 TEST_F(EditorWindow, LoadingADraftFillsTheFormThePanelsAndTheAttachments)
 {
     world.StoreList({});
