@@ -2,6 +2,7 @@
 // and the main program's refresh request, the hand-over to the next editor for Send and New, and what
 // the message and view modes take away.
 #include "editor/window/attachments_panel.h"
+#include "editor/window/drafts_list.h"
 #include "editor/window/header_form.h"
 #include "editor/window/text_panel.h"
 #include "editor_window_world.h"
@@ -13,6 +14,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace Qt::Literals::StringLiterals;
@@ -279,6 +282,36 @@ TEST_F(EditorWindow, NewWithoutChangesStartsAnEmptyEditorAtOnce)
     EXPECT_EQ(StartedWith(), QStringList{});
     EXPECT_TRUE(window.ended());
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(EditorWindow, OpenLoadsTheChosenDraftOrHandsAnHtmlFileToTheNextEditor)
+{
+    world.StoreList({});
+    editor::MainWindow& window = Start({}, StandInProgramFolder());
+    WriteDraft();
+    // The drafts list is modal: the user's clicks arrive once it shows.
+    const auto clickInDrafts = [](const char* button, bool chooseFirst) {
+        QTimer::singleShot(0, [button, chooseFirst] {
+            auto* drafts = qobject_cast<editor::DraftsList*>(QApplication::activeModalWidget());
+            ASSERT_NE(drafts, nullptr);
+            if (chooseFirst)
+                drafts->list()->setCurrentItem(drafts->list()->topLevelItem(0));
+            QTest::mouseClick(drafts->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
+        });
+    };
+    clickInDrafts("loadButton", true);
+    window.Run(EditorCommand::Open);
+    EXPECT_EQ(Find<QLineEdit>("subjectEdit").text(), u"Autumn concerts"_s);
+    EXPECT_FALSE(context().modified());
+    EXPECT_FALSE(window.ended());
+
+    const QString page = scratch.Path(u"News Letter.html"_s);
+    WriteBytes(page, "<html><body>Hi</body></html>");
+    files.files = {page};
+    clickInDrafts("openHtmlButton", false);
+    window.Run(EditorCommand::Open);
+    EXPECT_EQ(StartedWith(), (QStringList{u"-HTML"_s, page})); // one word, blanks and all
+    EXPECT_TRUE(window.ended());
 }
 
 TEST_F(EditorWindow, ExitKeepsTheRectangleEvenWhenTheQuestionIsCancelled)

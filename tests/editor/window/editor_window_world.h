@@ -13,6 +13,7 @@
 #include "support/test_language.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QFile>
@@ -23,7 +24,13 @@ namespace calvetta::testing {
 class EditorWindowTest : public ::testing::Test
 {
 protected:
-    EditorWindowTest() { QApplication::setQuitOnLastWindowClosed(false); }
+    EditorWindowTest()
+    {
+        QApplication::setQuitOnLastWindowClosed(false);
+        // The design view's engine refuses its sandbox to root, as the tests run here.
+        if (geteuid() == 0)
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    }
 
     // The editor as the command line starts it; its window exposed and active.
     editor::MainWindow& Start(const QStringList& arguments = {}, const QString& programFolder = {})
