@@ -10,10 +10,12 @@
 #include "texts/editor_texts.h"
 #include "widgets/fonts.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace calvetta::editor {
@@ -129,6 +131,31 @@ TEST(TemplateGallery, ADoubleClickOrAnImportedPageEndsTheChoice)
         ASSERT_EQ(world.files.asked.size(), 1u);
         EXPECT_TRUE(world.files.asked[0].filter.startsWith(QLatin1String("Webpages (*.htm *.html)")));
     }
+}
+
+// The gallery as the editor opens it, from the program folder: OK returns the choice, Cancel nothing.
+TEST(TemplateGallery, RunsFromTheProgramFolderAndCancelReturnsNothing)
+{
+    GalleryWorld world;
+    const auto answer = [](const char* button) {
+        QTimer::singleShot(0, [button] {
+            QWidget* gallery = QApplication::activeModalWidget();
+            ASSERT_TRUE(gallery);
+            auto& list = Control<QTreeWidget>(*gallery, "templateList");
+            ClickRow(list, Row(list, QStringLiteral("Letter")));
+            Control<QPushButton>(*gallery, button).click();
+        });
+    };
+    answer("okButton");
+    const auto chosen = RunTemplateGallery(world.context, false, nullptr);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->file,
+              world.context.programFolder + QStringLiteral("templates/AT-STA-Slate-Letter.htm"));
+    EXPECT_TRUE(chosen->unsubscribeBlock);
+    EXPECT_FALSE(chosen->infoBlock);
+
+    answer("cancelButton");
+    EXPECT_FALSE(RunTemplateGallery(world.context, false, nullptr));
 }
 
 TEST(TemplateGallery, AnEmptyFolderListsNothingAndReturnsNoFile)
