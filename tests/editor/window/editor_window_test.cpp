@@ -11,6 +11,7 @@
 #include "texts/editor_texts.h"
 #include "texts/tavo_texts.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -312,6 +313,42 @@ TEST_F(EditorWindow, OpenLoadsTheChosenDraftOrHandsAnHtmlFileToTheNextEditor)
     window.Run(EditorCommand::Open);
     EXPECT_EQ(StartedWith(), (QStringList{u"-HTML"_s, page})); // one word, blanks and all
     EXPECT_TRUE(window.ended());
+}
+
+TEST_F(EditorWindow, TheTemplateModeOpensTheWindowOnlyForAChosenTemplate)
+{
+    world.StoreList({});
+    // The user answers the gallery once it shows: `choose` picks the first template in source mode.
+    const auto answerGallery = [](bool choose) {
+        auto* answer = new QTimer;
+        answer->setInterval(10);
+        QObject::connect(answer, &QTimer::timeout, [answer, choose] {
+            QWidget* gallery = QApplication::activeModalWidget();
+            if (!gallery || gallery->objectName() != u"templateGallery"_s)
+                return;
+            answer->stop();
+            answer->deleteLater();
+            if (choose) {
+                auto* templates = gallery->findChild<QTreeWidget*>(u"templateList"_s);
+                templates->setCurrentItem(templates->topLevelItem(0));
+                gallery->findChild<QCheckBox*>(u"sourceModeCheck"_s)->setChecked(true);
+            }
+            QTest::mouseClick(gallery->findChild<QPushButton*>(choose ? u"okButton"_s : u"cancelButton"_s),
+                              Qt::LeftButton);
+        });
+        answer->start();
+    };
+    answerGallery(false);
+    const editor::EditorStart cancelled = editor::StartEditor({u"tavoeditor"_s, u"-TEMPLATES"_s}, dialogs,
+                                                              files, BuiltProgramFolder() + QLatin1Char('/'));
+    EXPECT_FALSE(cancelled.session);
+    EXPECT_EQ(cancelled.exitCode, 0);
+
+    answerGallery(true);
+    Start({u"-TEMPLATES"_s});
+    EXPECT_TRUE(context().htmlSourceMode);
+    EXPECT_EQ(workspace().form->currentTab(), editor::EditorTab::Source);
+    EXPECT_FALSE(context().modified());
 }
 
 TEST_F(EditorWindow, ExitKeepsTheRectangleEvenWhenTheQuestionIsCancelled)
