@@ -245,6 +245,25 @@ TEST_F(EditorWindow, SendWritesACopyAndHandsItToTheNextEditor)
     ASSERT_TRUE(sent.Load(copy));
     EXPECT_EQ(sent.m_strSubject, u"Changed, not saved"_s);
     EXPECT_EQ(ReadBytes(draft), before); // answered No: the draft stays as it was
+
+    // The next editor, started with those words, shows the scheduling dialog for the copy and nothing else.
+    QString scheduled;
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || dialog->objectName() != u"scheduleDialog"_s)
+            return;
+        scheduled = dialog->findChild<QLineEdit*>(u"subjectEdit"_s)->text();
+        dialog->close();
+    });
+    look.start();
+    const editor::EditorStart next =
+        editor::StartEditor(QStringList{u"tavoeditor"_s} + StartedWith().value(), dialogs, files,
+                            BuiltProgramFolder() + QLatin1Char('/'));
+    EXPECT_FALSE(next.session);
+    EXPECT_EQ(next.exitCode, 0);
+    EXPECT_EQ(scheduled, u"Changed, not saved"_s);
 }
 
 TEST_F(EditorWindow, SendStopsWhenTheCopyCannotBeWrittenOrTheNextEditorCannotStart)
