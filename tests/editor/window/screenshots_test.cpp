@@ -39,6 +39,11 @@ TEST_P(EditorScreenshots, EachPageAndTheDraftsList)
         QTest::qWait(50);
         EXPECT_TRUE(window.grab().save(kShots + QStringLiteral("main_%1_tab%2.png").arg(language).arg(tab)));
     }
+    // The smallest window still shows the whole head and a usable page.
+    window.resize(window.minimumSize());
+    workspace().form->ShowTab(editor::EditorTab::Text);
+    QTest::qWait(50);
+    EXPECT_TRUE(window.grab().save(kShots + QStringLiteral("main_%1_smallest.png").arg(language)));
     editor::DraftsList drafts(context(), &window);
     drafts.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&drafts));
