@@ -165,6 +165,11 @@ TEST_F(EditorWindow, SavingNeedsAListAndASubjectAndNamesANewMessageOnce)
 {
     world.StoreList({});
     editor::MainWindow& window = Start();
+    // Neither a test nor a save without a list; the test writes no copy.
+    window.Run(EditorCommand::Test);
+    EXPECT_EQ(Told(), std::vector<QString>{context().texts[Text::TestNeedsList]});
+    EXPECT_TRUE(QDir(world.DataFolder("temp")).isEmpty());
+    dialogs.shown.clear();
     EXPECT_FALSE(window.CanSave());
     Find<QComboBox>("listBox").setCurrentIndex(0);
     EXPECT_FALSE(window.CanSave());
