@@ -92,6 +92,8 @@ private:
     void LeaveTab(EditorTab tab);
     void EnterTab(EditorTab tab);
     void ShowPage(EditorTab tab);
+    // The preview shows the message's head as the form holds it now, saved or not.
+    void PutHeadIntoMessage();
 
     EditorWorkspace& m_workspace;
     EditorContext& m_context;

@@ -127,8 +127,16 @@ void HeaderForm::OnListChanged(int)
     // A name typed for the old list's members goes with it.
     m_toName->clear();
     OnToChanged({});
-    if (m_current == EditorTab::TextPreview || m_current == EditorTab::HtmlPreview)
+    if (m_current == EditorTab::TextPreview || m_current == EditorTab::HtmlPreview) {
+        PutHeadIntoMessage();
         m_workspace.preview->ListChanged();
+    }
+}
+
+void HeaderForm::PutHeadIntoMessage()
+{
+    m_workspace.message.m_strSubject = m_subject->text();
+    m_workspace.message.m_strToForm = m_toForm->text();
 }
 
 void HeaderForm::OnToChanged(const QString& typed)

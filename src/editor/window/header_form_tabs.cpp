@@ -68,8 +68,10 @@ void HeaderForm::SelectTabQuietly(EditorTab tab)
 
 void HeaderForm::UpdatePreview()
 {
-    if (m_current == EditorTab::TextPreview || m_current == EditorTab::HtmlPreview)
+    if (m_current == EditorTab::TextPreview || m_current == EditorTab::HtmlPreview) {
+        PutHeadIntoMessage();
         m_workspace.preview->Update();
+    }
 }
 
 void HeaderForm::OnTabChanged(int index)
@@ -98,6 +100,7 @@ void HeaderForm::EnterTab(EditorTab tab)
         m_workspace.text->setFocus();
         break;
     case EditorTab::TextPreview:
+        PutHeadIntoMessage();
         m_workspace.preview->Enter(PreviewPanel::Mode::Text);
         break;
     case EditorTab::Design:
@@ -108,6 +111,7 @@ void HeaderForm::EnterTab(EditorTab tab)
         }
         break;
     case EditorTab::HtmlPreview:
+        PutHeadIntoMessage();
         m_workspace.preview->Enter(PreviewPanel::Mode::Html);
         break;
     case EditorTab::Source:
