@@ -9,6 +9,7 @@
 #include "template_texts.h"
 #include "texts/editor_texts.h"
 #include "widgets/fonts.h"
+#include "widgets/icon_theme.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,6 +28,7 @@ struct GalleryWorld
         : texts(testing::LoadedTexts(language)), context(texts, dialogs, files)
     {
         context.programFolder = QStringLiteral(CALVETTA_PROGRAM_FOLDER "/");
+        widgets::UseIconTheme();
         context.fonts.header = widgets::RoleFont(widgets::FontRole::Header);
         context.fonts.dialog = widgets::RoleFont(widgets::FontRole::Text);
         context.fonts.text = widgets::RoleFont(widgets::FontRole::List);
@@ -178,13 +180,13 @@ TEST(TemplateGallery, LooksRightInBothLanguages)
         gallery.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&gallery));
         auto& list = Control<QTreeWidget>(gallery, "templateList");
+        EXPECT_EQ(gallery.windowTitle(), world.texts[Text::GalleryCaption]);
+        const QString code = testing::LanguageCode(language);
+        EXPECT_TRUE(gallery.grab().save(QStringLiteral("/tmp/template-gallery-%1-opened.png").arg(code)));
         for (int index = 0; index < list.topLevelItemCount(); ++index)
             if (list.topLevelItem(index)->text(0).contains(QLatin1String("-Clean")))
                 ClickRow(list, list.topLevelItem(index));
-        EXPECT_EQ(gallery.windowTitle(), world.texts[Text::GalleryCaption]);
-        const QString shot =
-            QStringLiteral("/tmp/template-gallery-%1.png").arg(testing::LanguageCode(language));
-        EXPECT_TRUE(gallery.grab().save(shot));
+        EXPECT_TRUE(gallery.grab().save(QStringLiteral("/tmp/template-gallery-%1-clean.png").arg(code)));
     }
 }
 
