@@ -6,6 +6,7 @@
 
 #include "editor/editor_world.h"
 #include "editor/window/editor_context.h"
+#include "storage/message_file.h"
 #include "support/build_paths.h"
 #include "support/recording_dialogs.h"
 #include "support/recording_file_dialogs.h"
