@@ -6,9 +6,17 @@
 
 #include "editor/window/editor_workspace.h"
 
+#include <vector>
+
+#include <QVariant>
 #include <QWidget>
 
+class QToolButton;
+
 namespace calvetta::editor {
+
+class DesignView;
+struct StripButton;
 
 class DesignPanel : public QWidget
 {
@@ -23,6 +31,8 @@ public:
     // Whether the user changed the document since it was last loaded: when not, the source is left as
     // it stands.
     bool edited() const;
+    // The document and the source agree again (after the source was refilled from the view).
+    void ClearEdited() { m_edited = false; }
 
     // The open button: asks for an HTML file and makes it the message's HTML part.
     void OnOpenHtml();
@@ -31,6 +41,32 @@ public:
     void FocusSurface();
     // View mode: only the buttons of the external editor's choice and of the help stay usable.
     void DisableEditing();
+
+    // The view itself, for the tests that type into it.
+    DesignView* view() const { return m_view; }
+
+private:
+    QWidget* MakeStrip();
+    void RunStripButton(const StripButton& button);
+    // Runs an editing command of the document; false when the document does not offer it now.
+    bool RunCommand(const QString& command, const QVariant& value = {}, bool needsEnabled = true);
+    QVariant CommandValue(const QString& command);
+    void HoldSelection();
+    void OnNewDocument();
+    void OnSaveHtml();
+    void OnFontFace();
+    void OnFontSize();
+    void OnTextColour();
+    void OnInsertImage();
+    void OnInsertLink();
+    void OnExternalEditor();
+    void OnKeyTyped(bool changesDocument);
+    void MarkEdited();
+
+    EditorWorkspace& m_workspace;
+    DesignView* m_view = nullptr;
+    std::vector<QToolButton*> m_buttons;
+    bool m_edited = false;
 };
 
 } // namespace calvetta::editor

@@ -5,9 +5,18 @@
 
 #include "editor/window/editor_workspace.h"
 
+#include <vector>
+
 #include <QWidget>
 
+class QCheckBox;
+class QPlainTextEdit;
+class QToolButton;
+
 namespace calvetta::editor {
+
+// The chooser filter for web pages: "Webpages (*.htm *.html);;All Files (*)" in the user's language.
+QString WebpageFilter(const storage::LanguageTexts& texts);
 
 class HtmlSourceTab : public QWidget
 {
@@ -35,6 +44,21 @@ public:
     void FocusSource();
     // View mode: the source and the import, save and new buttons can no longer be used.
     void DisableEditing();
+
+    void OnSaveHtml();
+    void OnNewHtml();
+    void OnExternalEditor();
+    void OnHelp();
+
+private:
+    void OnSourceMode(bool on);
+    void OnSourceChanged();
+
+    EditorWorkspace& m_workspace;
+    QString m_baseFile;
+    QPlainTextEdit* m_sourceEdit = nullptr;
+    QCheckBox* m_sourceModeCheck = nullptr;
+    std::vector<QToolButton*> m_buttons;
 };
 
 } // namespace calvetta::editor
