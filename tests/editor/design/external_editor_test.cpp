@@ -1,0 +1,116 @@
+// The round trip through another program: a stand-in editor script rewrites the file the way the
+// user would, and the wait dialog is answered once it has.
+#include "design_world.h"
+#include "platform/profile.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace calvetta::testing {
+namespace {
+
+const QString kOriginal = QStringLiteral("<html><body><p>Old offer</p></body></html>");
+
+// A stand-in editor: runs `edit` on the file it is given, then leaves a mark beside itself.
+QString WriteEditor(const DesignWorld& world, const QString& edit)
+{
+    const QString path = world.Folder(QStringLiteral("stand-in editor"));
+    WriteBytes(path, QStringLiteral("#!/bin/sh\nfile=\"$1\"\n%1\ntouch \"$(dirname \"$0\")/edited\"\n")
+                         .arg(edit)
+                         .toUtf8());
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+    return path;
+}
+
+// Answers the wait dialog once the editor has finished with the file.
+void AnswerWaitWhenEdited(const DesignWorld& world, bool update)
+{
+    const QString mark = world.Folder(QStringLiteral("edited"));
+    AnswerDialog(QStringLiteral("externalWaitDialog"), [mark, update](QDialog& dialog) {
+        WaitUntil([&] { return QFile::exists(mark); });
+        update ? dialog.accept() : dialog.reject();
+    });
+}
+
+QStringList TemporaryFiles(const DesignWorld& world)
+{
+    return QDir(world.context.dataFolder + QStringLiteral("temp"))
+        .entryList({QStringLiteral("*.htm")}, QDir::Files);
+}
+
+TEST(ExternalEditor, TheSourceTakesWhatTheEditorSavedOnlyWhenTheUserSaysSo)
+{
+    struct Case
+    {
+        const char* what;
+        QString edit;
+        bool update;
+        bool changed;
+        bool reported;
+    } const cases[] = {
+        {"saved and updated", QStringLiteral("sed -i 's/Old/New/' \"$file\""), true, true, false},
+        {"saved but discarded", QStringLiteral("sed -i 's/Old/New/' \"$file\""), false, false, false},
+        {"left empty", QStringLiteral(": > \"$file\""), true, false, true},
+        {"deleted", QStringLiteral("rm \"$file\""), true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DesignWorld world;
+        Profile(world.context.localSettingsPath)
+            .Write(QStringLiteral("EDITOR"), QStringLiteral("EXTEDITOR"), WriteEditor(world, c.edit));
+        world.ShowSource();
+        world.source->SetSource(kOriginal);
+
+        AnswerWaitWhenEdited(world, c.update);
+        world.source->findChild<QToolButton*>(QStringLiteral("sourceExternalButton"))->click();
+
+        EXPECT_EQ(world.source->source().contains(QStringLiteral("New offer")), c.changed);
+        if (!c.changed) {
+            EXPECT_EQ(world.source->source(), kOriginal);
+        }
+        EXPECT_EQ(world.context.modified(), c.changed);
+        EXPECT_EQ(!world.dialogs.shown.empty() && world.dialogs.shown.back().text == world.texts.At(2138),
+                  c.reported);
+        EXPECT_TRUE(TemporaryFiles(world).isEmpty()) << TemporaryFiles(world).join(u' ').toStdString();
+    }
+}
+
+TEST(ExternalEditor, AChoiceMadeInTheDialogIsKeptAndTheDesignViewFollowsTheEdit)
+{
+    DesignWorld world;
+    const QString editor = WriteEditor(world, QStringLiteral("sed -i 's/Old/New/' \"$file\""));
+    world.source->SetSource(kOriginal);
+    world.design->LoadHtml(kOriginal);
+    world.ShowDesign();
+
+    // Cancel after a choice still keeps the choice, and the edit goes on with it.
+    AnswerDialog(QStringLiteral("selectEditorDialog"), [&](QDialog& dialog) {
+        world.Shoot(dialog, QStringLiteral("select-editor"));
+        world.files.files.push_back(editor);
+        dialog.findChild<QPushButton*>(QStringLiteral("browseButton"))->click();
+        EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("editorPathEdit"))->text(), editor);
+        AnswerDialog(QStringLiteral("externalWaitDialog"), [&](QDialog& wait) {
+            world.Shoot(wait, QStringLiteral("external-wait"));
+            WaitUntil([&] { return QFile::exists(world.Folder(QStringLiteral("edited"))); });
+            wait.accept();
+        });
+        dialog.reject();
+    });
+    world.design->findChild<QToolButton*>(QStringLiteral("externalEditorButton"))->click();
+
+    EXPECT_EQ(Profile(world.context.localSettingsPath)
+                  .ReadString(QStringLiteral("EDITOR"), QStringLiteral("EXTEDITOR")),
+              editor);
+    EXPECT_TRUE(world.source->source().contains(QStringLiteral("New offer")));
+    EXPECT_TRUE(world.Document().contains(QStringLiteral("New offer")));
+    EXPECT_TRUE(world.context.modified());
+}
+
+} // namespace
+} // namespace calvetta::testing

@@ -1,0 +1,159 @@
+// HTML coming into the message through the source tab and going between the source and the design
+// view: an imported page's local image becomes an embedded one, an unreadable file changes nothing, and
+// a table-based newsletter keeps what matters to it through an edit in the design view, a save and a
+// reopen of the message.
+#include "design_world.h"
+#include "editor/design/design_sync.h"
+#include "editor/design/design_view.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
+
+namespace calvetta::testing {
+namespace {
+
+// Five thousand characters without a line break, as mail designers' tools write them.
+QString LongLine()
+{
+    QString line;
+    while (line.size() < 5000)
+        line += QStringLiteral("Angebot%1 ").arg(line.size());
+    return line.trimmed();
+}
+
+// A newsletter as such tools write it, with a local logo beside it.
+QString WriteNewsletter(const DesignWorld& world)
+{
+    QDir().mkpath(world.Folder(QStringLiteral("letter/images")));
+    QImage logo(12, 8, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    logo.save(world.Folder(QStringLiteral("letter/images/logo.png")));
+    const QString page =
+        QStringLiteral(
+            "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+            "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\n"
+            "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<head>\n"
+            "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n"
+            "<style type=\"text/css\">\nbody { margin: 0; }\n"
+            "@media only screen and (max-width: 600px) { .column { width: 100% !important; } }\n</style>\n"
+            "<!--[if mso]><style>table { border-collapse: collapse; }</style><![endif]-->\n"
+            "</head>\n<body>\n<table class=\"column\" width=\"600\"><tr><td><img src=\"images/logo.png\" "
+            "width=\"120\"></td></tr>\n<tr><td><p id=\"greeting\">Grüße aus Köln – 10 € Rabatt</p>\n<p>") +
+        LongLine() +
+        QStringLiteral(
+            "</p>\n<a href=\"http://example.com/u?id=##ID##&amp;m=##EMAIL##\">Abmelden</a></td></tr>"
+            "</table>\n</body>\n</html>\n");
+    const QString path = world.Folder(QStringLiteral("letter/newsletter.htm"));
+    WriteBytes(path, page.toUtf8());
+    return path;
+}
+
+void ExpectNewsletterWhole(const QString& html, const QString& contentId)
+{
+    for (const QString& part :
+         {QStringLiteral("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\""),
+          QStringLiteral("@media only screen and (max-width: 600px) { .column { width: 100% !important; } }"),
+          QStringLiteral("<!--[if mso]><style>table { border-collapse: collapse; }</style><![endif]-->"),
+          QStringLiteral("Grüße aus Köln – 10 € Rabatt"), LongLine(),
+          QStringLiteral("?id=##ID##&amp;m=##EMAIL##"),
+          QStringLiteral("src=\"cid:") + contentId + QLatin1Char('"')})
+        EXPECT_TRUE(html.contains(part)) << part.left(120).toStdString();
+}
+
+TEST(SourceTab, ImportEmbedsTheLocalImagesOfThePage)
+{
+    DesignWorld world;
+    world.ShowSource();
+    world.files.files.push_back(WriteNewsletter(world));
+    world.source->findChild<QToolButton*>(QStringLiteral("importButton"))->click();
+
+    const storage::CTmsgMessage& message = world.workspace.message;
+    ASSERT_EQ(message.m_arrCidId.size(), 1);
+    EXPECT_EQ(message.m_arrCidPath.front(), world.Folder(QStringLiteral("letter/images/logo.png")));
+    EXPECT_EQ(message.m_arrCidType.front(), QStringLiteral("image/png"));
+    ExpectNewsletterWhole(world.source->source(), message.m_arrCidId.front());
+    EXPECT_TRUE(world.context.modified());
+
+    // A file that cannot be read is reported and leaves the HTML and its images as they were.
+    const QString before = world.source->source();
+    world.files.files.push_back(world.Folder(QStringLiteral("letter/missing.htm")));
+    world.source->findChild<QToolButton*>(QStringLiteral("importButton"))->click();
+    EXPECT_EQ(world.source->source(), before);
+    EXPECT_EQ(message.m_arrCidId.size(), 1);
+    ASSERT_EQ(world.dialogs.shown.size(), 1u);
+    EXPECT_EQ(world.dialogs.shown.front().caption, world.texts.At(2137));
+    EXPECT_EQ(world.dialogs.shown.front().text, world.texts.At(2138));
+}
+
+TEST(SourceTab, NewsletterSurvivesAnEditInTheDesignViewASaveAndAReopen)
+{
+    DesignWorld world;
+    world.ShowSource();
+    world.files.files.push_back(WriteNewsletter(world));
+    world.source->OnImportHtml();
+    const QString imported = world.source->source();
+    const QString logo = world.Folder(QStringLiteral("letter/images/logo.png"));
+
+    // In the view the image is its file; leaving the view unedited leaves the source alone.
+    editor::SyncSourceToDesign(world.workspace);
+    EXPECT_TRUE(world.Document().contains(QStringLiteral("src=\"") + logo + QLatin1Char('"')));
+    editor::SyncDesignToSource(world.workspace);
+    EXPECT_EQ(world.source->source(), imported);
+
+    world.FocusDocumentStart();
+    world.design->view()->RunScript(QStringLiteral(
+        "document.getSelection().collapse(document.getElementById('greeting').firstChild, 0)"));
+    QTest::keyClicks(world.DocumentKeys(), QStringLiteral("Hallo! "));
+    WaitUntil([&] { return world.Document().contains(QStringLiteral("Hallo! Grüße")); });
+    editor::SyncDesignToSource(world.workspace);
+
+    const QString edited = world.source->source();
+    const storage::CTmsgMessage& message = world.workspace.message;
+    ASSERT_EQ(message.m_arrCidId.size(), 1);
+    ExpectNewsletterWhole(edited, message.m_arrCidId.front());
+    EXPECT_TRUE(edited.contains(QStringLiteral("Hallo! Grüße")));
+    EXPECT_FALSE(edited.contains(logo)) << "the design view's file path must not reach the stored HTML";
+
+    world.workspace.message.m_strHtml = edited;
+    const QString file = world.Folder(QStringLiteral("newsletter.msg9"));
+    ASSERT_TRUE(world.workspace.message.Save(file));
+    storage::CTmsgMessage reopened;
+    ASSERT_TRUE(reopened.Load(file));
+    ASSERT_EQ(reopened.m_arrCidId.size(), 1);
+    ExpectNewsletterWhole(reopened.m_strHtml, reopened.m_arrCidId.front());
+    EXPECT_TRUE(reopened.m_strHtml.contains(QStringLiteral("Hallo! Grüße")));
+}
+
+TEST(SourceTab, SourceModeKeepsTheDesignViewOutOfTheSource)
+{
+    DesignWorld world;
+    world.ShowSource();
+    world.source->SetSource(QStringLiteral("<html><body><p>raw</p></body></html>"));
+    world.source->findChild<QCheckBox*>(QStringLiteral("sourceModeCheck"))->click();
+    EXPECT_TRUE(world.context.htmlSourceMode);
+    EXPECT_FALSE(world.design->isEnabled());
+
+    editor::SyncSourceToDesign(world.workspace);
+    EXPECT_TRUE(
+        world.Document().contains(world.texts.At(2130).split(QLatin1Char('\n')).front().toHtmlEscaped()));
+    editor::SyncDesignToSource(world.workspace);
+    EXPECT_EQ(world.source->source(), QStringLiteral("<html><body><p>raw</p></body></html>"));
+
+    // Typing in the source marks the message; setting it from outside does not.
+    world.context.ClearModified();
+    world.source->SetSource(QStringLiteral("<html></html>"));
+    EXPECT_FALSE(world.context.modified());
+    QTest::keyClicks(world.source->findChild<QPlainTextEdit*>(QStringLiteral("sourceEdit")),
+                     QStringLiteral("x"));
+    EXPECT_TRUE(world.context.modified());
+}
+
+} // namespace
+} // namespace calvetta::testing
