@@ -56,6 +56,12 @@ private:
     TempFolder m_folder;
 };
 
+// Five thousand characters without a line break, as mail designers' tools write them.
+QString LongLine();
+// A table-based newsletter as such tools write it (doctype, media queries, an mso comment, non-ASCII
+// text, a long line, placeholders in a link) with a local logo beside it; returns the page's path.
+QString WriteNewsletter(const DesignWorld& world);
+
 // Runs `answer` on the next modal dialog named `name` once it is shown (a shot of it first, when asked).
 void AnswerDialog(const QString& name, std::function<void(QDialog&)> answer);
 // Waits, with the event loop running, until `done` holds.

@@ -11,49 +11,12 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QImage>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
 
 namespace calvetta::testing {
 namespace {
-
-// Five thousand characters without a line break, as mail designers' tools write them.
-QString LongLine()
-{
-    QString line;
-    while (line.size() < 5000)
-        line += QStringLiteral("Angebot%1 ").arg(line.size());
-    return line.trimmed();
-}
-
-// A newsletter as such tools write it, with a local logo beside it.
-QString WriteNewsletter(const DesignWorld& world)
-{
-    QDir().mkpath(world.Folder(QStringLiteral("letter/images")));
-    QImage logo(12, 8, QImage::Format_RGB32);
-    logo.fill(Qt::darkBlue);
-    logo.save(world.Folder(QStringLiteral("letter/images/logo.png")));
-    const QString page =
-        QStringLiteral(
-            "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
-            "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\n"
-            "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<head>\n"
-            "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n"
-            "<style type=\"text/css\">\nbody { margin: 0; }\n"
-            "@media only screen and (max-width: 600px) { .column { width: 100% !important; } }\n</style>\n"
-            "<!--[if mso]><style>table { border-collapse: collapse; }</style><![endif]-->\n"
-            "</head>\n<body>\n<table class=\"column\" width=\"600\"><tr><td><img src=\"images/logo.png\" "
-            "width=\"120\"></td></tr>\n<tr><td><p id=\"greeting\">Grüße aus Köln – 10 € Rabatt</p>\n<p>") +
-        LongLine() +
-        QStringLiteral(
-            "</p>\n<a href=\"http://example.com/u?id=##ID##&amp;m=##EMAIL##\">Abmelden</a></td></tr>"
-            "</table>\n</body>\n</html>\n");
-    const QString path = world.Folder(QStringLiteral("letter/newsletter.htm"));
-    WriteBytes(path, page.toUtf8());
-    return path;
-}
 
 void ExpectNewsletterWhole(const QString& html, const QString& contentId)
 {
