@@ -58,6 +58,13 @@ bool IsLinkKey(const QKeyEvent& key)
     return key.key() == Qt::Key_K && (key.modifiers() & Qt::ControlModifier);
 }
 
+bool IsModifierAlone(const QKeyEvent& key)
+{
+    static constexpr int kModifiers[] = {Qt::Key_Control, Qt::Key_Shift,   Qt::Key_Alt,     Qt::Key_AltGr,
+                                         Qt::Key_Meta,    Qt::Key_Super_L, Qt::Key_Super_R, Qt::Key_CapsLock};
+    return std::ranges::find(kModifiers, key.key()) != std::end(kModifiers);
+}
+
 // The keys that change the document, as opposed to those that only move the caret or select.
 bool ChangesDocument(const QKeyEvent& key)
 {
@@ -184,6 +191,8 @@ bool DesignView::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
+        if (IsModifierAlone(*key))
+            break; // the start of a shortcut of the window, such as Ctrl+Q, edits nothing
         Q_EMIT keyTyped(ChangesDocument(*key));
         if (IsLinkKey(*key)) {
             Q_EMIT linkKeyPressed();

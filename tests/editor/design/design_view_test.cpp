@@ -60,7 +60,10 @@ TEST(DesignView, TypedTextReachesTheDocumentAndMarksTheMessage)
     EXPECT_FALSE(world.design->edited());
     world.FocusDocumentStart();
 
-    // An arrow key only moves the caret, yet the message counts as modified from the first key.
+    // Ctrl alone begins a shortcut of the window (Ctrl+Q must not ask to save an untouched message);
+    // an arrow key only moves the caret, yet the message counts as modified from then on.
+    QTest::keyClick(world.DocumentKeys(), Qt::Key_Control);
+    EXPECT_FALSE(world.context.modified());
     QTest::keyClick(world.DocumentKeys(), Qt::Key_Right);
     EXPECT_TRUE(world.context.modified());
     EXPECT_FALSE(world.design->edited());
