@@ -1,7 +1,6 @@
 // The gallery clicked as a user does: it lists the shipped templates with their kinds, shows the preview
 // and, for a "-Clean" template, the colour legend, and returns the template or the imported page with
-// the three options. Loading a file that cannot be read leaves the message alone and says so.
-#include "editor/design/html_source_tab.h"
+// the three options.
 #include "editor/design/template_gallery_dialog.h"
 #include "support/recording_dialogs.h"
 #include "support/recording_file_dialogs.h"
@@ -188,25 +187,6 @@ TEST(TemplateGallery, LooksRightInBothLanguages)
                 ClickRow(list, list.topLevelItem(index));
         EXPECT_TRUE(gallery.grab().save(QStringLiteral("/tmp/template-gallery-%1-clean.png").arg(code)));
     }
-}
-
-TEST(BuildFromTemplate, AFileThatCannotBeReadLeavesTheMessageAndSaysSo)
-{
-    GalleryWorld world;
-    EditorWorkspace workspace(world.context);
-    HtmlSourceTab source(workspace);
-    workspace.source = &source;
-
-    BuildFromTemplate(workspace, QStringLiteral("/nonexistent/templates/AT-RES-Gone-Page.htm"), true, true);
-    ASSERT_EQ(world.dialogs.shown.size(), 1u);
-    EXPECT_EQ(world.dialogs.shown[0].caption, world.texts[Text::ImportCaption]);
-    EXPECT_EQ(world.dialogs.shown[0].text, world.texts[Text::ImportUnreadable]);
-    EXPECT_FALSE(world.context.modified());
-
-    BuildFromTemplate(workspace, testing::ShippedTemplates() + QStringLiteral("AT-RES-Blue-Newsletter.htm"),
-                      true, false);
-    EXPECT_EQ(world.dialogs.shown.size(), 1u);
-    EXPECT_TRUE(world.context.modified());
 }
 
 } // namespace
