@@ -221,6 +221,8 @@ void DesignPanel::MarkEdited()
 
 void DesignPanel::OnKeyTyped(bool changesDocument)
 {
+    if (m_readOnly)
+        return;
     if (changesDocument)
         MarkEdited();
     if (!m_workspace.context.modified())
@@ -320,6 +322,8 @@ void DesignPanel::OnInsertImage()
 
 void DesignPanel::OnInsertLink()
 {
+    if (m_readOnly)
+        return; // Ctrl+K still arrives in view mode
     HoldSelection();
     const auto address = AskLinkAddress(m_workspace.context, this);
     if (!address)
@@ -355,6 +359,7 @@ void DesignPanel::FocusSurface()
 
 void DesignPanel::DisableEditing()
 {
+    m_readOnly = true;
     for (QToolButton* button : m_buttons)
         button->setEnabled(button->objectName() == QLatin1String("helpButton"));
     m_view->SetDesignMode(false);

@@ -67,6 +67,7 @@ private:
     DesignView* m_view = nullptr;
     std::vector<QToolButton*> m_buttons;
     bool m_edited = false;
+    bool m_readOnly = false; // view mode
 };
 
 } // namespace calvetta::editor

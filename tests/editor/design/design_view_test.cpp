@@ -169,6 +169,34 @@ TEST(DesignView, StripCommandsChangeTheDocument)
     EXPECT_TRUE(world.Document().contains(QStringLiteral("<hr>"))) << world.Document().toStdString();
 }
 
+TEST(DesignView, APageOfOverAMegabyteLoadsWhole)
+{
+    DesignWorld world;
+    QString rows;
+    for (int row = 0; rows.size() < 1'200'000; ++row)
+        rows += QStringLiteral("<tr><td>Zeile %1 mit Umlauten äöü</td></tr>").arg(row);
+    world.design->LoadHtml(QStringLiteral("<html><body><table>") + rows +
+                           QStringLiteral("</table></body></html>"));
+    const QString document = world.Document();
+    EXPECT_GT(document.size(), 1'200'000);
+    EXPECT_TRUE(document.contains(rows.right(60)));
+}
+
+TEST(DesignView, InViewModeOnlyTheHelpIsLeft)
+{
+    DesignWorld world;
+    world.design->LoadHtml(QStringLiteral("<html><body><p>fixed</p></body></html>"));
+    world.design->DisableEditing();
+    for (const QToolButton* button : world.design->findChildren<QToolButton*>())
+        EXPECT_EQ(button->isEnabled(), button->objectName() == QLatin1String("helpButton"))
+            << button->objectName().toStdString();
+    world.FocusDocumentStart();
+    QTest::keyClicks(world.DocumentKeys(), QStringLiteral("typed"));
+    QTest::qWait(50);
+    EXPECT_TRUE(world.Document().contains(QStringLiteral("<p>fixed</p>")));
+    EXPECT_FALSE(world.context.modified()); // closing asks nothing
+}
+
 TEST(DesignView, AMessagesScriptsDoNotRun)
 {
     DesignWorld world;
