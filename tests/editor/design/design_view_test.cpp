@@ -1,6 +1,7 @@
 // The design view as a user works it: typing, the keys that mark the message modified, Ctrl+K, the
 // strip's commands and dialogs, and a message whose scripts must not run.
 #include "design_world.h"
+#include "editor/design/design_sync.h"
 #include "editor/design/design_view.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -135,6 +137,7 @@ TEST(DesignView, StripCommandsChangeTheDocument)
 
     // An image from a file: a share path is refused in the field, a local one goes in as it stands.
     const QString image = world.Folder(QStringLiteral("pic one.png"));
+    QImage(4, 4, QImage::Format_RGB32).save(image);
     AnswerDialog(QStringLiteral("insertImageDialog"), [&](QDialog& dialog) {
         auto* path = dialog.findChild<QLineEdit*>(QStringLiteral("imagePathEdit"));
         path->setText(QStringLiteral("//server/share/a.png"));
@@ -167,6 +170,14 @@ TEST(DesignView, StripCommandsChangeTheDocument)
 
     ClickStrip(world, "lineButton");
     EXPECT_TRUE(world.Document().contains(QStringLiteral("<hr>"))) << world.Document().toStdString();
+
+    // Into the source, the local image goes embedded and the web one stays as it is.
+    editor::SyncDesignToSource(world.workspace);
+    const storage::CTmsgMessage& message = world.workspace.message;
+    ASSERT_EQ(message.m_arrCidPath.size(), 1);
+    EXPECT_EQ(message.m_arrCidPath.front(), image);
+    EXPECT_TRUE(world.source->source().contains(QStringLiteral("src=\"cid:") + message.m_arrCidId.front()));
+    EXPECT_TRUE(world.source->source().contains(QStringLiteral("src=\"http://a.example/b.gif\"")));
 }
 
 TEST(DesignView, APageOfOverAMegabyteLoadsWhole)

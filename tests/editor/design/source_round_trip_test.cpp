@@ -84,6 +84,14 @@ TEST(SourceTab, NewsletterSurvivesAnEditInTheDesignViewASaveAndAReopen)
     EXPECT_TRUE(edited.contains(QStringLiteral("Hallo! Grüße")));
     EXPECT_FALSE(edited.contains(logo)) << "the design view's file path must not reach the stored HTML";
 
+    // Saved as a page from the design view: UTF-8, doctype first.
+    const QString page = world.Folder(QStringLiteral("saved.htm"));
+    world.files.files.push_back(page);
+    world.design->findChild<QToolButton*>(QStringLiteral("saveHtmlButton"))->click();
+    const QByteArray saved = ReadBytes(page);
+    EXPECT_TRUE(saved.startsWith("<!DOCTYPE html PUBLIC")) << saved.left(40).toStdString();
+    EXPECT_TRUE(saved.contains(QStringLiteral("Hallo! Grüße aus Köln").toUtf8()));
+
     world.workspace.message.m_strHtml = edited;
     const QString file = world.Folder(QStringLiteral("newsletter.msg9"));
     ASSERT_TRUE(world.workspace.message.Save(file));
