@@ -7,6 +7,7 @@
 #include "texts/editor_texts.h"
 
 #include <QEventLoop>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -121,6 +122,27 @@ TEST_P(PreviewPanelTest, StepsThroughTheMembersInAddressOrderWithTheirValues)
         Click("previousButton");
     EXPECT_EQ(Counter(), QStringLiteral("0"));
     EXPECT_EQ(Line("subjectLine"), QStringLiteral("Subject: Autumn for [First]"));
+}
+
+// An embedded image is shown from the file it was embedded from, whatever the case of its path.
+TEST_P(PreviewPanelTest, EmbeddedImagesShowFromTheirFiles)
+{
+    const QString image = world.DataFolder(QStringLiteral("Images/Logo Big.png"));
+    QDir().mkpath(world.DataFolder(QStringLiteral("Images")));
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    ASSERT_TRUE(picture.save(image));
+    workspace.message.m_arrCidPath << image;
+    workspace.message.m_arrCidId << QStringLiteral("20261229101500.001");
+    workspace.message.m_strHtml =
+        QStringLiteral("<html><body><img id=\"logo\" src=\"cid:20261229101500.001\"></body></html>");
+    Shown([&] { panel.Enter(PreviewPanel::Mode::Html); });
+    std::optional<QVariant> width;
+    panel.view()->page()->runJavaScript(QStringLiteral("document.getElementById('logo').naturalWidth"),
+                                        QWebEngineScript::ApplicationWorld,
+                                        [&](const QVariant& result) { width = result; });
+    ASSERT_TRUE(Await([&] { return width.has_value(); }));
+    EXPECT_EQ(width->toInt(), 40);
 }
 
 TEST_P(PreviewPanelTest, NoScriptOfTheMessageRuns)

@@ -7,6 +7,7 @@
 #include "editor/sending/subsets_dialog.h"
 #include "editor/subset_history.h"
 #include "platform/text_file.h"
+#include "support/file_size_limit.h"
 #include "support/mail_servers.h"
 #include "support/service_run.h"
 #include "texts/editor_texts.h"
@@ -176,6 +177,47 @@ TEST(ScheduleDialogTest, ARefusedConditionIsToldAndNothingIsWritten)
     }
     EXPECT_TRUE(Tasks(world).empty());
     EXPECT_EQ(SendFolder(world), before);
+}
+
+// A disk that fills up while the mailing is written: the administrator hears of it, the dialog stays
+// for another try, and neither a file nor a row is left for the service to find.
+TEST(ScheduleDialogTest, AHandOverThatCannotBeWrittenIsToldAndLeavesNothing)
+{
+    SendingWorld world;
+    world.StoreList(kMembers);
+    storage::CTmsgMessage message = Draft();
+    message.m_strText = QString(20000, QLatin1Char('x'));
+    const QString copy = world.SaveMessage(message);
+    auto started = StartScheduling(world.LocalSettings(), copy);
+    ASSERT_TRUE(std::holds_alternative<SchedulingStart>(started));
+    ScheduleDialog dialog(world.context, std::get<SchedulingStart>(started));
+    dialog.show();
+    {
+        testing::FileSizeLimit limit(8 * 1024);
+        Click(dialog, "sendButton");
+    }
+    ASSERT_EQ(world.dialogs.shown.size(), 1u);
+    EXPECT_EQ(world.dialogs.shown.front().severity, widgets::Severity::Error);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(Tasks(world).empty());
+    EXPECT_EQ(SendFolder(world), QStringList());
+    EXPECT_EQ(QDir(world.DataFolder("temp")).entryList(QDir::Files),
+              QStringList{QStringLiteral("copy.msg9")});
+}
+
+// The send mode before its dialog: a message whose list is gone is told, and nothing shows or is written.
+TEST(ScheduleDialogTest, TheSendModeTellsOfAMissingListAndEnds)
+{
+    SendingWorld world;
+    world.StoreList(kMembers);
+    storage::CTmsgMessage message = Draft();
+    message.m_strListId = QStringLiteral("L404");
+    RunSchedulingDialog(world.context.programFolder, world.LocalSettings(), world.SaveMessage(message),
+                        world.dialogs);
+    ASSERT_EQ(world.dialogs.shown.size(), 1u);
+    EXPECT_EQ(world.dialogs.shown.front().caption, world.texts[Text::ScheduleListMissingCaption]);
+    EXPECT_TRUE(Tasks(world).empty());
+    EXPECT_EQ(SendFolder(world), QStringList());
 }
 
 TEST(ScheduleDialogTest, TheBuilderKeepsItsStartUntilChangedAndTakesNoQuotes)
