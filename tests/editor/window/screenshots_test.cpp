@@ -19,7 +19,8 @@ class EditorScreenshots : public EditorWindowTest, public ::testing::WithParamIn
 TEST_P(EditorScreenshots, EachPageAndTheDraftsList)
 {
     QDir().mkpath(kShots);
-    world.StoreList({});
+    world.StoreList({{QStringLiteral("ann@example.org"), QStringLiteral("Ann"), QStringLiteral("Köln")},
+                     {QStringLiteral("bob@example.org"), QStringLiteral("Bob"), QStringLiteral("Graz")}});
     UseLanguage(GetParam());
     storage::CTmsgMessage draft;
     draft.m_strListId = kListId;
@@ -36,7 +37,7 @@ TEST_P(EditorScreenshots, EachPageAndTheDraftsList)
     const QString language = LanguageCode(GetParam());
     for (int tab = 0; tab < 6; ++tab) {
         workspace().form->ShowTab(static_cast<editor::EditorTab>(tab));
-        QTest::qWait(50);
+        QTest::qWait(tab == 1 || tab == 3 ? 600 : 50); // the previews render in a web view
         EXPECT_TRUE(window.grab().save(kShots + QStringLiteral("main_%1_tab%2.png").arg(language).arg(tab)));
     }
     // The smallest window still shows the whole head and a usable page.
