@@ -1,12 +1,13 @@
 // How long the message editor takes until the user can type: from the command line with a draft of a
 // 200 KB newsletter on an installation with 50 lists, through the settings, the language, the list chain
-// and the loaded message, to the window's first frame with the keyboard focus on its page. The time is
-// printed against the 1 s it may take.
+// and the loaded message, to the window's first frame with the design view's page loaded and the
+// keyboard focus in the window. The time is printed against the 1 s it may take.
 //
 //   bench_editor_start            (starts a private X display for the window)
 #include "editor/window/editor_start.h"
 
 #include "bench_support.h"
+#include "editor/design/design_panel.h"
 #include "editor/window/main_window.h"
 #include "platform/database/connect_string.h"
 #include "platform/paths.h"
@@ -109,8 +110,8 @@ int main(int argc, char** argv)
                                                       ProgramFolder() + QStringLiteral("../bin/"));
     bool ready = started.session && QTest::qWaitForWindowExposed(started.session->window.get());
     if (ready) {
-        QApplication::processEvents();
-        ready = QApplication::focusWidget() != nullptr;
+        // The design view is ready once it hands its document back: the page has loaded.
+        ready = !started.session->workspace.design->DocumentHtml().isEmpty() && QApplication::focusWidget();
     }
     const double seconds = bench::SecondsSince(start);
     std::printf(
