@@ -29,6 +29,10 @@ TEST_P(EditorScreenshots, EachPageAndTheDraftsList)
     draft.m_strDescription = QStringLiteral("for the members in town");
     draft.m_strToForm = QStringLiteral("\"[First]\" <[EMAIL]>");
     draft.m_strText = QStringLiteral("Dear [First],\n\nthe autumn concerts start on 4 October.");
+    draft.m_strHtml = QStringLiteral(
+        "<html><body style=\"font-family:sans-serif\"><h1 style=\"color:#2a5d8f\">Autumn concerts</h1>"
+        "<p>Dear [First],</p><p>the autumn concerts in the park start on <b>4 "
+        "October</b>.</p></body></html>");
     draft.AddAttachment(QStringLiteral("/home/user/Programme 2026.pdf"), QStringLiteral("Programme 2026.pdf"),
                         QStringLiteral("48213"));
     ASSERT_TRUE(draft.Save(world.DataFolder("msg/autumn.msg9")));
@@ -37,7 +41,8 @@ TEST_P(EditorScreenshots, EachPageAndTheDraftsList)
     const QString language = LanguageCode(GetParam());
     for (int tab = 0; tab < 6; ++tab) {
         workspace().form->ShowTab(static_cast<editor::EditorTab>(tab));
-        QTest::qWait(tab == 1 || tab == 3 ? 600 : 50); // the previews render in a web view
+        QTest::qWait(tab >= 1 && tab <= 3 ? 600
+                                          : 50); // the previews and the design view render in a web view
         EXPECT_TRUE(window.grab().save(kShots + QStringLiteral("main_%1_tab%2.png").arg(language).arg(tab)));
     }
     // The smallest window still shows the whole head and a usable page.
