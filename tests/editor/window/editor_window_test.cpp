@@ -1,6 +1,7 @@
 // The main window over a real installation: a loaded message fills the form, the save rules, saving
 // and the main program's refresh request, the hand-over to the next editor for Send and New, and what
 // the message and view modes take away.
+#include "editor/design/html_source_tab.h"
 #include "editor/window/attachments_panel.h"
 #include "editor/window/drafts_list.h"
 #include "editor/window/header_form.h"
@@ -159,6 +160,18 @@ TEST_F(EditorWindow, ADraftOfAListThatIsGoneOrAnUnreadableFileOpensWithoutAList)
     Start({world.DataFolder("msg/missing.msg9")});
     EXPECT_EQ(Find<QLineEdit>("subjectEdit").text(), u""_s);
     EXPECT_FALSE(context().modified());
+}
+
+TEST_F(EditorWindow, AnHtmlFileStartsANewMessageThatIsNotYetSaved)
+{
+    world.StoreList({});
+    const QString page = scratch.Path(u"Autumn News.html"_s);
+    WriteBytes(page, "<html><head><title>News</title></head><body><p>Autumn in the park</p></body></html>");
+    editor::MainWindow& window = Start({u"-HTML"_s, page});
+    EXPECT_TRUE(workspace().source->source().contains(u"Autumn in the park"_s));
+    EXPECT_TRUE(context().modified());
+    EXPECT_EQ(window.windowTitle(), context().texts[Text::TitleModified]);
+    EXPECT_EQ(Find<QLineEdit>("subjectEdit").text(), u""_s);
 }
 
 TEST_F(EditorWindow, SavingNeedsAListAndASubjectAndNamesANewMessageOnce)

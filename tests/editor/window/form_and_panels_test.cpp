@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -99,6 +100,24 @@ TEST_F(EditorForm, FieldButtonsPutThePlaceholderWhereTheyName)
     QTest::mouseClick(&Find<QPushButton>("insertContentButton"), Qt::LeftButton);
     EXPECT_EQ(workspace().text->text(), u"[EMAIL]"_s);
     EXPECT_EQ(QApplication::clipboard()->text(), u"[EMAIL]"_s);
+}
+
+TEST_F(EditorForm, TheSourcePageTakesTheFieldAtItsCaretAndGivesTheTextPartItsWords)
+{
+    workspace().form->ShowTab(EditorTab::Source);
+    auto& source = Find<QPlainTextEdit>("sourceEdit");
+    source.setPlainText(u"<html><body><p>Hello <b></b></p></body></html>"_s);
+    QTextCursor caret = source.textCursor();
+    caret.setPosition(source.toPlainText().indexOf(u"</b>"_s));
+    source.setTextCursor(caret);
+    QTest::mouseClick(&Find<QPushButton>("insertContentButton"), Qt::LeftButton);
+    EXPECT_EQ(source.toPlainText(), u"<html><body><p>Hello <b>[EMAIL]</b></p></body></html>"_s);
+
+    // In source mode the text part is made from the source as it stands.
+    context().htmlSourceMode = true;
+    workspace().form->ShowTab(EditorTab::Text);
+    QTest::mouseClick(&Find<QToolButton>("textFromHtmlButton"), Qt::LeftButton);
+    EXPECT_EQ(workspace().text->text().trimmed(), u"Hello [EMAIL]"_s);
 }
 
 TEST_F(EditorForm, TheUnsubscribeBannerSwitchesTheHeaderAndMarksTheMessage)
