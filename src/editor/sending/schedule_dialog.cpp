@@ -117,7 +117,9 @@ ScheduleDialog::ScheduleDialog(EditorContext& context, SchedulingStart& start, Q
     m_day = new QDateEdit(m_openedAt.date(), this);
     m_day->setObjectName(QStringLiteral("dayEdit"));
     m_day->setCalendarPopup(true);
-    m_day->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00 September 0000")));
+    // Numbers only, so that the day reads the same in every language of the program.
+    m_day->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_day->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 48);
     m_time = new QTimeEdit(m_openedAt.time(), this);
     m_time->setObjectName(QStringLiteral("timeEdit"));
     m_time->setDisplayFormat(QStringLiteral("HH:mm"));

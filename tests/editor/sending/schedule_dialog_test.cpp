@@ -15,6 +15,7 @@
 #include <map>
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -52,9 +53,12 @@ template <class Widget> Widget& Child(QWidget& window, const char* name)
     return *child;
 }
 
+// Near the left end: a radio button that its layout stretches takes clicks on its indicator and text only.
 void Click(QWidget& window, const char* name)
 {
-    QTest::mouseClick(&Child<QAbstractButton>(window, name), Qt::LeftButton);
+    auto& button = Child<QAbstractButton>(window, name);
+    QTest::mouseClick(&button, Qt::LeftButton, {},
+                      QPoint(std::min(10, button.width() / 2), button.height() / 2));
 }
 
 SchedulingStart Start(SendingWorld& world)
@@ -105,6 +109,12 @@ TEST(ScheduleDialogTest, MailingsToAllMembersAndToABuiltSubsetReachTheirMembersW
         dialog.show();
         EXPECT_EQ(Child<QLineEdit>(dialog, "listEdit").text(), QStringLiteral("Jazz"));
         EXPECT_FALSE(Child<QComboBox>(dialog, "subsetBox").isEnabled());
+        // A day chosen and then given up: the mailing is due at once all the same.
+        Click(dialog, "laterRadio");
+        ASSERT_TRUE(Child<QDateEdit>(dialog, "dayEdit").isEnabled());
+        Child<QDateEdit>(dialog, "dayEdit").setDate(QDate::currentDate().addDays(3));
+        Click(dialog, "sendNowRadio");
+        EXPECT_FALSE(Child<QDateEdit>(dialog, "dayEdit").isEnabled());
         Click(dialog, "sendButton");
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
