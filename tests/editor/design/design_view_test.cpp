@@ -126,6 +126,20 @@ TEST(DesignView, StripCommandsChangeTheDocument)
     EXPECT_TRUE(world.Document().contains(QStringLiteral("color=\"#123456\"")))
         << world.Document().toStdString();
 
+    // A face from the font menu, chosen as a user would: the item made current, then Return.
+    QTimer::singleShot(200, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions())
+            if (action->text() == QLatin1String("Georgia"))
+                menu->setActiveAction(action);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    ClickStrip(world, "fontButton");
+    EXPECT_TRUE(world.Document().contains(QStringLiteral("face=\"Georgia\"")))
+        << world.Document().toStdString();
+
     // Dismissing the size menu changes nothing but still counts as an edit of the message.
     world.context.ClearModified();
     QTimer::singleShot(200, [] {

@@ -102,6 +102,20 @@ TEST(SourceTab, NewsletterSurvivesAnEditInTheDesignViewASaveAndAReopen)
     EXPECT_TRUE(reopened.m_strHtml.contains(QStringLiteral("Hallo! Grüße")));
 }
 
+TEST(SourceTab, TheDesignViewsOpenButtonMakesAPageTheMessagesHtml)
+{
+    DesignWorld world;
+    world.ShowDesign();
+    world.files.files.push_back(WriteNewsletter(world));
+    world.design->findChild<QToolButton*>(QStringLiteral("openHtmlButton"))->click();
+
+    const storage::CTmsgMessage& message = world.workspace.message;
+    ASSERT_EQ(message.m_arrCidId.size(), 1);
+    ExpectNewsletterWhole(world.source->source(), message.m_arrCidId.front());
+    EXPECT_TRUE(world.Document().contains(QStringLiteral("Grüße aus Köln")));
+    EXPECT_TRUE(world.context.modified());
+}
+
 TEST(SourceTab, SourceModeKeepsTheDesignViewOutOfTheSource)
 {
     DesignWorld world;
