@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QImage>
@@ -181,6 +182,11 @@ TEST(DesignView, StripCommandsChangeTheDocument)
     ClickStrip(world, "imageButton");
     EXPECT_TRUE(world.Document().contains(QStringLiteral("src=\"http://a.example/b.gif\"")))
         << world.Document().toStdString();
+
+    // The clipboard buttons are the engine's own; a paste lands at the caret.
+    QApplication::clipboard()->setText(QStringLiteral("Pasted words"));
+    ClickStrip(world, "pasteButton");
+    WaitUntil([&] { return world.Document().contains(QStringLiteral("Pasted words")); });
 
     ClickStrip(world, "lineButton");
     EXPECT_TRUE(world.Document().contains(QStringLiteral("<hr>"))) << world.Document().toStdString();
