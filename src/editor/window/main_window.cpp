@@ -116,7 +116,6 @@ MainWindow::MainWindow(EditorWorkspace& workspace, QWidget* parent)
     workspace.form->UpdateUnsubscribeBanner();
     m_context.ClearModified();
     ShowFirstPanel();
-    workspace.text->setFocus();
 }
 
 MainWindow::~MainWindow()
@@ -187,6 +186,11 @@ void MainWindow::ShowFirstPanel()
     const bool source = m_context.htmlSourceMode;
     m_workspace.source->SetSourceModeCheck(source);
     m_workspace.form->SelectTabQuietly(source ? EditorTab::Source : EditorTab::Design);
+    // The user can type at once where the HTML is edited.
+    if (source)
+        m_workspace.source->FocusSource();
+    else
+        m_workspace.design->FocusSurface();
 }
 
 void MainWindow::Retitle(bool modified)
