@@ -6,6 +6,7 @@
 //   bench_editor_start            (starts a private X display for the window)
 #include "editor/window/editor_start.h"
 
+#include "bench_lists.h"
 #include "bench_support.h"
 #include "editor/design/design_panel.h"
 #include "editor/window/main_window.h"
@@ -38,22 +39,13 @@ void FillDatabase(const QString& file)
 {
     auto database = storage::CreateSystemDatabase(file);
     db::Transaction transaction(*database, db::TransactionKind::Write);
-    storage::ALISTDB lists(*database);
-    lists.OpenTable();
-    for (int i = 0; i < kLists; ++i) {
-        lists.AddNew();
-        lists.LISTID = QStringLiteral("L%1").arg(i, 3, 10, QLatin1Char('0'));
-        lists.LISTNAME = QStringLiteral("Newsletter %1").arg(i);
-        lists.LISTEMAIL = QStringLiteral("list%1@example.com").arg(i);
-        lists.LISTFNAME = QStringLiteral("Newsletter %1").arg(i);
-        lists.DBTABLE = QStringLiteral("TAVO_L%1").arg(i);
-        lists.EXTNUMOFIELDS = 3;
-        lists.F1 = QStringLiteral("First");
-        lists.F2 = QStringLiteral("Last");
-        lists.F3 = QStringLiteral("City");
-        lists.LISTACTIVE = 1;
-        lists.Update();
-    }
+    bench::AddLists(*database, kLists, [](storage::ALISTDB& list, int i) {
+        list.LISTFNAME = QStringLiteral("Newsletter %1").arg(i);
+        list.EXTNUMOFIELDS = 3;
+        list.F1 = QStringLiteral("First");
+        list.F2 = QStringLiteral("Last");
+        list.F3 = QStringLiteral("City");
+    });
     transaction.Commit();
 }
 

@@ -5,6 +5,7 @@
 //   bench_main_window            (starts a private X display for the window)
 #include "gui/shell/main_window.h"
 
+#include "bench_lists.h"
 #include "bench_support.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/commands.h"
@@ -35,19 +36,10 @@ void FillDatabase(const QString& file)
 {
     auto database = storage::CreateSystemDatabase(file);
     db::Transaction transaction(*database, db::TransactionKind::Write);
-    storage::ALISTDB lists(*database);
-    lists.OpenTable();
-    for (int i = 0; i < kLists; ++i) {
-        lists.AddNew();
-        lists.LISTID = QStringLiteral("L%1").arg(i, 3, 10, QLatin1Char('0'));
-        lists.LISTNAME = QStringLiteral("Newsletter %1").arg(i);
-        lists.LISTDESC = QStringLiteral("A list of the benchmark");
-        lists.LISTEMAIL = QStringLiteral("list%1@example.com").arg(i);
-        lists.DBTABLE = QStringLiteral("TAVO_L%1").arg(i);
-        lists.LISTACTIVE = 1;
-        lists.DBRECIPIS = 1000 + i;
-        lists.Update();
-    }
+    bench::AddLists(*database, kLists, [](storage::ALISTDB& list, int i) {
+        list.LISTDESC = QStringLiteral("A list of the benchmark");
+        list.DBRECIPIS = 1000 + i;
+    });
     storage::ATASKS tasks(*database);
     tasks.OpenBySendDate();
     for (int i = 0; i < kReports; ++i) {
