@@ -6,7 +6,7 @@
 //   bench_editor_start            (starts a private X display for the window)
 #include "editor/window/editor_start.h"
 
-#include "bench_lists.h"
+#include "bench_installation.h"
 #include "bench_support.h"
 #include "editor/design/design_panel.h"
 #include "editor/window/main_window.h"
@@ -80,18 +80,7 @@ int main(int argc, char** argv)
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     testing::TempFolder folder;
-    qputenv("CALVETTA_DOCUMENTS", folder.Path(QStringLiteral("documents")).toLocal8Bit());
-    const QString data = folder.Path(QStringLiteral("data/"));
-    for (const char* sub : {"", "send", "msg", "temp", "logs"})
-        QDir().mkpath(data + QLatin1String(sub));
-    FillDatabase(data + QStringLiteral("tavo.accdb"));
-    MakePrivateFolder(folder.Path(QStringLiteral("documents/Brenik Calvetta")));
-    {
-        storage::ProgramSettings settings(LocalSettingsPath());
-        settings.dataFolder = data;
-        settings.databaseLink = db::EmbeddedConnectString(data + QStringLiteral("tavo.accdb"));
-        settings.SaveConfig();
-    }
+    const QString data = bench::MakeInstallation(folder, {"send", "msg", "temp", "logs"}, &FillDatabase);
     const QString draft = data + QStringLiteral("msg/autumn.msg9");
     Newsletter().Save(draft);
 

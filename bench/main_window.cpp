@@ -5,7 +5,7 @@
 //   bench_main_window            (starts a private X display for the window)
 #include "gui/shell/main_window.h"
 
-#include "bench_lists.h"
+#include "bench_installation.h"
 #include "bench_support.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/commands.h"
@@ -67,19 +67,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication application(argc, argv);
     testing::TempFolder folder;
-    qputenv("CALVETTA_DOCUMENTS", folder.Path(QStringLiteral("documents")).toLocal8Bit());
-    const QString data = folder.Path(QStringLiteral("data/"));
-    for (const char* sub : {"", "send", "msg", "logs", "spool", "sync"})
-        QDir().mkpath(data + QLatin1String(sub));
-    FillDatabase(data + QStringLiteral("tavo.accdb"));
-    {
-        MakePrivateFolder(folder.Path(QStringLiteral("documents/Brenik Calvetta")));
-        storage::ProgramSettings settings(LocalSettingsPath());
-        settings.dataFolder = data;
-        settings.databaseLink = db::EmbeddedConnectString(data + QStringLiteral("tavo.accdb"));
-        settings.clientMode = true; // no service to ask
-        settings.SaveConfig();
-    }
+    // A client installation: no service to ask.
+    bench::MakeInstallation(folder, {"send", "msg", "logs", "spool", "sync"}, &FillDatabase, true);
 
     const bench::Clock::time_point start = bench::Clock::now();
     storage::ProgramSettings settings(LocalSettingsPath());
