@@ -207,14 +207,18 @@ protected:
         ScheduleMailingTo(server.port(), Numbered(kMembers));
     }
 
-    // While the held message waits: the command file shows the mailing, three recipients in.
+    // While the held message waits: the command file shows the mailing, three recipients in. The third
+    // recipient's progress is written while the server takes the fourth message in, so it may reach the
+    // file a moment after the server has the message.
     void ExpectMailingShownInTheMiddle()
     {
+        const storage::ServiceProgress threeIn{kMembers, kHeld - 1, 0, 0};
+        WaitUntil([&] { return CommandFile().ReadProgress() == threeIn; });
         const storage::CommandFile file = CommandFile();
         EXPECT_EQ(file.ReadServiceStatus(), storage::ServiceStatus::Sending(m_taskId));
         EXPECT_EQ(file.ReadSctStatus({}), storage::ServiceStatus::Sending(m_taskId));
         EXPECT_EQ(file.ReadCurrentJob(), (storage::CurrentJob{U("Jazz"), kSubject}));
-        EXPECT_EQ(file.ReadProgress(), (storage::ServiceProgress{kMembers, kHeld - 1, 0, 0}));
+        EXPECT_EQ(file.ReadProgress(), threeIn);
         EXPECT_EQ(StoredTask().STATUS, static_cast<std::int32_t>(TaskStatus::Sending));
     }
 
