@@ -24,6 +24,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -180,10 +182,21 @@ protected:
         QTest::mouseClick(&Find<QPushButton>("insertContentButton"), Qt::LeftButton);
     }
 
+    // Types into the design view and waits until the page has taken the keys: they travel to the page
+    // on a way of their own, which a button's command that follows would otherwise overtake.
     void Type(const QString& keys)
     {
         DesignKeysFocused();
         QTest::keyClicks(DocumentKeys(), keys);
+        const QString typed =
+            QString::fromUtf8(QJsonDocument(QJsonArray{keys}).toJson(QJsonDocument::Compact));
+        ASSERT_TRUE(WaitUntil([&] {
+            return workspace()
+                .design->view()
+                ->RunScript(
+                    u"document.body.textContent.replace(/\\u00a0/g, ' ').includes(%1[0])"_s.arg(typed))
+                .toBool();
+        })) << keys.toStdString();
     }
 
     void DesignKeysFocused()
@@ -234,16 +247,15 @@ TEST_P(EditorJourney, ATemplateBecomesAMailingThatTheSubsetReceivesWithItsValues
     InsertField(u"[First]"_s);
     Type(u" of "_s);
     InsertField(u"[City]"_s);
-    Type(u", autumn is here. "_s);
-    ASSERT_TRUE(WaitUntil([&] { return Document().contains(u"Dear [First] of [City], autumn is here."_s); }))
-        << Document().toStdString();
+    Type(u", autumn is here. See the programme. "_s);
+    ASSERT_TRUE(WaitUntil([&] {
+        return Document().contains(u"Dear [First] of [City], autumn is here. See the programme."_s);
+    })) << Document().toStdString();
     SelectText(u"autumn is here."_s);
     ClickStrip("boldButton");
     EXPECT_TRUE(Document().contains(u"<b>autumn is here.</b>"_s)) << Document().toStdString();
 
-    // The programme: a link on words typed for it, and the logo beside them.
-    Script(u"document.getSelection().collapseToEnd()"_s);
-    Type(u"See the programme "_s);
+    // The programme: a link on its words, and the logo after them.
     SelectText(u"the programme"_s);
     Answer<QDialog>([](QDialog& dialog) {
         ASSERT_EQ(dialog.objectName(), u"insertLinkDialog"_s);
@@ -253,7 +265,13 @@ TEST_P(EditorJourney, ATemplateBecomesAMailingThatTheSubsetReceivesWithItsValues
         PressOk(dialog);
     });
     ClickStrip("linkButton");
-    Script(u"document.getSelection().collapseToEnd()"_s);
+    Script(uR"((function () {
+        var after = document.createRange();
+        after.setStartAfter(document.querySelector('a[href*="programme"]'));
+        var selection = document.getSelection();
+        selection.removeAllRanges();
+        selection.addRange(after);
+    })())"_s);
     Answer<QDialog>([&](QDialog& dialog) {
         ASSERT_EQ(dialog.objectName(), u"insertImageDialog"_s);
         files.files.push_back(image);
