@@ -159,6 +159,7 @@ QWidget* HeaderForm::BuildHead()
     grid->addWidget(m_subject, 3, 1, 1, 2);
     grid->addWidget(m_description, 4, 1, 1, 2);
     auto* fieldsRow = new QHBoxLayout;
+    fieldsRow->setSpacing(10); // as wide as the grid's columns apart: the buttons must not touch
     fieldsRow->addWidget(m_fields);
     struct Insert
     {

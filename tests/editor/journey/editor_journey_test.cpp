@@ -236,6 +236,10 @@ TEST_P(EditorJourney, ATemplateBecomesAMailingThatTheSubsetReceivesWithItsValues
     QTest::mouseClick(&Find<QPushButton>("insertToButton"), Qt::LeftButton);
     EXPECT_EQ(Find<QLineEdit>("toFormEdit").text(), u"\"[First]\" <[EMAIL]>"_s);
     Shoot(u"1_template"_s);
+    // The field buttons stand apart, however long their captions are in the language.
+    const QWidget& content = Find<QWidget>("insertContentButton");
+    const QWidget& to = Find<QWidget>("insertToButton");
+    EXPECT_GE(to.x() - (content.x() + content.width()), 8);
 
     // Typed at the start of the template's first words, a field after each greeting word.
     DesignKeysFocused();
