@@ -87,6 +87,37 @@ template <class Dialog> void Answer(std::function<void(Dialog&)> act)
     });
 }
 
+// The mail as sent to `sentTo` for the member at `address` (the same but for a test message, which the
+// author receives with the first member's values): their values in the subject, the To line, the words
+// and the link, the logo as an inline part that the HTML refers to by its content id, and the
+// programme as a part with its file name.
+void ExpectDelivered(const QByteArray& raw, const QString& first, const QString& address,
+                     const QString& sentTo)
+{
+    const ReadMessage mail = ReadWithPython(raw);
+    EXPECT_TRUE(mail.defects.isEmpty()) << mail.defects.join(u'\n').toStdString();
+    EXPECT_EQ(mail.headers[u"subject"_s].toString(), u"Autumn in Bern"_s);
+    const QJsonArray to = mail.addresses[u"to"_s].toArray().at(0).toArray();
+    EXPECT_EQ(to.at(0).toString(), first);
+    EXPECT_EQ(to.at(1).toString(), sentTo);
+    const ReadPart* html = mail.Find(u"text/html"_s);
+    ASSERT_NE(html, nullptr) << mail.structure.toStdString();
+    const QString body = QString::fromUtf8(html->content);
+    EXPECT_TRUE(body.contains(u"Dear "_s + first + u" of Bern,"_s)) << body.toStdString();
+    EXPECT_TRUE(body.contains(u"programme?who="_s + address)) << body.toStdString();
+    const ReadPart* logoPart = mail.Find(u"image/png"_s);
+    ASSERT_NE(logoPart, nullptr) << mail.structure.toStdString();
+    QString id = logoPart->contentId;
+    id.remove(u'<').remove(u'>');
+    EXPECT_FALSE(id.isEmpty());
+    EXPECT_TRUE(body.contains(u"src=\"cid:"_s + id + u'"')) << body.toStdString();
+    EXPECT_EQ(QImage::fromData(logoPart->content).size(), QSize(60, 24));
+    bool attached = false;
+    for (const ReadPart& part : mail.parts)
+        attached |= part.filename == u"Programme 2027.pdf"_s && part.content.startsWith("%PDF-1.4");
+    EXPECT_TRUE(attached) << mail.structure.toStdString();
+}
+
 class EditorJourney : public EditorWindowTest, public ::testing::WithParamInterface<Language>
 {
 protected:
@@ -354,6 +385,10 @@ TEST_P(EditorJourney, ATemplateBecomesAMailingThatTheSubsetReceivesWithItsValues
     ClickBanner(Text::BannerTest);
     ASSERT_TRUE(WaitUntil([&] { return !sink.ParsedMessages().empty(); }));
     EXPECT_EQ(sink.ParsedMessages().front().recipients, QStringList{kTestAddress});
+    {
+        SCOPED_TRACE("the test message");
+        ExpectDelivered(sink.ParsedMessages().front().message, u"Ann"_s, u"ann@example.org"_s, kTestAddress);
+    }
     EXPECT_TRUE(window.isEnabled());
 
     // Send hands a copy to the next editor, which schedules it for the members in Bern.
@@ -401,26 +436,7 @@ TEST_P(EditorJourney, ATemplateBecomesAMailingThatTheSubsetReceivesWithItsValues
          {std::pair{u"ann@example.org"_s, u"Ann"_s}, {u"bea@example.org"_s, u"Bea"_s}}) {
         SCOPED_TRACE(address.toStdString());
         ASSERT_TRUE(received.contains(address));
-        const ReadMessage mail = ReadWithPython(received[address]);
-        EXPECT_TRUE(mail.defects.isEmpty()) << mail.defects.join(u'\n').toStdString();
-        EXPECT_EQ(mail.headers[u"subject"_s].toString(), u"Autumn in Bern"_s);
-        EXPECT_EQ(mail.addresses[u"to"_s].toArray().at(0).toArray().at(0).toString(), first);
-        const ReadPart* html = mail.Find(u"text/html"_s);
-        ASSERT_NE(html, nullptr) << mail.structure.toStdString();
-        const QString body = QString::fromUtf8(html->content);
-        EXPECT_TRUE(body.contains(u"Dear "_s + first + u" of Bern,"_s)) << body.toStdString();
-        EXPECT_TRUE(body.contains(u"programme?who="_s + address)) << body.toStdString();
-        const ReadPart* logoPart = mail.Find(u"image/png"_s);
-        ASSERT_NE(logoPart, nullptr) << mail.structure.toStdString();
-        QString id = logoPart->contentId;
-        id.remove(u'<').remove(u'>');
-        EXPECT_FALSE(id.isEmpty());
-        EXPECT_TRUE(body.contains(u"src=\"cid:"_s + id + u'"')) << body.toStdString();
-        EXPECT_EQ(QImage::fromData(logoPart->content).size(), QSize(60, 24));
-        bool attached = false;
-        for (const ReadPart& part : mail.parts)
-            attached |= part.filename == u"Programme 2027.pdf"_s && part.content.startsWith("%PDF-1.4");
-        EXPECT_TRUE(attached) << mail.structure.toStdString();
+        ExpectDelivered(received[address], first, address, address);
     }
 }
 
