@@ -89,7 +89,7 @@ template <class Dialog> void Answer(std::function<void(Dialog&)> act)
 
 // The mail as sent to `sentTo` for the member at `address` (the same but for a test message, which the
 // author receives with the first member's values): their values in the subject, the To line, the words
-// and the link, the logo as an inline part that the HTML refers to by its content id, and the
+// of both parts and the link, the logo as an inline part that the HTML refers to by its content id, and the
 // programme as a part with its file name.
 void ExpectDelivered(const QByteArray& raw, const QString& first, const QString& address,
                      const QString& sentTo)
@@ -100,6 +100,10 @@ void ExpectDelivered(const QByteArray& raw, const QString& first, const QString&
     const QJsonArray to = mail.addresses[u"to"_s].toArray().at(0).toArray();
     EXPECT_EQ(to.at(0).toString(), first);
     EXPECT_EQ(to.at(1).toString(), sentTo);
+    const ReadPart* plain = mail.Find(u"text/plain"_s);
+    ASSERT_NE(plain, nullptr) << mail.structure.toStdString();
+    EXPECT_TRUE(plain->content.contains((u"Dear "_s + first + u" of Bern, autumn is here."_s).toUtf8()))
+        << plain->content.toStdString();
     const ReadPart* html = mail.Find(u"text/html"_s);
     ASSERT_NE(html, nullptr) << mail.structure.toStdString();
     const QString body = QString::fromUtf8(html->content);
