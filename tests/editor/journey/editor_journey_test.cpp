@@ -194,6 +194,7 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return shown.count() > 0; }));
     }
 
+    // Picks the plain letter in the gallery that the Templates banner opens.
     void PickTemplate()
     {
         Answer<QDialog>([](QDialog& gallery) {
@@ -205,8 +206,8 @@ protected:
             QTest::mouseClick(&Child<QPushButton>(gallery, u"okButton"_s), Qt::LeftButton);
         });
         ClickBanner(Text::BannerTemplates);
-        ASSERT_TRUE(
-            WaitUntil([&] { return Document().contains(u"Jazz"_s) || Document().contains(u"<table"_s); }));
+        // The empty message has no table; the letter is laid out in them.
+        ASSERT_TRUE(WaitUntil([&] { return Document().contains(u"<table"_s); }));
     }
 
     void InsertField(const QString& field)
