@@ -25,6 +25,19 @@ int IconSize(LinkButton::Kind kind)
 
 } // namespace
 
+QString CaptionWithoutMnemonics(const QString& caption)
+{
+    QString plain;
+    plain.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] != QLatin1Char('&'))
+            plain += caption[i];
+        else if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&'))
+            plain += caption[++i];
+    }
+    return plain;
+}
+
 LinkButton::LinkButton(Kind kind, const QString& caption, const QString& iconName, QWidget* parent)
     : QToolButton(parent), m_kind(kind)
 {
@@ -35,7 +48,8 @@ LinkButton::LinkButton(Kind kind, const QString& caption, const QString& iconNam
         setIcon(QIcon::fromTheme(iconName));
         setIconSize(QSize(iconSize, iconSize));
     }
-    setToolTip(QString(caption).remove(QLatin1Char('&')));
+    setToolTip(CaptionWithoutMnemonics(caption));
+    setAccessibleName(toolTip());
     switch (kind) {
     case Kind::Tab:
         setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

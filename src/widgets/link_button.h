@@ -9,6 +9,9 @@
 
 namespace calvetta::widgets {
 
+// A caption as it reads: "&&" shows as "&", a single "&" marks the mnemonic and is dropped.
+QString CaptionWithoutMnemonics(const QString& caption);
+
 class LinkButton : public QToolButton
 {
     Q_OBJECT

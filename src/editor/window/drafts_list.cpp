@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -55,10 +56,7 @@ DraftsList::DraftsList(EditorContext& context, QWidget* parent) : QDialog(parent
         button->setFont(context.fonts.dialog);
     layout->addWidget(buttons);
 
-    connect(m_load, &QPushButton::clicked, this, [this] {
-        if (QTreeWidgetItem* row = m_list->currentItem())
-            LoadRow(m_list->indexOfTopLevelItem(row));
-    });
+    connect(m_load, &QPushButton::clicked, this, &DraftsList::LoadSelectedRow);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(html, &QPushButton::clicked, this, [this] {
         m_alternative = true;
@@ -66,9 +64,10 @@ DraftsList::DraftsList(EditorContext& context, QWidget* parent) : QDialog(parent
     });
     connect(help, &QPushButton::clicked, this,
             [this] { m_context.OpenAddress(m_context.texts[Text::DraftsHelpAddress], this); });
-    // A draft without a subject can be opened by a double click only.
-    connect(m_list, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* row) { m_load->setEnabled(row && !row->text(0).isEmpty()); });
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setAllColumnsShowFocus(true);
+    // Load follows the last click on the list (below); keys that move the current row leave it.
+    m_list->viewport()->installEventFilter(this);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* row) { LoadRow(m_list->indexOfTopLevelItem(row)); });
     FillList();
@@ -87,6 +86,29 @@ void DraftsList::FillList()
         m_list->addTopLevelItem(
             new QTreeWidgetItem({head.m_strSubject, head.m_strListName, head.m_strDescription}));
     }
+}
+
+// A click on a row with a subject enables Load; a click on a draft without one (which a double click
+// still opens) or below the last row disables it.
+bool DraftsList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const QTreeWidgetItem* row = m_list->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        m_load->setEnabled(row && !row->text(0).isEmpty());
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// Load opens the first selected row; with none selected it does nothing.
+void DraftsList::LoadSelectedRow()
+{
+    int first = -1;
+    for (QTreeWidgetItem* row : m_list->selectedItems()) {
+        const int index = m_list->indexOfTopLevelItem(row);
+        if (first < 0 || index < first)
+            first = index;
+    }
+    LoadRow(first);
 }
 
 void DraftsList::LoadRow(int row)

@@ -26,9 +26,13 @@ public:
 
     QTreeWidget* list() const { return m_list; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void FillList();
     void LoadRow(int row);
+    void LoadSelectedRow();
 
     EditorContext& m_context;
     QTreeWidget* m_list = nullptr;

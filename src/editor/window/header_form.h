@@ -4,6 +4,7 @@
 // The form owns the six panels.
 #pragma once
 
+#include "editor/window/command_latch.h"
 #include "editor/window/editor_workspace.h"
 #include "storage/list_record.h"
 
@@ -70,6 +71,8 @@ public:
     void RestrictForViewMode();
 
     QTabBar* tabBar() const { return m_tabs; }
+    // Held while a command or a change of page runs; the window's commands and close take it too.
+    CommandLatch& commands() { return m_commands; }
 
 private:
     enum class Field
@@ -89,6 +92,8 @@ private:
     void InsertFieldInContent(const QString& placeholder);
     void ShowListFields(const storage::CListRecord& list);
     void OnTabChanged(int index);
+    void SwitchTo(EditorTab tab);
+    void PutTabBarAt(EditorTab tab);
     void LeaveTab(EditorTab tab);
     void EnterTab(EditorTab tab);
     void ShowPage(EditorTab tab);
@@ -111,6 +116,8 @@ private:
     QTabBar* m_tabs = nullptr;
     QStackedWidget* m_pages = nullptr;
     EditorTab m_current = EditorTab::Text;
+    EditorTab m_shownTab = EditorTab::Text; // what the tab bar shows; m_current follows once left
+    CommandLatch m_commands;
     bool m_quiet = false;
     bool m_designEntered = false;
 };

@@ -49,7 +49,10 @@ void HeaderForm::ShowTab(EditorTab tab)
         ShowPage(tab);
         return;
     }
-    m_tabs->setCurrentIndex(static_cast<int>(tab));
+    // A command's own change of page runs under the command's hold.
+    const CommandLatch::Hold hold(m_commands);
+    PutTabBarAt(tab);
+    SwitchTo(tab);
 }
 
 EditorTab HeaderForm::currentTab() const
@@ -59,11 +62,17 @@ EditorTab HeaderForm::currentTab() const
 
 void HeaderForm::SelectTabQuietly(EditorTab tab)
 {
+    PutTabBarAt(tab);
+    m_current = tab;
+    ShowPage(tab);
+}
+
+void HeaderForm::PutTabBarAt(EditorTab tab)
+{
     m_quiet = true;
     m_tabs->setCurrentIndex(static_cast<int>(tab));
     m_quiet = false;
-    m_current = tab;
-    ShowPage(tab);
+    m_shownTab = tab;
 }
 
 void HeaderForm::UpdatePreview()
@@ -74,11 +83,23 @@ void HeaderForm::UpdatePreview()
     }
 }
 
+// A click on a tab. While a command or another change of page waits for the web engine the click is
+// refused and the bar goes back to the tab of the page it shows.
 void HeaderForm::OnTabChanged(int index)
 {
-    const auto tab = static_cast<EditorTab>(index);
     if (m_quiet)
         return;
+    const CommandLatch::Hold hold(m_commands);
+    if (!hold.held()) {
+        PutTabBarAt(m_shownTab);
+        return;
+    }
+    m_shownTab = static_cast<EditorTab>(index);
+    SwitchTo(m_shownTab);
+}
+
+void HeaderForm::SwitchTo(EditorTab tab)
+{
     LeaveTab(m_current);
     m_current = tab;
     ShowPage(tab);

@@ -13,6 +13,7 @@
 
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStatusBar>
 
 namespace calvetta::editor {
@@ -64,13 +65,13 @@ const MenuEntry kMenuEntries[] = {
     {ImportMenu, Number(Text::MenuAddAttachment), EditorCommand::AddAttachment},
     {ImportMenu, Number(Text::BannerTemplates), EditorCommand::Templates},
     {MiscMenu, Number(Text::MenuExternalEditor), EditorCommand::ExternalEditor},
-    {TrackingMenu, Number(gui::Text::MenuAnalyticsHelp), std::nullopt,
-     Number(gui::Text::AnalyticsHelpAddress)},
     {TrackingMenu, Number(gui::Text::MenuTrackingHowTo), std::nullopt,
      Number(gui::Text::TrackingHowToAddress)},
     {TrackingMenu, Number(gui::Text::MenuClickTracking), std::nullopt,
      Number(gui::Text::ClickTrackingAddress)},
     {TrackingMenu, Number(gui::Text::MenuOpenTracking), std::nullopt, Number(gui::Text::OpenTrackingAddress)},
+    {TrackingMenu, Number(gui::Text::MenuAnalyticsHelp), std::nullopt,
+     Number(gui::Text::AnalyticsHelpAddress)},
     {QuestionMenu, Number(Text::MenuHelp), std::nullopt, Number(Text::EditorHelpAddress)},
 };
 
@@ -145,6 +146,12 @@ void MainWindow::BuildMenus()
                                 std::pair{EditorCommand::Open, QKeySequence::Open},
                                 std::pair{EditorCommand::Exit, QKeySequence::Quit}})
         m_actions[command]->setShortcut(key);
+    // A help request anywhere in the editor opens the user manual.
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    help->setContext(Qt::ApplicationShortcut);
+    connect(help, &QShortcut::activated, this, [this] {
+        m_context.OpenAddress(m_context.texts.At(Number(gui::Text::UserManualAddress)), this);
+    });
 }
 
 // A message of no list cannot start another message or be sent; a viewed one offers only the links.
@@ -273,6 +280,12 @@ bool MainWindow::CanSave()
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (!m_ended) {
+        // A close while a command waits for the web engine is refused; the command goes on.
+        const CommandLatch::Hold hold(m_workspace.form->commands());
+        if (!hold.held()) {
+            event->ignore();
+            return;
+        }
         SaveEditorWindowRect(*this, m_context.localSettingsPath);
         if (!AskToSave(Number(Text::ExitCaption))) {
             event->ignore();

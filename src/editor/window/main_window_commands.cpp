@@ -29,6 +29,12 @@ const QString kEditorProgram = QStringLiteral("tavoeditor");
 
 void MainWindow::Run(EditorCommand command)
 {
+    // Exit only closes the window; the close takes the latch itself.
+    if (command == EditorCommand::Exit)
+        return Exit();
+    const CommandLatch::Hold hold(m_workspace.form->commands());
+    if (!hold.held())
+        return;
     switch (command) {
     case EditorCommand::New:
         return NewMessage();

@@ -11,13 +11,18 @@
 #include "storage/recordsets.h"
 #include "texts/editor_texts.h"
 #include "texts/tavo_texts.h"
+#include "widgets/link_button.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using namespace Qt::Literals::StringLiterals;
@@ -230,6 +235,38 @@ TEST_F(EditorWindow, SaveWritesTheDraftAndAsksTheMainProgramToRefresh)
     EXPECT_TRUE(QFile::exists(world.DataFolder("msg/draft.msg9")));
 }
 
+// A save waits for the design view to load its document again; what the user does meanwhile would run
+// inside the save.
+TEST_F(EditorWindow, WhileASaveWaitsForTheDesignViewTabsCommandsAndCloseAreRefused)
+{
+    world.StoreList({});
+    editor::MainWindow& window = Start({WriteDraft()});
+    Find<QLineEdit>("subjectEdit").setText(QStringLiteral("Winter concerts"));
+    QTabBar& tabs = *workspace().form->tabBar();
+    const auto clickTab = [&tabs](editor::EditorTab tab) {
+        QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(static_cast<int>(tab)).center());
+    };
+    bool duringSave = false;
+    QTimer::singleShot(0, &window, [&] {
+        duringSave = workspace().form->commands().busy();
+        clickTab(editor::EditorTab::Attachments);
+        window.Run(EditorCommand::SaveAsNew);
+        window.close();
+    });
+    window.Run(EditorCommand::Save);
+    ASSERT_TRUE(duringSave);
+    EXPECT_EQ(tabs.currentIndex(), static_cast<int>(editor::EditorTab::Design));
+    EXPECT_EQ(workspace().form->currentTab(), editor::EditorTab::Design);
+    EXPECT_EQ(workspace().messagePath, world.DataFolder(u"msg/draft.msg9"_s)); // no second file
+    EXPECT_EQ(QDir(world.DataFolder("msg")).entryList(QDir::Files).size(), 1);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.ended());
+
+    // Once the save is done the tab bar and the commands answer again.
+    clickTab(editor::EditorTab::Attachments);
+    EXPECT_EQ(workspace().form->currentTab(), editor::EditorTab::Attachments);
+}
+
 TEST_F(EditorWindow, AFailedSaveIsReportedAndTheMessageStaysOpenAndModified)
 {
     world.StoreList({});
@@ -332,8 +369,11 @@ TEST_F(EditorWindow, OpenLoadsTheChosenDraftOrHandsAnHtmlFileToTheNextEditor)
         QTimer::singleShot(0, [button, chooseFirst] {
             auto* drafts = qobject_cast<editor::DraftsList*>(QApplication::activeModalWidget());
             ASSERT_NE(drafts, nullptr);
-            if (chooseFirst)
-                drafts->list()->setCurrentItem(drafts->list()->topLevelItem(0));
+            if (chooseFirst) {
+                QTreeWidget& rows = *drafts->list();
+                QTest::mouseClick(rows.viewport(), Qt::LeftButton, {},
+                                  rows.visualItemRect(rows.topLevelItem(0)).center());
+            }
             QTest::mouseClick(drafts->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
         });
     };
@@ -442,6 +482,43 @@ TEST_F(EditorWindow, MessageModeSavesBackToItsFileWithoutAList)
     EXPECT_EQ(saved.m_strSubject, u"Welcome to [First]"_s);
     EXPECT_EQ(saved.m_strListId, u"DEFAULT"_s);
     EXPECT_FALSE(QFile::exists(world.DataFolder("msg/subscribe.msg9")));
+}
+
+// F1 anywhere opens the user manual of the program folder (here a folder without it, so the box names
+// the page); the tracking menu lists its pages in their order.
+TEST_F(EditorWindow, HelpKeyOpensTheManualAndTheTrackingMenuKeepsItsOrder)
+{
+    world.StoreList({});
+    editor::MainWindow& window = Start({}, StandInProgramFolder());
+    QTest::keyClick(&window, Qt::Key_F1);
+    ASSERT_FALSE(dialogs.shown.empty());
+    EXPECT_EQ(
+        dialogs.shown.back().text,
+        context().texts.Format(gui::Text::CannotOpenTarget, {context().texts[gui::Text::UserManualAddress]}));
+
+    QMenu* tracking = window.menuBar()->actions().at(4)->menu();
+    ASSERT_TRUE(tracking);
+    QStringList items;
+    for (const QAction* item : tracking->actions())
+        items << item->text();
+    const storage::LanguageTexts& texts = context().texts;
+    EXPECT_EQ(items, (QStringList{texts[gui::Text::MenuTrackingHowTo], texts[gui::Text::MenuClickTracking],
+                                  texts[gui::Text::MenuOpenTracking], texts[gui::Text::MenuAnalyticsHelp]}));
+}
+
+// A caption written with "&&" for its ampersand reads with one in the tooltip and the accessible name.
+TEST_F(EditorWindow, BannerTooltipsReadAsTheCaptionShows)
+{
+    world.StoreList({});
+    Start();
+    auto& saveAndExit = Find<QToolButton>("banner2071");
+    EXPECT_EQ(saveAndExit.toolTip(), context().texts[Text::BannerSaveAndExit]);
+    EXPECT_EQ(saveAndExit.accessibleName(), context().texts[Text::BannerSaveAndExit]);
+
+    const std::pair<const char*, const char*> captions[] = {
+        {"Save && Exit", "Save & Exit"}, {"&Open", "Open"}, {"A&&B&C", "A&BC"}, {"end&", "end"}, {"", ""}};
+    for (const auto& [caption, plain] : captions)
+        EXPECT_EQ(widgets::CaptionWithoutMnemonics(QLatin1String(caption)), QLatin1String(plain)) << caption;
 }
 
 TEST_F(EditorWindow, ViewModeLeavesOnlyTheLinksTheListAndThePreviews)
