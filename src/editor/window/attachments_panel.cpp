@@ -76,6 +76,18 @@ QString SizeText(const QString& bytes)
     return bytes + QLatin1String(" Bytes");
 }
 
+// `name`, or the first of "<stem>_2.<ext>", "<stem>_3.<ext>", ... that no image of `taken` uses.
+QString FreeContentId(const QString& name, const QStringList& taken)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot < 0 ? name : name.left(dot);
+    const QString extension = dot < 0 ? QString() : name.mid(dot);
+    QString id = name;
+    for (int counter = 2; taken.contains(id, Qt::CaseInsensitive); ++counter)
+        id = stem + QLatin1Char('_') + QString::number(counter) + extension;
+    return id;
+}
+
 } // namespace
 
 QString AddedFileType(const QString& path)
@@ -147,7 +159,8 @@ void AttachmentsPanel::OnAddFile()
     m_list->insertTopLevelItem(0, new QTreeWidgetItem({path, kAttachment, kAttachment, SizeText(size)}));
 }
 
-// The path keeps its case, as the file is found by it; the content id is the lower-case name.
+// The path keeps its case, as the file is found by it. The content id is the lower-case name, made
+// unique among the message's images ("logo_2.png") when the same name is already embedded.
 void AttachmentsPanel::OnAddImage()
 {
     m_context.MarkModified();
@@ -157,7 +170,8 @@ void AttachmentsPanel::OnAddImage()
     if (path.isEmpty())
         return;
     const QString size = QString::number(html::FileSizeOf(path));
-    const QString contentId = QFileInfo(path).fileName().toLower();
+    const QString contentId =
+        FreeContentId(QFileInfo(path).fileName().toLower(), m_workspace.message.m_arrCidId);
     const QString type = AddedFileType(path);
     m_workspace.message.AddImage(path, contentId, type, size, path);
     m_list->addTopLevelItem(new QTreeWidgetItem({path, contentId, type, SizeText(size)}));

@@ -11,12 +11,14 @@
 #include "widgets/link_button.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace calvetta::editor {
@@ -55,6 +57,27 @@ QLineEdit* MakeEdit(const char* name, bool readOnly, QWidget* parent)
     edit->setEnabled(!readOnly);
     return edit;
 }
+
+// The whole text of an edit is selected each time the edit gains the focus, however it came, so that
+// typing replaces it. Once: the selection waits for the click that gave the focus to place the caret,
+// and a later click places it as usual.
+class SelectAllOnFocus : public QObject
+{
+public:
+    explicit SelectAllOnFocus(QLineEdit* edit) : QObject(edit) { edit->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            auto* edit = static_cast<QLineEdit*>(watched);
+            QTimer::singleShot(0, edit, [edit] {
+                if (edit->hasFocus())
+                    edit->selectAll();
+            });
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -146,6 +169,8 @@ QWidget* HeaderForm::BuildHead()
     m_toName = MakeEdit("toNameEdit", false, head);
     m_subject = MakeEdit("subjectEdit", false, head);
     m_description = MakeEdit("descriptionEdit", false, head);
+    for (QLineEdit* edit : {m_toName, m_subject, m_description})
+        new SelectAllOnFocus(edit);
     m_fields = new QComboBox(head);
     m_fields->setObjectName(QStringLiteral("fieldsBox"));
     m_fields->setMinimumWidth(290);

@@ -27,7 +27,9 @@ public:
     void OnLoadText();
     // The save button: writes the text to a file of the user's choice.
     void OnSaveText();
-    // The text of the HTML part, from the source in source mode, else from the design view.
+    // The text of the HTML part: converted from the source in source mode, else the design view's
+    // rendered page by way of the clipboard. The text holds at most 524288 characters: a longer file,
+    // paste or conversion is refused with a message and leaves the text as it was.
     void OnTextFromHtml();
     // Asks, then empties the text.
     void OnClearText();
@@ -39,6 +41,8 @@ public:
 private:
     // Marks the message modified, then runs the edit's own command (copy, paste, cut, undo).
     void EditCommand(void (QPlainTextEdit::*command)());
+    void CopyRenderedPage();
+    void TellTooLong();
 
     EditorWorkspace& m_workspace;
     EditorContext& m_context;

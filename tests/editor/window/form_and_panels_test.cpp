@@ -1,5 +1,6 @@
 // The header form's rules for the recipient's name, the field buttons and the unsubscribe switch; the
 // text tab's loading; the attachments tab; and the drafts list, all driven through their controls.
+#include "editor/design/design_panel.h"
 #include "editor/window/attachments_panel.h"
 #include "editor/window/drafts_list.h"
 #include "editor/window/header_form.h"
@@ -9,6 +10,8 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -120,6 +123,72 @@ TEST_F(EditorForm, TheSourcePageTakesTheFieldAtItsCaretAndGivesTheTextPartItsWor
     EXPECT_EQ(workspace().text->text().trimmed(), u"Hello [EMAIL]"_s);
 }
 
+// In design mode the text part is the rendered page, as the design view copies it to the clipboard.
+TEST_F(EditorForm, TextFromHtmlInTheDesignViewTakesTheRenderedPage)
+{
+    workspace().design->LoadHtml(
+        u"<html><body><p>Hello <b>world</b></p><ul><li>one</li></ul></body></html>"_s);
+    QGuiApplication::clipboard()->setText(u"left over"_s);
+    workspace().form->ShowTab(EditorTab::Text);
+    QTest::mouseClick(&Find<QToolButton>("textFromHtmlButton"), Qt::LeftButton);
+    const QString text = workspace().text->text();
+    EXPECT_TRUE(text.startsWith(u"Hello world"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"one"_s)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u'<'));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), text); // the clipboard keeps the copy
+    EXPECT_TRUE(context().modified());
+}
+
+// The text part holds at most 524288 characters; a longer file or paste is refused with a message.
+TEST_F(EditorForm, TheTextPartRefusesTextLongerThanItsLimit)
+{
+    constexpr int kLimit = 524288;
+    const QString line = QString(63, u'x') + u'\n';
+    const QString full = line.repeated(kLimit / 64);
+    const QString atLimit = scratch.Path(QStringLiteral("full.txt"));
+    const QString over = scratch.Path(QStringLiteral("over.txt"));
+    WriteBytes(atLimit, full.toUtf8());
+    WriteBytes(over, (full + u'x').toUtf8());
+    workspace().form->ShowTab(EditorTab::Text);
+    files.files = {atLimit, over};
+    QTest::mouseClick(&Find<QToolButton>("loadTextButton"), Qt::LeftButton);
+    EXPECT_EQ(workspace().text->text().size(), kLimit);
+    EXPECT_TRUE(dialogs.shown.empty());
+    QTest::mouseClick(&Find<QToolButton>("loadTextButton"), Qt::LeftButton);
+    EXPECT_EQ(workspace().text->text().size(), kLimit);
+    ASSERT_EQ(dialogs.shown.size(), 1U);
+    EXPECT_EQ(dialogs.shown[0].text, context().texts.Format(Text::TextTooLong, {QString::number(kLimit)}));
+
+    // Into a short text a paste fits until it would pass the limit.
+    auto* paste = workspace().text->findChild<QToolButton*>(u"pasteButton"_s); // the design view has one too
+    workspace().text->SetText(u"short"_s);
+    QGuiApplication::clipboard()->setText(full.left(kLimit - 5));
+    QTest::mouseClick(paste, Qt::LeftButton);
+    EXPECT_EQ(workspace().text->text().size(), kLimit);
+    workspace().text->SetText(u"short"_s);
+    QGuiApplication::clipboard()->setText(full.left(kLimit - 4));
+    QTest::mouseClick(paste, Qt::LeftButton);
+    EXPECT_EQ(workspace().text->text(), u"short"_s);
+    EXPECT_EQ(dialogs.shown.size(), 2U);
+}
+
+// Each of the three edits selects its whole text once when it gains the focus: typing replaces it, a
+// second click places the caret.
+TEST_F(EditorForm, TheSubjectNameAndDescriptionSelectTheirTextWhenTheyGainTheFocus)
+{
+    for (const char* name : {"subjectEdit", "toNameEdit", "descriptionEdit"}) {
+        auto& edit = Find<QLineEdit>(name);
+        edit.setText(u"Autumn concerts"_s);
+        workspace().form->tabBar()->setFocus();
+        QTest::mouseClick(&edit, Qt::LeftButton, {}, QPoint(10, edit.height() / 2));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(edit.selectedText(), u"Autumn concerts"_s) << name;
+        QTest::mouseClick(&edit, Qt::LeftButton, {}, QPoint(10, edit.height() / 2));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(edit.hasSelectedText()) << name;
+    }
+}
+
 TEST_F(EditorForm, TheUnsubscribeBannerSwitchesTheHeaderAndMarksTheMessage)
 {
     auto& banner = Find<QToolButton>("banner2079");
@@ -198,6 +267,16 @@ TEST_F(EditorForm, AttachmentsGoOnTopImagesAtTheBottomAndRemoveTakesTheFirstMatc
     QTest::mouseClick(&Find<QToolButton>("addFileButton"), Qt::LeftButton);
     EXPECT_EQ(rows.topLevelItemCount(), 1);
     EXPECT_TRUE(context().modified());
+
+    // The same image twice, or one of the same name from another folder, gets a content id of its own.
+    const QString namesake = scratch.Path(QStringLiteral("more/photo.jpg"));
+    QDir().mkpath(QFileInfo(namesake).path());
+    WriteBytes(namesake, "JPEG");
+    files.files = {image, image, namesake};
+    for (int added = 0; added < 3; ++added)
+        QTest::mouseClick(&Find<QToolButton>("addImageButton"), Qt::LeftButton);
+    EXPECT_EQ(message.m_arrCidId, (QStringList{u"photo.jpg"_s, u"photo_2.jpg"_s, u"photo_3.jpg"_s}));
+    EXPECT_EQ(rows.topLevelItem(3)->text(1), u"photo_3.jpg"_s);
 }
 
 TEST(AddedFileTypes, ByExtensionInAnyCase)
@@ -249,10 +328,30 @@ TEST_F(DraftsListTest, ListsCompleteHeadsAndReturnsTheChosenPathOrTheWishForAnHt
     ASSERT_TRUE(untitled && concerts);
     EXPECT_EQ(concerts->text(1), u"Jazz"_s);
     EXPECT_EQ(concerts->text(2), u"about Concerts"_s);
-    rows.setCurrentItem(untitled);
+    // Load follows clicks only: the focused list's current row is not a choice.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&drafts));
+    rows.setFocus();
+    rows.setCurrentItem(concerts, 0, QItemSelectionModel::NoUpdate);
+    EXPECT_FALSE(load->isEnabled());
+    const auto click = [&rows](QTreeWidgetItem* row) {
+        const QPoint below(20, rows.visualItemRect(rows.topLevelItem(rows.topLevelItemCount() - 1)).bottom() +
+                                   30);
+        QTest::mouseClick(rows.viewport(), Qt::LeftButton, {},
+                          row ? rows.visualItemRect(row).center() : below);
+    };
+    click(untitled);
     EXPECT_FALSE(load->isEnabled()); // no subject: only a double click opens it
-    rows.setCurrentItem(concerts);
+    click(concerts);
     EXPECT_TRUE(load->isEnabled());
+    click(nullptr);
+    EXPECT_FALSE(load->isEnabled());
+    click(concerts);
+    rows.clearSelection();
+    QTest::mouseClick(load, Qt::LeftButton);
+    EXPECT_FALSE(drafts.isHidden() || drafts.result() == QDialog::Accepted); // none selected: nothing
+    // The selected row is opened, not the current one.
+    click(concerts);
+    rows.setCurrentItem(untitled, 0, QItemSelectionModel::NoUpdate);
     QTest::mouseClick(load, Qt::LeftButton);
     EXPECT_EQ(drafts.result(), QDialog::Accepted);
     EXPECT_EQ(drafts.chosenPath(), world.DataFolder(u"msg/a.msg9"_s));
