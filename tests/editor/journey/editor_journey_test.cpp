@@ -349,7 +349,9 @@ TEST_P(EditorJourney, ATemplateBecomesAMailingThatTheSubsetReceivesWithItsValues
     window.resize(1168, 860);
     Answer<editor::DraftsList>([](editor::DraftsList& drafts) {
         ASSERT_EQ(drafts.list()->topLevelItemCount(), 1);
-        drafts.list()->setCurrentItem(drafts.list()->topLevelItem(0));
+        QTreeWidget& rows = *drafts.list();
+        QTest::mouseClick(rows.viewport(), Qt::LeftButton, {},
+                          rows.visualItemRect(rows.topLevelItem(0)).center());
         QTest::mouseClick(&Child<QPushButton>(drafts, u"loadButton"_s), Qt::LeftButton);
     });
     ClickBanner(Text::BannerOpen);
