@@ -6,6 +6,8 @@
 #include "texts/editor_texts.h"
 #include "widgets/static_header.h"
 
+#include <system_error>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -154,13 +156,20 @@ void TestMessageDialog::Send()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool fill = m_fillFromFirst->isChecked();
     // The lines travel to the dialog's thread in order; the run itself touches no widget.
-    m_worker = std::thread([this, to, fill] {
-        RunTestSending(m_setup, to, fill, m_context.texts, [this](const QString& line) {
-            QMetaObject::invokeMethod(
-                this, [this, line] { AddLogLine(line); }, Qt::QueuedConnection);
+    try {
+        m_worker = std::thread([this, to, fill] {
+            RunTestSending(m_setup, to, fill, m_context.texts, [this](const QString& line) {
+                QMetaObject::invokeMethod(
+                    this, [this, line] { AddLogLine(line); }, Qt::QueuedConnection);
+            });
+            QMetaObject::invokeMethod(this, &TestMessageDialog::EndRun, Qt::QueuedConnection);
         });
-        QMetaObject::invokeMethod(this, &TestMessageDialog::EndRun, Qt::QueuedConnection);
-    });
+    } catch (const std::system_error&) {
+        // No thread, no run: the dialog is as before, and the author may try again.
+        EnableAfterRun();
+        m_context.dialogs.ShowError(this, QStringLiteral("Send Test Message"),
+                                    QStringLiteral("Process could not be started!"));
+    }
 }
 
 void TestMessageDialog::AddLogLine(const QString& line)
@@ -172,10 +181,15 @@ void TestMessageDialog::AddLogLine(const QString& line)
 void TestMessageDialog::EndRun()
 {
     m_worker.join();
+    EnableAfterRun();
+    Q_EMIT runEnded();
+}
+
+void TestMessageDialog::EnableAfterRun()
+{
     QApplication::restoreOverrideCursor();
     m_send->setEnabled(true);
     m_close->setEnabled(true);
-    Q_EMIT runEnded();
 }
 
 bool TestMessageDialog::RefuseClosing()

@@ -45,6 +45,7 @@ private:
     void Send();
     void AddLogLine(const QString& line);
     void EndRun();
+    void EnableAfterRun();
     bool RefuseClosing();
 
     EditorContext& m_context;

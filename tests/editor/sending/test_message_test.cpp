@@ -8,6 +8,9 @@
 #include "support/service_run.h"
 #include "texts/editor_texts.h"
 
+#include <pthread.h>
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -230,6 +233,34 @@ TEST_F(TestMessageTest, PopBeforeSmtpLogsInFirstAndStopsWhenRefused)
     EXPECT_TRUE(log.contains(QStringLiteral("Success! Message sent to: me@example.org")))
         << log.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(testing::WaitUntil([&] { return sink.ParsedMessages().size() == 1; }));
+}
+
+// A thread the system refuses leaves the dialog as it was, with a word to the author: here every new
+// thread asks for a stack larger than any address space.
+TEST_F(TestMessageTest, AThreadThatCannotStartIsReportedAndTheDialogStaysUsable)
+{
+    TestMessageDialog dialog(world.context, Setup(world.StoreList(kMembers)));
+    dialog.show();
+    pthread_attr_t normal;
+    ASSERT_EQ(pthread_getattr_default_np(&normal), 0);
+    pthread_attr_t huge;
+    pthread_attr_init(&huge);
+    pthread_attr_setstacksize(&huge, std::size_t{1} << 62);
+    ASSERT_EQ(pthread_setattr_default_np(&huge), 0);
+    const QStringList log = Run(dialog);
+    pthread_setattr_default_np(&normal);
+    pthread_attr_destroy(&huge);
+    pthread_attr_destroy(&normal);
+
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_FALSE(dialog.sending());
+    ASSERT_EQ(world.dialogs.shown.size(), 1u);
+    EXPECT_EQ(world.dialogs.shown.front().severity, widgets::Severity::Error);
+    EXPECT_EQ(world.dialogs.shown.front().caption, QStringLiteral("Send Test Message"));
+    EXPECT_EQ(world.dialogs.shown.front().text, QStringLiteral("Process could not be started!"));
+    EXPECT_TRUE(dialog.findChild<QPushButton*>(QStringLiteral("sendButton"))->isEnabled());
+    EXPECT_TRUE(dialog.findChild<QPushButton*>(QStringLiteral("closeButton"))->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 class TestMessageLookTest : public ::testing::TestWithParam<Language>
