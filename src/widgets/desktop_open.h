@@ -3,12 +3,17 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 namespace calvetta::widgets {
 
-// Opens `target`: an address with a scheme as it stands, an absolute path as a file, and anything else
-// as a file in `programFolder` (the manual's pages are given that way). False when a file is not there
-// or the desktop has no handler: the handler itself would start and say nothing.
+// What `target` names: an address with a scheme ("https://…", "mailto:…", "tel:…") as it stands, an
+// absolute path as a file, and anything else as a file in `programFolder` (the manual's pages are given
+// that way).
+QUrl DesktopTarget(const QString& target, const QString& programFolder);
+
+// Opens DesktopTarget(target, programFolder). False when a file is not there or the desktop has no
+// handler: the handler itself would start and say nothing.
 bool OpenWithDesktop(const QString& target, const QString& programFolder);
 
 } // namespace calvetta::widgets
