@@ -54,14 +54,14 @@ QLineEdit* ReadOnlyLine(const QString& text, const char* name, QWidget* parent)
 
 } // namespace
 
-void RunSchedulingDialog(const QString& programFolder, const QString& localSettingsPath,
+bool RunSchedulingDialog(const QString& programFolder, const QString& localSettingsPath,
                          const QString& messagePath, widgets::Dialogs& dialogs)
 {
     storage::ProgramSettings settings(localSettingsPath);
     settings.LoadConfig();
     storage::LanguageTexts& texts = storage::LanguageStrings();
     if (!widgets::LoadLanguage(texts, programFolder, settings.language, dialogs))
-        return;
+        return false;
     widgets::ChooserFileDialogs files;
     EditorContext context(texts, dialogs, files);
     context.programFolder = programFolder;
@@ -74,10 +74,11 @@ void RunSchedulingDialog(const QString& programFolder, const QString& localSetti
     auto started = StartScheduling(localSettingsPath, messagePath);
     if (const auto* refusal = std::get_if<SchedulingRefusal>(&started)) {
         TellRefusal(context, *refusal, messagePath);
-        return;
+        return true;
     }
     ScheduleDialog dialog(context, std::get<SchedulingStart>(started));
     dialog.exec();
+    return true;
 }
 
 ScheduleDialog::ScheduleDialog(EditorContext& context, SchedulingStart& start, QWidget* parent)

@@ -22,8 +22,9 @@ class QTimeEdit;
 namespace calvetta::editor {
 
 // Shows the dialog for the message copy at `messagePath` and returns when it closes. It reads the
-// settings and the language itself.
-void RunSchedulingDialog(const QString& programFolder, const QString& localSettingsPath,
+// settings and the language itself. False when the language file is missing or damaged (the user has
+// been told): the program then ends with -1; a refusal told to the user still counts as a run.
+bool RunSchedulingDialog(const QString& programFolder, const QString& localSettingsPath,
                          const QString& messagePath, widgets::Dialogs& dialogs);
 
 // The dialog on a scheduling that StartScheduling found. OK hands the mailing over and closes; a

@@ -129,8 +129,9 @@ EditorStart StartEditor(const QStringList& arguments, widgets::Dialogs& dialogs,
     const StartRequest request = ChooseStartMode(arguments.mid(1));
     if (request.mode == StartMode::Schedule) {
         // The dialog reads the settings and the language itself.
-        RunSchedulingDialog(folder, LocalSettingsPath(), request.argument, dialogs);
-        return {};
+        return {nullptr, RunSchedulingDialog(folder, LocalSettingsPath(), request.argument, dialogs)
+                             ? 0
+                             : kStartRefused};
     }
 
     auto session = std::make_unique<EditorSession>(storage::LanguageStrings(), dialogs, files);

@@ -6,6 +6,8 @@
 #include "editor/sending/sending_world.h"
 #include "editor/sending/subsets_dialog.h"
 #include "editor/subset_history.h"
+#include "editor/window/editor_start.h"
+#include "platform/profile.h"
 #include "platform/text_file.h"
 #include "support/file_size_limit.h"
 #include "support/mail_servers.h"
@@ -215,19 +217,43 @@ TEST(ScheduleDialogTest, AHandOverThatCannotBeWrittenIsToldAndLeavesNothing)
               QStringList{QStringLiteral("copy.msg9")});
 }
 
-// The send mode before its dialog: a message whose list is gone is told, and nothing shows or is written.
-TEST(ScheduleDialogTest, TheSendModeTellsOfAMissingListAndEnds)
+// The send mode before its dialog, started as the editor starts it: a message whose list is gone and a
+// missing language file are told, nothing shows or is written, and only the second is a failed start.
+TEST(ScheduleDialogTest, TheSendModeTellsWhyItCannotShowAndEnds)
 {
-    SendingWorld world;
-    world.StoreList(kMembers);
-    storage::CTmsgMessage message = Draft();
-    message.m_strListId = QStringLiteral("L404");
-    RunSchedulingDialog(world.context.programFolder, world.LocalSettings(), world.SaveMessage(message),
-                        world.dialogs);
-    ASSERT_EQ(world.dialogs.shown.size(), 1u);
-    EXPECT_EQ(world.dialogs.shown.front().caption, world.texts[Text::ScheduleListMissingCaption]);
-    EXPECT_TRUE(Tasks(world).empty());
-    EXPECT_EQ(SendFolder(world), QStringList());
+    const struct
+    {
+        QString listId;
+        const char* language;
+        QString caption;
+        int exitCode;
+    } cases[] = {
+        {QStringLiteral("L404"), nullptr, QString(), 0},
+        {testing::kListId, "klingon.txt", QStringLiteral("Critical Error"), kStartRefused},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.listId.toStdString());
+        SendingWorld world;
+        world.StoreList(kMembers);
+        storage::CTmsgMessage message = Draft();
+        message.m_strListId = each.listId;
+        const QString copy = world.SaveMessage(message);
+        if (each.language) {
+            ASSERT_TRUE(
+                Profile(world.LocalSettings())
+                    .Write(QStringLiteral("TAVO"), QStringLiteral("LANG"), QLatin1String(each.language)));
+        }
+        const EditorStart start = StartEditor({QStringLiteral("tavoeditor"), QStringLiteral("-SEND"), copy},
+                                              world.dialogs, world.files, world.context.programFolder);
+        EXPECT_FALSE(start.session);
+        EXPECT_EQ(start.exitCode, each.exitCode);
+        ASSERT_EQ(world.dialogs.shown.size(), 1u);
+        EXPECT_EQ(world.dialogs.shown.front().severity, widgets::Severity::Error);
+        EXPECT_EQ(world.dialogs.shown.front().caption,
+                  each.caption.isEmpty() ? world.texts[Text::ScheduleListMissingCaption] : each.caption);
+        EXPECT_TRUE(Tasks(world).empty());
+        EXPECT_EQ(SendFolder(world), QStringList());
+    }
 }
 
 TEST(ScheduleDialogTest, TheBuilderKeepsItsStartUntilChangedAndTakesNoQuotes)
