@@ -1,5 +1,7 @@
 #include "editor/sending/member_values.h"
 
+#include "platform/identifier.h"
+
 #include <QDateTime>
 #include <QRandomGenerator>
 
@@ -86,15 +88,14 @@ std::optional<QStringList> MemberSource::ValuesOf(db::Connection& members, const
             .arg(columns.join(QLatin1Char(',')), members.Quote(m_table), members.Quote(m_addressColumn));
     // The member table holds its addresses in lower case.
     const QString key = m_linked ? address : address.toLower();
-    std::optional<QStringList> found;
+    // A member without a row reads as one whose fields are all empty: the message is still filled.
+    QStringList values(m_fieldNames.size());
     members.Query(query, {key}, [&](const db::Row& row) {
-        QStringList values;
         for (int i = 0; i < m_fieldNames.size(); ++i)
-            values << db::ToText(row.at(i)).trimmed();
-        found = std::move(values);
+            values[i] = db::ToText(row.at(i)).trimmed();
         return false;
     });
-    return found;
+    return values;
 }
 
 QString ExpandPlaceholders(const QString& text, const MemberValues& member, const storage::CListRecord& list)
@@ -104,13 +105,12 @@ QString ExpandPlaceholders(const QString& text, const MemberValues& member, cons
     if (linked)
         result.replace(Bracketed(list.ext.emailColumn), member.address);
     result.replace(QStringLiteral("[EMAIL]"), member.address);
-    if (!member.values ||
-        member.values->size() != list.ext.fieldNames.mid(0, linked ? -1 : kMemberTableFields).size())
+    // Values that could not be read count as none: a list without fields is still filled in whole.
+    const QStringList values = member.values.value_or(QStringList());
+    if (values.size() != list.ext.fieldNames.mid(0, linked ? -1 : kMemberTableFields).size())
         return result;
-    for (int i = 0; i < member.values->size(); ++i) {
-        const QString& value = member.values->at(i);
-        result.replace(Bracketed(list.ext.fieldNames[i]), linked ? TrimPointZero(value) : value);
-    }
+    for (int i = 0; i < values.size(); ++i)
+        result.replace(Bracketed(list.ext.fieldNames[i]), linked ? TrimPointZero(values[i]) : values[i]);
     for (const ListPlaceholder& entry : kListPlaceholders)
         result.replace(QLatin1String(entry.placeholder), entry.value(list));
     result.replace(QStringLiteral("##RID##"), MakeRid());
@@ -119,7 +119,12 @@ QString ExpandPlaceholders(const QString& text, const MemberValues& member, cons
 
 QString MakeRid()
 {
-    const auto stamp = static_cast<quint32>(QDateTime::currentMSecsSinceEpoch());
+    return MakeRid(IntervalsSince1601(QDateTime::currentDateTime()));
+}
+
+QString MakeRid(std::uint64_t intervalsSince1601)
+{
+    const auto stamp = static_cast<quint32>(intervalsSince1601);
     const quint32 first = QRandomGenerator::global()->generate();
     const quint32 second = QRandomGenerator::global()->generate();
     return QStringLiteral("%1.%2%3").arg(QString::number(stamp, 16).toUpper(),

@@ -7,6 +7,7 @@
 #include "platform/database/connection.h"
 #include "storage/list_record.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -33,8 +34,8 @@ public:
     // db::DatabaseError.
     std::optional<QString> AddressAt(db::Connection& members, int position) const;
 
-    // The member's custom field values, one per field name, in order and trimmed; nothing when the member
-    // has no row. The address is bound, so any address can be looked up. Throws db::DatabaseError.
+    // The member's custom field values, one per field name, in order and trimmed; all empty when the
+    // member has no row. The address is bound, so any address can be looked up. Throws db::DatabaseError.
     std::optional<QStringList> ValuesOf(db::Connection& members, const QString& address) const;
 
 private:
@@ -43,7 +44,8 @@ private:
     QStringList m_fieldNames;
 };
 
-// A member's place in a message: the address, and the field values when they could be read.
+// A member's place in a message: the address, and the field values when they could be read (the field
+// query ran).
 struct MemberValues
 {
     QString address;
@@ -52,13 +54,16 @@ struct MemberValues
 
 // The text with the member's address, its field values and the list's values filled in, each
 // placeholder everywhere and in exact case: "[EMAIL]" (and a linked list's "[address column]"), then,
-// only when the values were read, "[field name]" per field (a linked list's whole numbers lose a ".0"),
+// only when there is one value per field name (values not read count as none, so a list without
+// fields always qualifies), "[field name]" per field (a linked list's whole numbers lose a ".0"),
 // "##SUPPORTEMAIL##", "##LISTEMAIL##", "##LISTNAME##", "##LIST##", "##ADDTAG##", "##SUBSCRIBETAG##",
 // "##REMOVETAG##" and "##RID##" (a fresh id per call).
 QString ExpandPlaceholders(const QString& text, const MemberValues& member, const storage::CListRecord& list);
 
-// A new unique id for "##RID##": the local time's low word, a point and two random words, in hexadecimal.
+// A new unique id for "##RID##": the low 32 bits of the local time counted in 100 ns steps since 1601,
+// a point and two random words, in hexadecimal; the second form takes the moment.
 QString MakeRid();
+QString MakeRid(std::uint64_t intervalsSince1601);
 
 // "1234.0" becomes "1234": spreadsheets hand whole numbers over that way. Anything else stays as it is.
 QString TrimPointZero(const QString& value);

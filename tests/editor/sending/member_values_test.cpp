@@ -4,6 +4,7 @@
 #include "editor/editor_world.h"
 #include "editor/sending/member_values.h"
 #include "platform/database/connect_string.h"
+#include "platform/identifier.h"
 
 namespace calvetta::editor {
 namespace {
@@ -35,8 +36,13 @@ TEST(MemberValues, ALinkedListIsReadInAddressOrderFromItsOwnTable)
     EXPECT_EQ(members.AddressAt(*database, 2), QStringLiteral("bo@example.org"));
     EXPECT_EQ(members.AddressAt(*database, 3), std::nullopt);
     EXPECT_EQ(members.AddressAt(*database, 0), std::nullopt);
-    // An address is a value, never part of the query.
-    EXPECT_EQ(members.ValuesOf(*database, QStringLiteral("o'neil@example.org")), std::nullopt);
+    // An address is a value, never part of the query; one without a row has empty fields, and the
+    // list's own placeholders are still filled.
+    const MemberValues stranger{QStringLiteral("o'neil@example.org"),
+                                members.ValuesOf(*database, QStringLiteral("o'neil@example.org"))};
+    EXPECT_EQ(stranger.values, (QStringList{QString(), QString()}));
+    EXPECT_EQ(ExpandPlaceholders(QStringLiteral("[Mail]|[Name]|[Score]|##LISTNAME##"), stranger, list),
+              QStringLiteral("o'neil@example.org|||Jazz"));
 
     const MemberValues bo{QStringLiteral("bo@example.org"),
                           members.ValuesOf(*database, QStringLiteral("bo@example.org"))};
@@ -45,14 +51,20 @@ TEST(MemberValues, ALinkedListIsReadInAddressOrderFromItsOwnTable)
         QStringLiteral("bo@example.org bo@example.org Bo 42 Jazz [Email]"));
 }
 
-TEST(MemberValues, WithoutTheFieldValuesOnlyTheAddressIsFilledIn)
+// Values that could not be read: a list with fields gets the address alone, one without fields the
+// list's placeholders too.
+TEST(MemberValues, WithoutTheFieldValuesTheFieldsAndOnlyThemHoldTheListBack)
 {
     storage::CListRecord list;
     list.main.name = QStringLiteral("Jazz");
-    list.ext.fieldNames = {QStringLiteral("First")};
+    list.main.address = QStringLiteral("jazz@example.org");
     const MemberValues unread{QStringLiteral("ann@example.org"), std::nullopt};
-    EXPECT_EQ(ExpandPlaceholders(QStringLiteral("[EMAIL] [First] ##LISTNAME##"), unread, list),
-              QStringLiteral("ann@example.org [First] ##LISTNAME##"));
+    const QString text = QStringLiteral("[EMAIL] [First] ##LISTNAME## ##LISTEMAIL##");
+    EXPECT_EQ(ExpandPlaceholders(text, unread, list),
+              QStringLiteral("ann@example.org [First] Jazz jazz@example.org"));
+    list.ext.fieldNames = {QStringLiteral("First")};
+    EXPECT_EQ(ExpandPlaceholders(text, unread, list),
+              QStringLiteral("ann@example.org [First] ##LISTNAME## ##LISTEMAIL##"));
     // A list with its own member table keeps its values as they are.
     const MemberValues read{QStringLiteral("ann@example.org"), QStringList{QStringLiteral("42.0")}};
     EXPECT_EQ(
@@ -60,6 +72,19 @@ TEST(MemberValues, WithoutTheFieldValuesOnlyTheAddressIsFilledIn)
         QStringLiteral("42.0"));
     EXPECT_NE(ExpandPlaceholders(QStringLiteral("##RID##"), read, list),
               ExpandPlaceholders(QStringLiteral("##RID##"), read, list));
+}
+
+// The id's first word is the low word of the local time counted in 100 ns steps since 1601.
+TEST(MemberValues, TheRidStartsWithTheLowWordOfTheTimeSince1601)
+{
+    EXPECT_EQ(MakeRid(0x01DA0F001A2B3C4DULL).section(QLatin1Char('.'), 0, 0), QStringLiteral("1A2B3C4D"));
+    const auto before = static_cast<quint32>(IntervalsSince1601(QDateTime::currentDateTime()));
+    bool read = false;
+    const quint32 stamp = MakeRid().section(QLatin1Char('.'), 0, 0).toUInt(&read, 16);
+    const auto after = static_cast<quint32>(IntervalsSince1601(QDateTime::currentDateTime()));
+    ASSERT_TRUE(read);
+    // The word runs over every seven minutes; the wrapped difference stays small all the same.
+    EXPECT_LE(stamp - before, after - before);
 }
 
 TEST(MemberValues, OnlyWholeNumbersLoseTheirPointZero)
