@@ -109,7 +109,8 @@ PreviewPanel::PreviewPanel(EditorWorkspace& workspace, QWidget* parent)
         line->setFont(workspace.context.fonts.text);
     }
 
-    // Off the record, and without scripts: nothing of a message runs or stays behind.
+    // Off the record, and without scripts: nothing of a message runs or stays behind. Images, style
+    // sheets and fonts on the web show as the member would see them.
     auto* profile = new QWebEngineProfile(this);
     auto* page = new PreviewPage(
         profile, [this](const QUrl& url) { LinkClicked(url); }, this);
@@ -117,6 +118,7 @@ PreviewPanel::PreviewPanel(EditorWorkspace& workspace, QWidget* parent)
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     m_view = new QWebEngineView(this);
     m_view->setObjectName(QStringLiteral("previewView"));
     m_view->setPage(page);
@@ -153,7 +155,7 @@ void PreviewPanel::Enter(Mode mode)
 
 void PreviewPanel::ListChanged()
 {
-    m_record = 1;
+    m_record = 0;
     Update();
 }
 

@@ -32,7 +32,8 @@ public:
 
     // Entering tab 1 or 3: shows the first member in that mode.
     void Enter(Mode mode);
-    // Another list was chosen while a preview shows: starts again from the list's first member.
+    // Another list was chosen while a preview shows: shows the message unfilled at position 0, from
+    // where the next button steps to the list's first member.
     void ListChanged();
     // Rebuilds the preview for the member it shows (after a message was opened).
     void Update();

@@ -4,6 +4,8 @@
 #include "editor/sending/link_info_dialog.h"
 #include "editor/sending/preview_panel.h"
 #include "editor/sending/sending_world.h"
+#include "support/child_process.h"
+#include "support/temp_folder.h"
 #include "texts/editor_texts.h"
 
 #include <QEventLoop>
@@ -122,6 +124,49 @@ TEST_P(PreviewPanelTest, StepsThroughTheMembersInAddressOrderWithTheirValues)
         Click("previousButton");
     EXPECT_EQ(Counter(), QStringLiteral("0"));
     EXPECT_EQ(Line("subjectLine"), QStringLiteral("Subject: Autumn for [First]"));
+
+    // Another list chosen while the preview shows: the message unfilled at 0, the first member one step on.
+    Click("nextButton");
+    Click("nextButton");
+    EXPECT_EQ(Counter(), QStringLiteral("2"));
+    Shown([&] { panel.ListChanged(); });
+    EXPECT_EQ(Counter(), QStringLiteral("0"));
+    EXPECT_EQ(Line("subjectLine"), QStringLiteral("Subject: Autumn for [First]"));
+    Click("nextButton");
+    EXPECT_EQ(Line("subjectLine"), QStringLiteral("Subject: Autumn for Ann"));
+}
+
+// Pictures on the web show as the member's mail program would show them, here from a web server on
+// loopback.
+TEST_P(PreviewPanelTest, ImagesOnTheWebShow)
+{
+    testing::TempFolder site;
+    QImage picture(52, 20, QImage::Format_RGB32);
+    picture.fill(Qt::darkRed);
+    ASSERT_TRUE(picture.save(site.Path(QStringLiteral("banner.png"))));
+    const quint16 port = testing::FreeLoopbackPorts(1).front();
+    const QString python = testing::FindProgram(QStringLiteral("python3"));
+    ASSERT_FALSE(python.isEmpty()) << "the web server needs python3";
+    testing::ChildProcess server({python, QStringLiteral("-m"), QStringLiteral("http.server"),
+                                  QString::number(port), QStringLiteral("--bind"),
+                                  QStringLiteral("127.0.0.1"), QStringLiteral("--directory"),
+                                  site.Path(QString())},
+                                 site.Path(QStringLiteral("server.log")));
+    ASSERT_TRUE(server.WaitUntilListening({port}, std::chrono::seconds(20)));
+    workspace.message.m_strHtml =
+        QStringLiteral("<html><body><img id=\"banner\" src=\"http://127.0.0.1:%1/banner.png\"></body></html>")
+            .arg(port);
+    Shown([&] { panel.Enter(PreviewPanel::Mode::Html); });
+    std::optional<QVariant> width;
+    ASSERT_TRUE(Await([&] {
+        width.reset();
+        panel.view()->page()->runJavaScript(
+            QStringLiteral("document.getElementById('banner').complete ? "
+                           "document.getElementById('banner').naturalWidth : -1"),
+            QWebEngineScript::ApplicationWorld, [&](const QVariant& result) { width = result; });
+        return Await([&] { return width.has_value(); }) && width->toInt() >= 0;
+    }));
+    EXPECT_EQ(width->toInt(), 52);
 }
 
 // An embedded image is shown from the file it was embedded from, whatever the case of its path.
