@@ -23,7 +23,7 @@ std::variant<SchedulingStart, SchedulingRefusal> StartScheduling(const QString& 
         storage::CListChain chain;
         if (!chain.LoadAll(*start.database, localSettingsPath, storage::ListLoadOptions::Editor()))
             return Result(SchedulingRefusal::ListMissing);
-        const storage::CListRecord* list = chain.Find(start.message.m_strListId);
+        const storage::CListRecord* list = chain.FindLast(start.message.m_strListId);
         if (!list)
             return Result(SchedulingRefusal::ListMissing);
         start.list = *list;

@@ -301,4 +301,12 @@ CListRecord* CListChain::Find(const QString& listId)
     return nullptr;
 }
 
+const CListRecord* CListChain::FindLast(const QString& listId) const
+{
+    for (auto record = m_records.rbegin(); record != m_records.rend(); ++record)
+        if (record->main.identifier == listId)
+            return &*record;
+    return nullptr;
+}
+
 } // namespace calvetta::storage

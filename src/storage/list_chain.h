@@ -60,7 +60,10 @@ public:
     std::vector<CListRecord>& records() { return m_records; }
     const std::vector<CListRecord>& records() const { return m_records; }
     bool empty() const { return m_records.empty(); }
+    // The first record in chain order whose identifier is `listId` (exact case), or nullptr.
     CListRecord* Find(const QString& listId);
+    // The last such record: the editor's lookups take that one when several lists share an identifier.
+    const CListRecord* FindLast(const QString& listId) const;
 
 private:
     void CheckSharedMailboxes(CListRecord& added, const LanguageTexts* texts,

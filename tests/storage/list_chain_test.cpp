@@ -192,6 +192,30 @@ TEST_P(ListChainTest, EachProgramLoadsTheSameRowsItsOwnWay)
     }
 }
 
+// Two records with one identifier: the other programs take the first in chain order, the editor the last.
+TEST(ListChain, TheEditorTakesTheLastListOfAnIdentifier)
+{
+    CListChain chain;
+    for (const auto& [id, name] :
+         {std::pair{"7", "Alpha"}, std::pair{"7", "Beta"}, std::pair{"8", "Gamma"}}) {
+        CListRecord record;
+        record.main.identifier = QLatin1String(id);
+        record.main.name = QLatin1String(name);
+        chain.records().push_back(record);
+    }
+    EXPECT_EQ(chain.Find(QStringLiteral("7"))->main.name, QStringLiteral("Alpha"));
+    const CListChain& loaded = chain;
+    const struct
+    {
+        const char* id;
+        const char* name; // nullptr: none
+    } cases[] = {{"7", "Beta"}, {"8", "Gamma"}, {"9", nullptr}};
+    for (const auto& each : cases) {
+        const CListRecord* found = loaded.FindLast(QLatin1String(each.id));
+        EXPECT_EQ(found ? found->main.name : QString(), QLatin1String(each.name)) << each.id;
+    }
+}
+
 TEST_P(ListChainTest, AnEmptyOrMissingTableGivesAnEmptyChain)
 {
     ASSERT_TRUE(Load(ListLoadOptions::MainProgram()));

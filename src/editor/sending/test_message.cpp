@@ -35,13 +35,13 @@ std::optional<storage::CListRecord> FindList(EditorContext& context, const QStri
         const auto database = db::Connection::Open(context.connectString);
         storage::CListChain chain;
         if (chain.LoadAll(*database, context.localSettingsPath, storage::ListLoadOptions::Editor())) {
-            if (const storage::CListRecord* list = chain.Find(listId))
+            if (const storage::CListRecord* list = chain.FindLast(listId))
                 return *list;
             return std::nullopt;
         }
     } catch (const db::DatabaseError&) {
     }
-    if (const storage::CListRecord* list = context.lists.Find(listId))
+    if (const storage::CListRecord* list = context.lists.FindLast(listId))
         return *list;
     return std::nullopt;
 }
