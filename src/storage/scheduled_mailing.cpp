@@ -63,7 +63,8 @@ QString ScheduleMailing(db::Connection& connection, const QString& dataFolder, c
         return QStringLiteral("A mailing %1 exists already.").arg(task.TASKID);
     if (!WriteFileAtomically(messageFile, message))
         return QStringLiteral("The mailing's message %1 cannot be written.").arg(messageFile);
-    if (!condition.isEmpty() && !WriteTextLines(filterFile, {condition})) {
+    // The condition alone, without a line end, as every reader of the file expects it.
+    if (!condition.isEmpty() && !WriteFileAtomically(filterFile, EncodeTextFile(condition))) {
         removeFiles();
         return QStringLiteral("The mailing's recipient filter %1 cannot be written.").arg(filterFile);
     }

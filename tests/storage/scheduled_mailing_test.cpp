@@ -78,7 +78,12 @@ TEST_P(ScheduledMailingTest, TheFilesAndTheRowOfAWaitingMailingWithoutAClient)
               QString());
 
     EXPECT_EQ(ReadBytes(SendFile(task.TASKID, ".eml")), kMessage);
-    EXPECT_EQ(ReadTextLines(SendFile(task.TASKID, ".fil")), QStringList{QStringLiteral("[City] = 'Oslo'")});
+    // UTF-16LE with its mark and no line end; the main program's reader takes it as one line.
+    const QString condition = QStringLiteral("[City] = 'Oslo'");
+    EXPECT_EQ(ReadBytes(SendFile(task.TASKID, ".fil")),
+              QByteArray("\xFF\xFE") +
+                  QByteArray(reinterpret_cast<const char*>(condition.utf16()), condition.size() * 2));
+    EXPECT_EQ(ReadTextLines(SendFile(task.TASKID, ".fil")), QStringList{condition});
     const std::vector<TaskRow> rows = StoredTasks();
     ASSERT_EQ(rows.size(), 1u);
     const TaskRow& stored = rows.front();
