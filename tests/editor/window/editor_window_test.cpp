@@ -235,9 +235,9 @@ TEST_F(EditorWindow, SaveWritesTheDraftAndAsksTheMainProgramToRefresh)
     EXPECT_TRUE(QFile::exists(world.DataFolder("msg/draft.msg9")));
 }
 
-// A save waits for the design view to load its document again; what the user does meanwhile would run
-// inside the save.
-TEST_F(EditorWindow, WhileASaveWaitsForTheDesignViewTabsCommandsAndCloseAreRefused)
+// A save, and leaving the source page, wait for the design view to load its document again; what the
+// user does meanwhile would otherwise run inside them.
+TEST_F(EditorWindow, WhileTheDesignViewIsWaitedForTabsCommandsAndCloseAreRefused)
 {
     world.StoreList({});
     editor::MainWindow& window = Start({WriteDraft()});
@@ -265,6 +265,23 @@ TEST_F(EditorWindow, WhileASaveWaitsForTheDesignViewTabsCommandsAndCloseAreRefus
     // Once the save is done the tab bar and the commands answer again.
     clickTab(editor::EditorTab::Attachments);
     EXPECT_EQ(workspace().form->currentTab(), editor::EditorTab::Attachments);
+
+    // Leaving the source page refills the design view and waits the same way.
+    clickTab(editor::EditorTab::Source);
+    Find<QLineEdit>("subjectEdit").setText(QStringLiteral("Spring concerts"));
+    bool duringChange = false;
+    QTimer::singleShot(0, &window, [&] {
+        duringChange = workspace().form->commands().busy();
+        clickTab(editor::EditorTab::Text);
+        window.Run(EditorCommand::Save);
+    });
+    clickTab(editor::EditorTab::Design);
+    ASSERT_TRUE(duringChange);
+    EXPECT_EQ(tabs.currentIndex(), static_cast<int>(editor::EditorTab::Design));
+    EXPECT_EQ(workspace().form->currentTab(), editor::EditorTab::Design);
+    storage::CTmsgMessage saved;
+    ASSERT_TRUE(saved.Load(world.DataFolder("msg/draft.msg9")));
+    EXPECT_EQ(saved.m_strSubject, u"Winter concerts"_s);
 }
 
 TEST_F(EditorWindow, AFailedSaveIsReportedAndTheMessageStaysOpenAndModified)
