@@ -366,6 +366,26 @@ TEST_P(EditorJourney, ATemplateBecomesAMailingThatTheSubsetReceivesWithItsValues
     EXPECT_EQ(Find<QTreeWidget>("attachmentsList").topLevelItemCount(), 2);
     EXPECT_FALSE(context().modified());
 
+    // The reopened draft shows its logo in the design view again, and going through the source and back
+    // and saving once more embeds it once still, under one id that the HTML refers to.
+    ClickTab(editor::EditorTab::Design);
+    ASSERT_TRUE(WaitUntil([&] { return Document().contains(u"<img src=\""_s + image); }))
+        << Document().toStdString();
+    ClickTab(editor::EditorTab::Source);
+    ClickTab(editor::EditorTab::Design);
+    DesignKeysFocused();
+    SelectText(u"Dear "_s);
+    Script(u"document.getSelection().collapseToStart()"_s);
+    Type(u"P.S. "_s);
+    ClickBanner(Text::BannerSave);
+    ASSERT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text.toStdString();
+    storage::CTmsgMessage resaved;
+    ASSERT_TRUE(resaved.Load(draft));
+    ASSERT_EQ(resaved.m_arrCidPath, QStringList{image});
+    EXPECT_TRUE(resaved.m_strHtml.contains(u"P.S. "_s)) << resaved.m_strHtml.toStdString();
+    EXPECT_EQ(resaved.m_strHtml.count(u"cid:"_s), 1) << resaved.m_strHtml.toStdString();
+    EXPECT_EQ(resaved.m_strHtml.count(u"cid:"_s + resaved.m_arrCidId.front() + u'"'), 1);
+
     // The preview steps through the members in address order, each with their values.
     PreviewAfter([&] { ClickTab(editor::EditorTab::HtmlPreview); });
     EXPECT_TRUE(Find<QLineEdit>("toLine").text().endsWith(u" \"Ann\" <ann@example.org>"_s));
