@@ -89,11 +89,13 @@ Outcome Run(const QString& host, std::chrono::milliseconds maxWait)
     const QString name = host.trimmed();
     if (name.isEmpty())
         return {true, {}, {}};
+    // No time at all is a look-up that did not finish, however fast the resolver would have been.
+    if (maxWait <= std::chrono::milliseconds(0))
+        return {false, {}, {}};
     auto lookup = std::make_shared<Lookup>();
     std::thread(Resolve, name.toStdString(), lookup).detach();
     std::unique_lock lock(lookup->mutex);
-    lookup->done.wait_for(lock, std::max(maxWait, std::chrono::milliseconds(0)),
-                          [&] { return lookup->finished; });
+    lookup->done.wait_for(lock, maxWait, [&] { return lookup->finished; });
     return {lookup->finished, lookup->addresses, lookup->lowest};
 }
 
