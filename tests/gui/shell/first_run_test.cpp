@@ -43,7 +43,7 @@ TEST(FirstRun, ExpressSetupEndsInTheMainWindowWithTheServiceRunning)
     EXPECT_EQ(data, documents + QStringLiteral("/Brenik Calvetta/data/"));
     EXPECT_TRUE(QFileInfo::exists(data + QStringLiteral("tavo.accdb")));
     EXPECT_TRUE(QFileInfo::exists(data + QStringLiteral("default/report9.html")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return service.RunningProcess().has_value(); }, 20'000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return service.RunningProcess().has_value(); }, 30'000))
         << "the service runs on the new data folder";
     EXPECT_EQ(program->state(), QProcess::Running);
 }

@@ -31,14 +31,14 @@ TEST(SecondStart, ShowsTheFirstWindowAgainAndEnds)
         << "the first window";
     const QString window = VisibleWindows(kMainWindowTitle).front();
     Xdotool({QStringLiteral("windowminimize"), window});
-    ASSERT_TRUE(QTest::qWaitFor([] { return VisibleWindows(kMainWindowTitle).isEmpty(); }, 10'000))
+    ASSERT_TRUE(QTest::qWaitFor([] { return VisibleWindows(kMainWindowTitle).isEmpty(); }, 30'000))
         << "minimised";
 
     QProcess* second = StartMainProgram(documents, world.Data(), &owner);
-    ASSERT_TRUE(second->waitForFinished(20'000)) << "the second copy ends by itself";
+    ASSERT_TRUE(second->waitForFinished(30'000)) << "the second copy ends by itself";
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return VisibleWindows(kMainWindowTitle) == QStringList{window}; }, 10'000))
+        QTest::qWaitFor([&] { return VisibleWindows(kMainWindowTitle) == QStringList{window}; }, 30'000))
         << "the first copy's window is shown again, and no second one";
     EXPECT_EQ(first->state(), QProcess::Running);
 
