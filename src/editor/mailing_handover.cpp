@@ -20,13 +20,12 @@ namespace {
 // host name of every member's message itself.
 const QString kAutomatic = QStringLiteral("auto");
 
-std::variant<QByteArray, QString> ComposeForList(const storage::CListRecord& list,
-                                                 storage::CTmsgMessage& message, const QString& scratchFolder)
+std::variant<QByteArray, Reason> ComposeForList(const storage::CListRecord& list,
+                                                storage::CTmsgMessage& message, const QString& scratchFolder)
 {
-    using Result = std::variant<QByteArray, QString>;
+    using Result = std::variant<QByteArray, Reason>;
     if (!QDir().mkpath(scratchFolder))
-        return Result(std::in_place_index<1>,
-                      QStringLiteral("The folder %1 cannot be made.").arg(scratchFolder));
+        return Result(Reason::Of(Text::ReasonFolderUnmade, {scratchFolder}));
     const QString path = QDir(scratchFolder).filePath(QStringLiteral("handover-%1.eml").arg(NewIdentifier()));
     mail::CMailSession session;
     session.Init(&list, kAutomatic, kAutomatic, false);
@@ -34,11 +33,10 @@ std::variant<QByteArray, QString> ComposeForList(const storage::CListRecord& lis
     QFile file(path);
     if (!composed) {
         file.remove();
-        return Result(std::in_place_index<1>, composed.error);
+        return Result(Reason::AsGiven(composed.error));
     }
     if (!file.open(QIODevice::ReadOnly))
-        return Result(std::in_place_index<1>,
-                      QStringLiteral("The composed message %1 cannot be read.").arg(path));
+        return Result(Reason::Of(Text::ReasonComposedUnreadable, {path}));
     QByteArray bytes = file.readAll();
     file.close();
     file.remove();
@@ -54,14 +52,13 @@ std::int64_t DueTime(const ScheduleChoice& choice)
     return due.toSecsSinceEpoch();
 }
 
-std::variant<Handover, QString> PrepareHandover(const storage::CListRecord& list,
-                                                storage::CTmsgMessage& message, const ScheduleChoice& choice,
-                                                const db::Dialect& dialect, const QString& scratchFolder)
+std::variant<Handover, Reason> PrepareHandover(const storage::CListRecord& list,
+                                               storage::CTmsgMessage& message, const ScheduleChoice& choice,
+                                               const db::Dialect& dialect, const QString& scratchFolder)
 {
-    using Result = std::variant<Handover, QString>;
+    using Result = std::variant<Handover, Reason>;
     if (const auto refused = RefuseSubsetCondition(list, dialect, choice.condition))
-        return Result(std::in_place_index<1>,
-                      QStringLiteral("The subset condition is refused: %1").arg(*refused));
+        return Result(Reason::Around(Text::ReasonConditionRefused, *refused));
     auto composed = ComposeForList(list, message, scratchFolder);
     if (composed.index() == 1)
         return Result(std::in_place_index<1>, std::get<1>(composed));
@@ -76,26 +73,53 @@ std::variant<Handover, QString> PrepareHandover(const storage::CListRecord& list
     return Result(std::in_place_index<0>, std::move(handover));
 }
 
+// The storage's reasons in the editor's texts.
+Reason ReasonOf(const storage::MailingFailure& failure)
+{
+    using storage::MailingRefusal;
+    const struct
+    {
+        MailingRefusal refusal;
+        Text text;
+    } kTexts[] = {
+        {MailingRefusal::SendFolderUnmade, Text::ReasonSendFolderUnmade},
+        {MailingRefusal::AlreadyScheduled, Text::ReasonMailingExists},
+        {MailingRefusal::MessageUnwritten, Text::ReasonMessageUnwritten},
+        {MailingRefusal::FilterUnwritten, Text::ReasonFilterUnwritten},
+        {MailingRefusal::TaskTableUnreadable, Text::ReasonTaskTableUnreadable},
+        {MailingRefusal::TaskUnstored, Text::ReasonTaskUnstored},
+    };
+    QStringList values;
+    for (const QString& value : {failure.subject, failure.detail})
+        if (!value.isEmpty())
+            values << value;
+    for (const auto& entry : kTexts)
+        if (entry.refusal == failure.refusal)
+            return Reason::Of(entry.text, values);
+    return Reason::AsGiven(values.join(QLatin1Char(' ')));
+}
+
 HandoverOutcome CompleteHandover(db::Connection& database, const QString& dataFolder,
                                  const Handover& handover)
 {
     HandoverOutcome outcome;
-    outcome.failure =
-        storage::ScheduleMailing(database, dataFolder, handover.task, handover.message, handover.condition);
-    if (!outcome.scheduled())
+    if (const auto failure = storage::TryScheduleMailing(database, dataFolder, handover.task,
+                                                         handover.message, handover.condition)) {
+        outcome.failure = ReasonOf(*failure);
         return outcome;
+    }
 
     if (!handover.condition.isEmpty()) {
         const QString path = SubsetHistory::PathFor(dataFolder, handover.task.LISTID);
         SubsetHistory history;
         // A history that cannot be read is not replaced by this one condition.
         if (!history.Load(path))
-            outcome.historyFailure = QStringLiteral("The subset history %1 cannot be read.").arg(path);
+            outcome.historyFailure = Reason::Of(Text::ReasonHistoryUnreadable, {path});
         else if (history.Add(handover.condition) && !history.Save(path))
-            outcome.historyFailure = QStringLiteral("The subset history %1 cannot be written.").arg(path);
+            outcome.historyFailure = Reason::Of(Text::ReasonHistoryUnwritten, {path});
     }
     if (!storage::CommandFile(dataFolder).WriteGuiCommand(storage::GuiCommand::RefreshAll))
-        outcome.signalFailure = QStringLiteral("The main program could not be told of the new mailing.");
+        outcome.signalFailure = Reason::Of(Text::ReasonNotSignalled);
     return outcome;
 }
 

@@ -6,10 +6,12 @@
 // everything that can be checked has been: Prepare composes and checks, Complete writes.
 #pragma once
 
+#include "editor/reason.h"
 #include "platform/database/connection.h"
 #include "storage/records.h"
 
 #include <cstdint>
+#include <optional>
 #include <variant>
 
 #include <QByteArray>
@@ -51,17 +53,18 @@ struct Handover
 // file while it is made. Why not: the condition is not one the service can run on the database of
 // `dialect` (nothing would be sent, or to the wrong members), or the message cannot be composed (a
 // missing attachment or image is named). Nothing is written outside the scratch folder.
-std::variant<Handover, QString> PrepareHandover(const storage::CListRecord& list,
-                                                storage::CTmsgMessage& message, const ScheduleChoice& choice,
-                                                const db::Dialect& dialect, const QString& scratchFolder);
+std::variant<Handover, Reason> PrepareHandover(const storage::CListRecord& list,
+                                               storage::CTmsgMessage& message, const ScheduleChoice& choice,
+                                               const db::Dialect& dialect, const QString& scratchFolder);
 
 struct HandoverOutcome
 {
-    QString failure;        // empty when the mailing is scheduled
-    QString historyFailure; // the mailing is scheduled, but the history file could not be written
-    QString signalFailure;  // the mailing is scheduled, but the main program was not told
+    std::optional<Reason> failure; // none when the mailing is scheduled
+    std::optional<Reason>
+        historyFailure; // the mailing is scheduled, but the history file could not be written
+    std::optional<Reason> signalFailure; // the mailing is scheduled, but the main program was not told
 
-    bool scheduled() const { return failure.isEmpty(); }
+    bool scheduled() const { return !failure; }
 };
 
 // Writes the MIME file and the subset file, then adds the row, so that the service never finds a row

@@ -14,26 +14,26 @@ constexpr std::int32_t kOutsideTable = 1; // EXTTYPE of a linked list
 
 } // namespace
 
-std::variant<QString, QString> SubsetSql(const storage::CListRecord& list, const db::Dialect& dialect,
-                                         const QString& condition)
+std::variant<QString, Reason> SubsetSql(const storage::CListRecord& list, const db::Dialect& dialect,
+                                        const QString& condition)
 {
-    using Result = std::variant<QString, QString>;
+    using Result = std::variant<QString, Reason>;
     if (condition.contains(QLatin1Char('\n')) || condition.contains(QLatin1Char('\r')))
-        return Result(std::in_place_index<1>, QStringLiteral("The condition is not one line."));
+        return Result(Reason::Of(Text::ReasonConditionNotOneLine));
     // The service would read the condition cut short, which could select other members.
     if (condition.size() > storage::kRecipientFilterChars)
-        return Result(std::in_place_index<1>, QStringLiteral("The condition is longer than %1 characters.")
-                                                  .arg(storage::kRecipientFilterChars));
+        return Result(
+            Reason::Of(Text::ReasonConditionTooLong, {QString::number(storage::kRecipientFilterChars)}));
     const bool linked = list.ext.kind == kOutsideTable;
     const QString named = linked ? condition : storage::RewriteForMemberTable(condition, list.ext.fieldNames);
     auto translated = db::TranslateCondition(named, dialect);
     if (const auto* refused = std::get_if<db::ConditionError>(&translated))
-        return Result(std::in_place_index<1>, refused->reason);
+        return Result(Reason::AsGiven(refused->reason));
     return Result(std::in_place_index<0>, std::get<QString>(std::move(translated)));
 }
 
-std::optional<QString> RefuseSubsetCondition(const storage::CListRecord& list, const db::Dialect& dialect,
-                                             const QString& condition)
+std::optional<Reason> RefuseSubsetCondition(const storage::CListRecord& list, const db::Dialect& dialect,
+                                            const QString& condition)
 {
     const auto sql = SubsetSql(list, dialect, condition);
     if (sql.index() == 1)
@@ -41,13 +41,12 @@ std::optional<QString> RefuseSubsetCondition(const storage::CListRecord& list, c
     return std::nullopt;
 }
 
-std::variant<qint64, QString> CountSubsetMembers(db::Connection& database, const storage::CListRecord& list,
-                                                 const QString& condition)
+std::variant<qint64, Reason> CountSubsetMembers(db::Connection& database, const storage::CListRecord& list,
+                                                const QString& condition)
 {
-    using Result = std::variant<qint64, QString>;
+    using Result = std::variant<qint64, Reason>;
     if (list.ext.kind == kOutsideTable)
-        return Result(std::in_place_index<1>,
-                      QStringLiteral("The members of a linked list are not counted."));
+        return Result(Reason::Of(Text::ReasonLinkedNotCounted));
     const auto sql = SubsetSql(list, database.dialect(), condition);
     if (sql.index() == 1)
         return Result(std::in_place_index<1>, std::get<1>(sql));
@@ -64,7 +63,7 @@ std::variant<qint64, QString> CountSubsetMembers(db::Connection& database, const
         transaction.Commit();
         return Result(std::in_place_index<0>, count);
     } catch (const db::DatabaseError& error) {
-        return Result(std::in_place_index<1>, error.message());
+        return Result(Reason::AsGiven(error.message()));
     }
 }
 

@@ -17,19 +17,39 @@ namespace {
 const QString kNoClient = QStringLiteral("0");
 
 // Adds the row; the reason when it cannot be added.
-QString AddTaskRow(db::Connection& connection, const TaskRow& task)
+std::optional<MailingFailure> AddTaskRow(db::Connection& connection, const TaskRow& task)
 {
     try {
         ATASKS tasks(connection);
         if (!tasks.Open())
-            return QStringLiteral("The task table cannot be read.");
+            return MailingFailure{MailingRefusal::TaskTableUnreadable, {}, {}};
         tasks.AddNew();
         static_cast<TaskRow&>(tasks) = task;
         tasks.Update();
-        return {};
+        return std::nullopt;
     } catch (const db::DatabaseError& error) {
-        return QStringLiteral("The task %1 cannot be stored: %2").arg(task.TASKID, error.message());
+        return MailingFailure{MailingRefusal::TaskUnstored, task.TASKID, error.message()};
     }
+}
+
+// The English words of each reason, for the programs that log them.
+QString InEnglish(const MailingFailure& failure)
+{
+    switch (failure.refusal) {
+    case MailingRefusal::SendFolderUnmade:
+        return QStringLiteral("The send folder %1 cannot be made.").arg(failure.subject);
+    case MailingRefusal::AlreadyScheduled:
+        return QStringLiteral("A mailing %1 exists already.").arg(failure.subject);
+    case MailingRefusal::MessageUnwritten:
+        return QStringLiteral("The mailing's message %1 cannot be written.").arg(failure.subject);
+    case MailingRefusal::FilterUnwritten:
+        return QStringLiteral("The mailing's recipient filter %1 cannot be written.").arg(failure.subject);
+    case MailingRefusal::TaskTableUnreadable:
+        return QStringLiteral("The task table cannot be read.");
+    case MailingRefusal::TaskUnstored:
+        return QStringLiteral("The task %1 cannot be stored: %2").arg(failure.subject, failure.detail);
+    }
+    return {};
 }
 
 } // namespace
@@ -48,9 +68,18 @@ TaskRow NewMailingTask(const QString& listId, std::int64_t sendTime)
 QString ScheduleMailing(db::Connection& connection, const QString& dataFolder, const TaskRow& task,
                         const QByteArray& message, const QString& condition)
 {
+    const std::optional<MailingFailure> failure =
+        TryScheduleMailing(connection, dataFolder, task, message, condition);
+    return failure ? InEnglish(*failure) : QString();
+}
+
+std::optional<MailingFailure> TryScheduleMailing(db::Connection& connection, const QString& dataFolder,
+                                                 const TaskRow& task, const QByteArray& message,
+                                                 const QString& condition)
+{
     const QDir send(QDir(dataFolder).filePath(QStringLiteral("send")));
     if (!MakePrivateFolder(send.path()))
-        return QStringLiteral("The send folder %1 cannot be made.").arg(send.path());
+        return MailingFailure{MailingRefusal::SendFolderUnmade, send.path(), {}};
     const QString messageFile = send.filePath(task.TASKID + QStringLiteral(".eml"));
     const QString filterFile = send.filePath(task.TASKID + QStringLiteral(".fil"));
     const auto removeFiles = [&] {
@@ -60,16 +89,16 @@ QString ScheduleMailing(db::Connection& connection, const QString& dataFolder, c
 
     // A mailing of the same TASKID, scheduled by another program, keeps its files.
     if (QFileInfo::exists(messageFile) || QFileInfo::exists(filterFile))
-        return QStringLiteral("A mailing %1 exists already.").arg(task.TASKID);
+        return MailingFailure{MailingRefusal::AlreadyScheduled, task.TASKID, {}};
     if (!WriteFileAtomically(messageFile, message))
-        return QStringLiteral("The mailing's message %1 cannot be written.").arg(messageFile);
+        return MailingFailure{MailingRefusal::MessageUnwritten, messageFile, {}};
     // The condition alone, without a line end, as every reader of the file expects it.
     if (!condition.isEmpty() && !WriteFileAtomically(filterFile, EncodeTextFile(condition))) {
         removeFiles();
-        return QStringLiteral("The mailing's recipient filter %1 cannot be written.").arg(filterFile);
+        return MailingFailure{MailingRefusal::FilterUnwritten, filterFile, {}};
     }
-    const QString failure = AddTaskRow(connection, task);
-    if (!failure.isEmpty())
+    std::optional<MailingFailure> failure = AddTaskRow(connection, task);
+    if (failure)
         removeFiles();
     return failure;
 }

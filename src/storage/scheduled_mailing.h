@@ -7,6 +7,7 @@
 #include "storage/records.h"
 
 #include <cstdint>
+#include <optional>
 
 #include <QByteArray>
 #include <QString>
@@ -29,5 +30,28 @@ TaskRow NewMailingTask(const QString& listId, std::int64_t sendTime);
 // whose files exist already is refused, and those files are left alone.
 QString ScheduleMailing(db::Connection& connection, const QString& dataFolder, const TaskRow& task,
                         const QByteArray& message, const QString& condition = {});
+
+// Why a mailing was not scheduled, for a program that words it in the user's language: what failed, the
+// file or TASKID concerned, and the database's own words when it refused the row.
+enum class MailingRefusal
+{
+    SendFolderUnmade,    // subject: the folder
+    AlreadyScheduled,    // subject: the TASKID
+    MessageUnwritten,    // subject: the message file
+    FilterUnwritten,     // subject: the filter file
+    TaskTableUnreadable, // no subject
+    TaskUnstored,        // subject: the TASKID; detail: the database's message
+};
+struct MailingFailure
+{
+    MailingRefusal refusal;
+    QString subject;
+    QString detail;
+};
+
+// ScheduleMailing with the reason as a code; nothing when scheduled. ScheduleMailing words it in English.
+std::optional<MailingFailure> TryScheduleMailing(db::Connection& connection, const QString& dataFolder,
+                                                 const TaskRow& task, const QByteArray& message,
+                                                 const QString& condition = {});
 
 } // namespace calvetta::storage

@@ -47,7 +47,7 @@ protected:
         auto prepared =
             PrepareHandover(list, message, choice, world.database().dialect(), world.DataFolder("temp"));
         if (prepared.index() == 1)
-            ADD_FAILURE() << std::get<1>(prepared).toStdString();
+            ADD_FAILURE() << std::get<1>(prepared).Values();
         return prepared.index() == 0 ? std::get<0>(prepared) : Handover{};
     }
 
@@ -85,9 +85,9 @@ TEST_P(HandoverTest, ASubsetMailingLeavesItsFilesItsRowItsHistoryAndTheSignal)
     const QString bern = QStringLiteral("[City]='Bern'");
     ScheduleChoice choice = Now(bern);
     const HandoverOutcome outcome = Schedule(choice);
-    ASSERT_TRUE(outcome.scheduled()) << outcome.failure.toStdString();
-    EXPECT_EQ(outcome.historyFailure, QString());
-    EXPECT_EQ(outcome.signalFailure, QString());
+    ASSERT_TRUE(outcome.scheduled()) << outcome.failure->Values();
+    EXPECT_FALSE(outcome.historyFailure);
+    EXPECT_FALSE(outcome.signalFailure);
 
     const std::vector<storage::TaskRow> tasks = Tasks();
     ASSERT_EQ(tasks.size(), 1u);
@@ -129,7 +129,7 @@ TEST_P(HandoverTest, ASubsetMailingLeavesItsFilesItsRowItsHistoryAndTheSignal)
 TEST_P(HandoverTest, AMailingToEveryMemberHasNoSubsetFileAndLeavesTheHistoryAlone)
 {
     const HandoverOutcome outcome = Schedule(Now());
-    ASSERT_TRUE(outcome.scheduled()) << outcome.failure.toStdString();
+    ASSERT_TRUE(outcome.scheduled()) << outcome.failure->Values();
     ASSERT_EQ(Tasks().size(), 1u);
     EXPECT_EQ(SendFolder(), QStringList{Tasks().front().TASKID + QLatin1String(".eml")});
 }
@@ -148,6 +148,7 @@ TEST_P(HandoverTest, AFailedHandOverIsReportedAndLeavesNothing)
         PrepareHandover(list, message, Now(QStringLiteral("[City]='Bern'; DROP TABLE TAVO_L1")),
                         world.database().dialect(), world.DataFolder("temp"));
     ASSERT_EQ(refused.index(), 1u);
+    EXPECT_EQ(std::get<1>(refused).text, Text::ReasonConditionRefused);
     nothingLeft("refused condition");
 
     // A message whose attachment is gone cannot be composed, and says which.
@@ -155,8 +156,8 @@ TEST_P(HandoverTest, AFailedHandOverIsReportedAndLeavesNothing)
     const auto uncomposed =
         PrepareHandover(list, message, Now(), world.database().dialect(), world.DataFolder("temp"));
     ASSERT_EQ(uncomposed.index(), 1u);
-    EXPECT_TRUE(std::get<1>(uncomposed).contains(QStringLiteral("gone.pdf")))
-        << std::get<1>(uncomposed).toStdString();
+    EXPECT_NE(std::get<1>(uncomposed).Values().find("gone.pdf"), std::string::npos)
+        << std::get<1>(uncomposed).Values();
     nothingLeft("missing attachment");
 
     // The row cannot be stored: the files go again.
@@ -164,7 +165,8 @@ TEST_P(HandoverTest, AFailedHandOverIsReportedAndLeavesNothing)
     world.database().Execute(
         QStringLiteral("DROP TABLE %1").arg(world.database().Quote(QStringLiteral("TAVO9_TASKS"))));
     const HandoverOutcome outcome = CompleteHandover(world.database(), world.DataFolder(), handover);
-    EXPECT_FALSE(outcome.scheduled());
+    ASSERT_FALSE(outcome.scheduled());
+    EXPECT_EQ(outcome.failure->text, Text::ReasonTaskTableUnreadable);
     nothingLeft("row refused");
 }
 
@@ -180,7 +182,7 @@ TEST(Handover, AMailingWhoseSubsetFileCannotBeWrittenIsNotScheduled)
     auto prepared = PrepareHandover(
         list, message, Now(QStringLiteral("[City] IN('%1')").arg(cities.join(QStringLiteral("','")))),
         world.database().dialect(), world.DataFolder("temp"));
-    ASSERT_EQ(prepared.index(), 0u) << std::get<1>(prepared).toStdString();
+    ASSERT_EQ(prepared.index(), 0u) << std::get<1>(prepared).Values();
     const Handover& handover = std::get<0>(prepared);
     ASSERT_LT(handover.message.size(), 8 * 1024);
 
@@ -189,8 +191,10 @@ TEST(Handover, AMailingWhoseSubsetFileCannotBeWrittenIsNotScheduled)
         testing::FileSizeLimit limit(8 * 1024);
         outcome = CompleteHandover(world.database(), world.DataFolder(), handover);
     }
-    EXPECT_FALSE(outcome.scheduled());
-    EXPECT_TRUE(outcome.failure.contains(QStringLiteral(".fil"))) << outcome.failure.toStdString();
+    ASSERT_FALSE(outcome.scheduled());
+    EXPECT_EQ(outcome.failure->text, Text::ReasonFilterUnwritten);
+    EXPECT_TRUE(outcome.failure->arguments.value(0).endsWith(QStringLiteral(".fil")))
+        << outcome.failure->Values();
     EXPECT_EQ(QDir(world.DataFolder("send")).entryList(QDir::Files), QStringList());
     storage::ATASKS tasks(world.database());
     ASSERT_TRUE(tasks.Open());

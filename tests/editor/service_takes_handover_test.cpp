@@ -42,10 +42,10 @@ TEST_P(ServiceTakesHandoverTest, ASubsetMailingReachesTheSelectedMembersOnly)
     choice.condition = QStringLiteral("[City]='Bern'");
     auto prepared = PrepareHandover(list, message, choice, world.database().dialect(),
                                     world.DataFolder(QStringLiteral("temp")));
-    ASSERT_EQ(prepared.index(), 0u) << std::get<1>(prepared).toStdString();
+    ASSERT_EQ(prepared.index(), 0u) << std::get<1>(prepared).Values();
     const HandoverOutcome outcome =
         CompleteHandover(world.database(), world.DataFolder(), std::get<0>(prepared));
-    ASSERT_TRUE(outcome.scheduled()) << outcome.failure.toStdString();
+    ASSERT_TRUE(outcome.scheduled()) << outcome.failure->Values();
 
     testing::ServiceRun service(world.LocalSettings(), world.DataFolder());
     service.Start();

@@ -25,7 +25,7 @@ protected:
         });
     }
 
-    std::variant<qint64, QString> Count(const char* condition)
+    std::variant<qint64, Reason> Count(const char* condition)
     {
         return CountSubsetMembers(world.database(), list, QString::fromUtf8(condition));
     }
@@ -49,9 +49,11 @@ TEST_P(SubsetMembersTest, ConditionsCountTheActiveMembersTheySelect)
         {"[First] IN('Ann','Cy','Dan')", 2},
         {"[City]='Bern' OR [City]='Oslo'", 3}, // wrapped: cannot reach the removed member
     };
-    for (const auto& [condition, members] : cases)
-        EXPECT_EQ(Count(condition), (std::variant<qint64, QString>(std::in_place_index<0>, members)))
-            << condition;
+    for (const auto& [condition, members] : cases) {
+        const auto count = Count(condition);
+        ASSERT_EQ(count.index(), 0u) << condition << ": " << std::get<1>(count).Values();
+        EXPECT_EQ(std::get<0>(count), members) << condition;
+    }
 }
 
 TEST_P(SubsetMembersTest, WhatIsNoValidExpressionIsRefusedBeforeTheDatabaseSeesIt)
@@ -60,7 +62,7 @@ TEST_P(SubsetMembersTest, WhatIsNoValidExpressionIsRefusedBeforeTheDatabaseSeesI
                                   "([City]='Bern'", "[City]='Bern')", "[City]='Bern'\nOR 1=1"}) {
         const auto count = Count(condition);
         ASSERT_EQ(count.index(), 1u) << condition;
-        EXPECT_FALSE(std::get<1>(count).isEmpty());
+        EXPECT_FALSE(std::get<1>(count).Values().empty());
         EXPECT_TRUE(RefuseSubsetCondition(list, world.database().dialect(), QString::fromUtf8(condition)))
             << condition;
     }
@@ -69,7 +71,12 @@ TEST_P(SubsetMembersTest, WhatIsNoValidExpressionIsRefusedBeforeTheDatabaseSeesI
     // The service reads so much of a condition and no more: a longer one would select other members.
     const QString padded =
         QStringLiteral("[City]='Bern'") + QString(storage::kRecipientFilterChars, QLatin1Char(' '));
-    EXPECT_TRUE(RefuseSubsetCondition(list, world.database().dialect(), padded + QStringLiteral("AND 1=0")));
+    EXPECT_EQ(
+        RefuseSubsetCondition(list, world.database().dialect(), padded + QStringLiteral("AND 1=0"))->text,
+        Text::ReasonConditionTooLong);
+    EXPECT_EQ(RefuseSubsetCondition(list, world.database().dialect(), QStringLiteral("[City]='Bern'\nOR 1=1"))
+                  ->text,
+              Text::ReasonConditionNotOneLine);
     EXPECT_FALSE(
         RefuseSubsetCondition(list, world.database().dialect(), padded.left(storage::kRecipientFilterChars)));
     // The members are all still there.
@@ -80,11 +87,13 @@ TEST_P(SubsetMembersTest, TheDatabaseRefusalIsToldInItsWords)
 {
     const auto count = Count("[Nowhere]='x'");
     ASSERT_EQ(count.index(), 1u);
-    EXPECT_TRUE(std::get<1>(count).contains(QStringLiteral("Nowhere"), Qt::CaseInsensitive))
-        << std::get<1>(count).toStdString();
+    EXPECT_TRUE(std::get<1>(count).Worded({}).contains(QStringLiteral("Nowhere"), Qt::CaseInsensitive))
+        << std::get<1>(count).Values();
 
     list.ext.kind = 1;
-    EXPECT_EQ(Count("").index(), 1u);
+    const auto linked = Count("");
+    ASSERT_EQ(linked.index(), 1u);
+    EXPECT_EQ(std::get<1>(linked).text, Text::ReasonLinkedNotCounted);
 }
 
 } // namespace

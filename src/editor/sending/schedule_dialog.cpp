@@ -264,22 +264,22 @@ void ScheduleDialog::HandOver()
 
     auto prepared = PrepareHandover(m_start.list, m_start.message, choice, m_start.database->dialect(),
                                     m_start.dataFolder + QStringLiteral("temp"));
-    if (const auto* refused = std::get_if<QString>(&prepared)) {
+    if (const auto* refused = std::get_if<Reason>(&prepared)) {
         m_context.dialogs.ShowError(this, texts[Text::ScheduleCaption],
-                                    texts.Format(Text::ScheduleRefused, {*refused}));
+                                    texts.Format(Text::ScheduleRefused, {refused->Worded(texts)}));
         return;
     }
     const HandoverOutcome outcome =
         CompleteHandover(*m_start.database, m_start.dataFolder, std::get<Handover>(prepared));
     if (!outcome.scheduled()) {
         m_context.dialogs.ShowError(this, texts[Text::ScheduleCaption],
-                                    texts.Format(Text::ScheduleRefused, {outcome.failure}));
+                                    texts.Format(Text::ScheduleRefused, {outcome.failure->Worded(texts)}));
         return;
     }
-    for (const QString& failure : {outcome.historyFailure, outcome.signalFailure})
-        if (!failure.isEmpty())
+    for (const std::optional<Reason>& failure : {outcome.historyFailure, outcome.signalFailure})
+        if (failure)
             m_context.dialogs.ShowWarning(this, texts[Text::ScheduleCaption],
-                                          texts.Format(Text::ScheduleScheduledBut, {failure}));
+                                          texts.Format(Text::ScheduleScheduledBut, {failure->Worded(texts)}));
     accept();
 }
 

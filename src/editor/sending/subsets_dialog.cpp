@@ -176,7 +176,8 @@ void SubsetsDialog::ShowMemberCount()
     if (const auto* members = std::get_if<qint64>(&count))
         m_memberCount->setText(m_context.texts.Format(Text::SubsetsMemberCount, {QString::number(*members)}));
     else
-        m_memberCount->setText(m_context.texts.Format(Text::SubsetsNotCounted, {std::get<QString>(count)}));
+        m_memberCount->setText(m_context.texts.Format(Text::SubsetsNotCounted,
+                                                      {std::get<Reason>(count).Worded(m_context.texts)}));
 }
 
 void SubsetsDialog::ShowMembers()
