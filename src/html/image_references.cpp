@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include <QDir>
 
@@ -119,7 +120,60 @@ void ReadUrl(QStringView html, qsizetype pos, qsizetype close, std::vector<Image
         found.push_back({begin, html.sliced(begin, end - begin).toString()});
 }
 
+// The named references a path may hold; a page editor writes others by number.
+constexpr std::array<std::pair<QStringView, char16_t>, 6> kNamedReferences = {{
+    {u"amp", u'&'},
+    {u"quot", u'"'},
+    {u"apos", u'\''},
+    {u"lt", u'<'},
+    {u"gt", u'>'},
+    {u"nbsp", u'\u00A0'},
+}};
+
+// The character that the reference between "&" and ";" stands for, or none.
+std::optional<char32_t> ReferencedCharacter(QStringView name)
+{
+    if (name.startsWith(u'#')) {
+        const bool hex = name.size() > 1 && (name[1] == u'x' || name[1] == u'X');
+        bool ok = false;
+        const uint code = name.sliced(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+        if (ok && code > 0 && code <= 0x10FFFF)
+            return char32_t(code);
+        return std::nullopt;
+    }
+    for (const auto& [key, character] : kNamedReferences)
+        if (name == key)
+            return char32_t(character);
+    return std::nullopt;
+}
+
 } // namespace
+
+QString DecodeCharacterReferences(const QString& text)
+{
+    if (!text.contains(u'&'))
+        return text;
+    QString decoded;
+    decoded.reserve(text.size());
+    qsizetype pos = 0;
+    for (qsizetype amp = text.indexOf(u'&'); amp >= 0; amp = text.indexOf(u'&', pos)) {
+        const qsizetype semicolon = text.indexOf(u';', amp + 1);
+        const auto character =
+            semicolon > amp + 1 && semicolon - amp <= 10
+                ? ReferencedCharacter(QStringView(text).sliced(amp + 1, semicolon - amp - 1))
+                : std::nullopt;
+        if (!character) {
+            decoded += QStringView(text).sliced(pos, amp + 1 - pos);
+            pos = amp + 1;
+            continue;
+        }
+        decoded += QStringView(text).sliced(pos, amp - pos);
+        decoded += QString::fromUcs4(&*character, 1);
+        pos = semicolon + 1;
+    }
+    decoded += QStringView(text).sliced(pos);
+    return decoded;
+}
 
 std::vector<ImageReference> FindImageReferences(const QString& html)
 {
@@ -170,7 +224,7 @@ std::vector<ImageReference> FindImageReferences(const QString& html)
 
 QString ResolveImagePath(const QString& reference, const QString& baseFile)
 {
-    QString path = reference;
+    QString path = DecodeCharacterReferences(reference);
     path.replace(QStringLiteral("%20"), QStringLiteral(" ")).replace(u'\\', u'/');
     path = path.trimmed();
     if (path.isEmpty() || path.size() > kLongestReference)

@@ -20,10 +20,14 @@ struct ImageReference
 // proportion to the page.
 std::vector<ImageReference> FindImageReferences(const QString& html);
 
-// The local file that a reference names, or an empty text when it names none: remote, "cid:" and
-// "data:" references, and any of 2084 characters or more. "%20" is a blank and "\" a "/". "/..." and
-// "file:///..." (or "file://localhost/...") are absolute; other references are relative to the folder
-// of `baseFile`, and resolve to nothing without one. Case is kept.
+// The text of an attribute value as the page means it: character references (&amp;, &quot;, &#38;,
+// &#x26; and the like) decoded; an unknown or unended one stays as it stands.
+QString DecodeCharacterReferences(const QString& text);
+
+// The local file that a reference names (its character references decoded first), or an empty text when it
+// names none: remote, "cid:" and "data:" references, and any of 2084 characters or more. "%20" is a blank and
+// "\" a "/". "/..." and "file:///..." (or "file://localhost/...") are absolute; other references are relative
+// to the folder of `baseFile`, and resolve to nothing without one. Case is kept.
 QString ResolveImagePath(const QString& reference, const QString& baseFile);
 
 // The MIME type of an image file by its last extension, in any case; empty for a file that is not one

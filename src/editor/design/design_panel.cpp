@@ -12,6 +12,7 @@
 #include "editor/design/template_gallery.h"
 #include "html/file_helpers.h"
 #include "mail/compose/mail_text.h"
+#include "texts/editor_texts.h"
 
 #include <QCursor>
 #include <QFrame>
@@ -88,6 +89,7 @@ DesignPanel::DesignPanel(EditorWorkspace& workspace, QWidget* parent)
     m_view->setObjectName(QStringLiteral("designView"));
     connect(m_view, &DesignView::keyTyped, this, &DesignPanel::OnKeyTyped);
     connect(m_view, &DesignView::linkKeyPressed, this, &DesignPanel::OnInsertLink);
+    connect(m_view, &DesignView::documentChanged, this, &DesignPanel::OnDocumentChanged);
 
     auto* line = new QFrame;
     line->setFrameShape(QFrame::HLine);
@@ -200,8 +202,14 @@ void DesignPanel::LoadHtml(const QString& html)
 {
     if (!m_view)
         return;
-    m_view->LoadDocument(FoldBlanks(html));
+    EditorContext& context = m_workspace.context;
+    const bool editable = !m_readOnly && !context.htmlSourceMode;
+    const bool loaded = m_view->LoadDocument(FoldBlanks(html), editable);
+    m_locked = !editable || !loaded;
     m_edited = false;
+    if (!loaded)
+        context.dialogs.ShowError(this, context.texts[Text::StartCaption],
+                                  context.texts[Text::DesignUnwritable]);
 }
 
 QString DesignPanel::DocumentHtml()
@@ -211,7 +219,16 @@ QString DesignPanel::DocumentHtml()
 
 bool DesignPanel::edited() const
 {
+    if (m_readOnly || m_locked)
+        return false;
+    m_view->SettleChecks();
     return m_edited;
+}
+
+void DesignPanel::ClearEdited()
+{
+    m_edited = false;
+    m_view->TakeDocumentAsLoaded();
 }
 
 void DesignPanel::MarkEdited()
@@ -221,10 +238,20 @@ void DesignPanel::MarkEdited()
 
 void DesignPanel::OnKeyTyped(bool changesDocument)
 {
-    if (m_readOnly)
+    if (m_readOnly || m_locked)
         return;
     if (changesDocument)
         MarkEdited();
+    if (!m_workspace.context.modified())
+        m_workspace.context.MarkModified();
+}
+
+void DesignPanel::OnDocumentChanged()
+{
+    // Not every change comes with a key that marks the message (a middle-click paste, a drop).
+    if (m_readOnly || m_locked)
+        return;
+    MarkEdited();
     if (!m_workspace.context.modified())
         m_workspace.context.MarkModified();
 }
@@ -258,7 +285,7 @@ void DesignPanel::OnSaveHtml()
                                context.texts[Text::FilterWebpages] + QStringLiteral(" (*.htm *.html)"),
                                QStringLiteral("my_message.htm"), QStringLiteral("htm"));
     if (!path.isEmpty())
-        html::WriteNarrowFile(mail::HtmlToUtf8(DocumentHtml()), path);
+        html::ExportNarrowFile(mail::HtmlToUtf8(DocumentHtml()), path);
     FocusSurface();
 }
 

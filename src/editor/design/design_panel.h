@@ -24,15 +24,17 @@ class DesignPanel : public QWidget
 public:
     DesignPanel(EditorWorkspace& workspace, QWidget* parent = nullptr);
 
-    // Replaces the document by `html` (local images as file paths), after the blanks are folded.
+    // Replaces the document by `html` (local images as file paths), after the blanks are folded. The
+    // document can be edited unless the panel is in view mode or source mode is on (the view then only
+    // shows a notice); when its file cannot be written the user is told and the view stays empty.
     void LoadHtml(const QString& html);
     // The document as the view holds it now; waits for the view.
     QString DocumentHtml();
-    // Whether the user changed the document since it was last loaded: when not, the source is left as
-    // it stands.
+    // Whether the user changed the document since it was last loaded, by any means: when not, the
+    // source is left as it stands. A document that cannot be edited is never edited.
     bool edited() const;
     // The document and the source agree again (after the source was refilled from the view).
-    void ClearEdited() { m_edited = false; }
+    void ClearEdited();
 
     // The open button: asks for an HTML file and makes it the message's HTML part.
     void OnOpenHtml();
@@ -61,6 +63,7 @@ private:
     void OnInsertLink();
     void OnExternalEditor();
     void OnKeyTyped(bool changesDocument);
+    void OnDocumentChanged();
     void MarkEdited();
 
     EditorWorkspace& m_workspace;
@@ -68,6 +71,7 @@ private:
     std::vector<QToolButton*> m_buttons;
     bool m_edited = false;
     bool m_readOnly = false; // view mode
+    bool m_locked = false;   // the document shown cannot be edited: a notice or an empty page
 };
 
 } // namespace calvetta::editor

@@ -12,7 +12,7 @@ constexpr StripButton kStrip[] = {
     {"cutButton", "edit-cut", Text::DesignCutTip, StripKind::PageAction, "cut", true},
     {"copyButton", "edit-copy", Text::DesignCopyTip, StripKind::PageAction, "copy", false},
     {"pasteButton", "edit-paste", Text::DesignPasteTip, StripKind::PageAction, "paste", false},
-    {"deleteButton", "edit-delete", Text::DesignDeleteTip, StripKind::Command, "delete", false},
+    {"deleteButton", "edit-delete", Text::DesignDeleteTip, StripKind::Command, "forwardDelete", false},
     {"fontButton", "preferences-desktop-font", Text::DesignFontTip, StripKind::FontFace, "fontName", true},
     {"fontSizeButton", "format-font-size-more", Text::DesignFontSizeTip, StripKind::FontSize, "fontSize",
      false},

@@ -16,7 +16,26 @@ namespace calvetta::editor {
 
 namespace {
 
-// Every image reference that stands whole as one of the keys is replaced by its value; text that only
+// A value written into an attribute (its quote or "=" just before it) must not end it early or start a
+// character reference: a path may hold '"' and '&'. A style sheet's url() takes the text as it stands.
+bool InAttribute(QStringView html, qsizetype position)
+{
+    qsizetype before = position - 1;
+    if (before >= 0 && (html[before] == u'"' || html[before] == u'\''))
+        --before;
+    while (before >= 0 && html[before].isSpace())
+        --before;
+    return before >= 0 && html[before] == u'=';
+}
+
+QString EscapedForAttribute(const QString& value)
+{
+    QString escaped = value;
+    return escaped.replace(u'&', QStringLiteral("&amp;")).replace(u'"', QStringLiteral("&quot;"));
+}
+
+// Every image reference that stands whole as one of the keys, once its character references are
+// decoded (the engine writes a path's '&' as "&amp;"), is replaced by its value; text that only
 // contains a key (a longer path, a link) is left alone.
 QString ReplaceReferences(const QString& html, const QHash<QString, QString>& replacements)
 {
@@ -26,11 +45,11 @@ QString ReplaceReferences(const QString& html, const QHash<QString, QString>& re
     rewritten.reserve(html.size());
     qsizetype pos = 0;
     for (const html::ImageReference& reference : html::FindImageReferences(html)) {
-        const auto replacement = replacements.constFind(reference.text);
+        const auto replacement = replacements.constFind(html::DecodeCharacterReferences(reference.text));
         if (replacement == replacements.cend())
             continue;
         rewritten += QStringView(html).sliced(pos, reference.position - pos);
-        rewritten += *replacement;
+        rewritten += InAttribute(html, reference.position) ? EscapedForAttribute(*replacement) : *replacement;
         pos = reference.position + reference.text.size();
     }
     rewritten += QStringView(html).sliced(pos);
@@ -101,11 +120,18 @@ QString GetDesignHtml(EditorWorkspace& workspace)
 
 void SyncDesignToSource(EditorWorkspace& workspace)
 {
-    if (workspace.context.htmlSourceMode || !workspace.design || !workspace.source ||
-        !workspace.design->edited())
+    if (workspace.context.htmlSourceMode || !workspace.design || !workspace.source)
         return;
-    const QString html = GetDesignHtml(workspace);
-    workspace.source->SetSource(workspace.source->EmbedImages(html));
+    HtmlSourceTab& source = *workspace.source;
+    if (!workspace.design->edited()) {
+        // The view holds what the source held, but a hand edit of the source may name a new local
+        // image or drop one: the embedding follows the source as it stands.
+        const QString stored = source.EmbedImages(source.source());
+        if (stored != source.source())
+            source.SetSource(stored);
+        return;
+    }
+    source.SetSource(source.EmbedImages(GetDesignHtml(workspace)));
     workspace.design->ClearEdited();
 }
 

@@ -53,6 +53,9 @@ constexpr char kDocumentScript[] = R"((function () {
   return out;
 })())";
 
+// Milliseconds between the user's input and the check whether it changed the document.
+constexpr int kCheckDelay = 50;
+
 bool IsLinkKey(const QKeyEvent& key)
 {
     return key.key() == Qt::Key_K && (key.modifiers() & Qt::ControlModifier);
@@ -102,11 +105,17 @@ DesignView::DesignView(QWidget* parent) : QWebEngineView(parent)
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls,
+                           true); // web images and styles
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     setPage(new DesignPage(m_profile, this));
     setContextMenuPolicy(Qt::NoContextMenu);
+    // The engine applies an input shortly after Qt delivered it; the check comes after that.
+    m_checkTimer = new QTimer(this);
+    m_checkTimer->setSingleShot(true);
+    m_checkTimer->setInterval(kCheckDelay);
+    connect(m_checkTimer, &QTimer::timeout, this, &DesignView::CheckForChange);
 }
 
 DesignView::~DesignView()
@@ -115,28 +124,78 @@ DesignView::~DesignView()
     delete page();
 }
 
-void DesignView::LoadDocument(const QString& html)
+bool DesignView::LoadDocument(const QString& html, bool editable)
 {
     // A file of our own folder, not setHtml: that fails from about 0.7 MB, and a file base lets the
     // local images show. The mark makes the engine read UTF-8 whatever the page declares.
     const QString previous = m_documentPath;
-    m_documentPath = QDir(m_folder.path()).filePath(QStringLiteral("document-%1.htm").arg(++m_loads));
-    html::WriteNarrowFile(QByteArray("\xEF\xBB\xBF") + html.toUtf8(), m_documentPath);
+    m_documentPath = m_folder.isValid()
+                         ? QDir(m_folder.path()).filePath(QStringLiteral("document-%1.htm").arg(++m_loads))
+                         : QString();
+    const bool written = !m_documentPath.isEmpty() &&
+                         html::WriteNarrowFile(QByteArray("\xEF\xBB\xBF") + html.toUtf8(), m_documentPath);
 
     QEventLoop loop;
     const auto finished = connect(page(), &QWebEnginePage::loadFinished, &loop, &QEventLoop::quit);
-    page()->load(QUrl::fromLocalFile(m_documentPath));
+    QTimer::singleShot(kLoadWait, &loop, &QEventLoop::quit);
+    // Without its file the engine would show an error page of its own; an empty page offers nothing
+    // that could reach the message.
+    if (written)
+        page()->load(QUrl::fromLocalFile(m_documentPath));
+    else
+        page()->setHtml(QString());
     loop.exec();
     disconnect(finished);
     if (!previous.isEmpty())
         QFile::remove(previous);
-    SetDesignMode(true);
+    SetDesignMode(written && editable);
     WatchFocusProxy();
+    TakeDocumentAsLoaded();
+    return written;
 }
 
 QString DesignView::DocumentHtml()
 {
     return RunScript(QString::fromLatin1(kDocumentScript)).toString();
+}
+
+void DesignView::TakeDocumentAsLoaded()
+{
+    // Kept in the application world, where the page cannot see it; the order of the engine's scripts
+    // puts it before any later check.
+    page()->runJavaScript(QStringLiteral("window.loadedDocument = ") + QString::fromLatin1(kDocumentScript),
+                          QWebEngineScript::ApplicationWorld);
+    m_changeSeen = false;
+}
+
+void DesignView::CheckSoon()
+{
+    if (!m_changeSeen)
+        m_checkTimer->start();
+}
+
+void DesignView::CheckForChange()
+{
+    ++m_checksAsked;
+    const int load = m_loads;
+    page()->runJavaScript(QStringLiteral("window.loadedDocument !== ") + QString::fromLatin1(kDocumentScript),
+                          QWebEngineScript::ApplicationWorld, [this, load](const QVariant& changed) {
+                              --m_checksAsked;
+                              if (load != m_loads || m_changeSeen || !changed.toBool())
+                                  return;
+                              m_changeSeen = true;
+                              Q_EMIT documentChanged();
+                          });
+}
+
+void DesignView::SettleChecks()
+{
+    if (m_checkTimer->isActive()) {
+        m_checkTimer->stop();
+        CheckForChange();
+    }
+    if (m_checksAsked > 0)
+        RunScript(QStringLiteral("0")); // answered after every check asked before it
 }
 
 QVariant DesignView::RunScript(const QString& script)
@@ -200,6 +259,11 @@ bool DesignView::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     }
+    case QEvent::KeyRelease:
+    case QEvent::InputMethod:
+    case QEvent::Drop:
+        CheckSoon();
+        break;
     case QEvent::ContextMenu:
         return true;
     case QEvent::MouseButtonPress:
@@ -208,6 +272,8 @@ bool DesignView::eventFilter(QObject* watched, QEvent* event)
         // The right button would only select a word under a menu that never comes.
         if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
             return true;
+        if (event->type() == QEvent::MouseButtonRelease)
+            CheckSoon(); // a middle-click paste, a drag within the document
         break;
     default:
         break;

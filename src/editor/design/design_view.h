@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVariant>
 #include <QWebEngineView>
 
@@ -22,14 +23,23 @@ class DesignView : public QWebEngineView
 {
     Q_OBJECT
 public:
+    static constexpr int kLoadWait = 5000; // milliseconds
+
     explicit DesignView(QWidget* parent = nullptr);
     ~DesignView() override;
 
-    // Replaces the document by `html` as it stands and switches design mode on; returns when the
-    // engine has loaded it.
-    void LoadDocument(const QString& html);
+    // Replaces the document by `html` as it stands, with design mode on when `editable`; returns when
+    // the engine has loaded it or after kLoadWait, whichever comes first (remote images that never
+    // answer must not hold the editor up). False when the document file could not be written: the
+    // view then shows an empty page that cannot be edited.
+    bool LoadDocument(const QString& html, bool editable = true);
     // The document as the engine holds it: doctype, comments outside the root and the root element.
     QString DocumentHtml();
+    // The document as it stands now becomes the one that later changes are measured against.
+    void TakeDocumentAsLoaded();
+    // Waits for the answers to the change checks asked for but not answered yet (none are, unless the
+    // user just worked in the document).
+    void SettleChecks();
     // Runs `script` in the application world and returns its result once the engine has answered.
     QVariant RunScript(const QString& script);
     void SetDesignMode(bool on);
@@ -40,6 +50,10 @@ Q_SIGNALS:
     void keyTyped(bool changesDocument);
     // Ctrl+K, which never reaches the document.
     void linkKeyPressed();
+    // The document no longer matches the engine's own form of it right after the last load: any
+    // change counts, however it was made (keys, a middle-click paste, a drop, an input method). Sent
+    // once per load.
+    void documentChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -47,10 +61,16 @@ protected:
 
 private:
     void WatchFocusProxy();
+    // After the user worked in the document: asks the engine, without waiting, whether it changed.
+    void CheckSoon();
+    void CheckForChange();
 
     QWebEngineProfile* m_profile = nullptr;
     QTemporaryDir m_folder;
     QString m_documentPath;
+    QTimer* m_checkTimer = nullptr;
+    int m_checksAsked = 0;
+    bool m_changeSeen = false;
     int m_loads = 0;
     QObject* m_watched = nullptr;
 };

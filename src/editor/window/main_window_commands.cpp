@@ -242,9 +242,12 @@ void MainWindow::Templates()
         RunTemplateGallery(m_context, m_context.htmlSourceMode, this);
     if (!choice)
         return;
+    const bool switched = m_context.htmlSourceMode != choice->sourceMode;
     m_context.htmlSourceMode = choice->sourceMode;
     m_workspace.form->ShowTab(choice->sourceMode ? EditorTab::Source : EditorTab::Design);
     m_workspace.source->SetSourceModeCheck(choice->sourceMode);
+    if (switched)
+        SyncSourceToDesign(m_workspace); // also when the template cannot be read
     BuildFromTemplate(m_workspace, choice->file, choice->unsubscribeBlock, choice->infoBlock);
 }
 

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -200,6 +201,15 @@ TEST(DesignView, StripCommandsChangeTheDocument)
     EXPECT_TRUE(world.source->source().contains(QStringLiteral("src=\"http://a.example/b.gif\"")));
 }
 
+TEST(DesignView, TheDeleteButtonTakesTheCharacterAfterTheCaret)
+{
+    DesignWorld world;
+    world.design->LoadHtml(QStringLiteral("<html><body><p>Offer</p></body></html>"));
+    world.FocusDocumentStart();
+    ClickStrip(world, "deleteButton");
+    EXPECT_TRUE(world.Document().contains(QStringLiteral("<p>ffer</p>"))) << world.Document().toStdString();
+}
+
 TEST(DesignView, APageOfOverAMegabyteLoadsWhole)
 {
     DesignWorld world;
@@ -216,8 +226,9 @@ TEST(DesignView, APageOfOverAMegabyteLoadsWhole)
 TEST(DesignView, InViewModeOnlyTheHelpIsLeft)
 {
     DesignWorld world;
-    world.design->LoadHtml(QStringLiteral("<html><body><p>fixed</p></body></html>"));
     world.design->DisableEditing();
+    // A message loaded after the panel went read-only stays read-only.
+    world.design->LoadHtml(QStringLiteral("<html><body><p>fixed</p></body></html>"));
     for (const QToolButton* button : world.design->findChildren<QToolButton*>())
         EXPECT_EQ(button->isEnabled(), button->objectName() == QLatin1String("helpButton"))
             << button->objectName().toStdString();
@@ -226,6 +237,77 @@ TEST(DesignView, InViewModeOnlyTheHelpIsLeft)
     QTest::qWait(50);
     EXPECT_TRUE(world.Document().contains(QStringLiteral("<p>fixed</p>")));
     EXPECT_FALSE(world.context.modified()); // closing asks nothing
+}
+
+TEST(DesignView, AChangeWithoutAMarkingKeyStillReachesTheSource)
+{
+    const QString original = QStringLiteral("<html><body><p>one two</p></body></html>");
+    struct Case
+    {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* present;
+        const char* absent;
+    } const cases[] = {
+        {"Ctrl+Backspace deletes a word", Qt::Key_Backspace, Qt::ControlModifier, "<p>one", "two"},
+        {"Shift+Insert pastes", Qt::Key_Insert, Qt::ShiftModifier, "<p>one twothree</p>", "<p>one two</p>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DesignWorld world;
+        QApplication::clipboard()->setText(QStringLiteral("three"));
+        world.source->SetSource(original);
+        editor::SyncSourceToDesign(world.workspace);
+        world.FocusDocumentStart();
+        world.design->view()->RunScript(
+            QStringLiteral("(function () { var t = document.querySelector('p').firstChild;"
+                           " document.getSelection().collapse(t, t.length); })()"));
+        QTest::keyClick(world.DocumentKeys(), c.key, c.modifiers);
+        const auto shows = [&](const QString& html) {
+            return html.contains(QLatin1String(c.present)) && !html.contains(QLatin1String(c.absent));
+        };
+        WaitUntil([&] { return shows(world.Document()); });
+
+        editor::SyncDesignToSource(world.workspace);
+        EXPECT_TRUE(shows(world.source->source())) << world.source->source().toStdString();
+        EXPECT_TRUE(world.context.modified());
+    }
+}
+
+TEST(DesignView, APageWhoseImagesNeverArriveStillLoads)
+{
+    // A web server that takes the request for the image and never answers it.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    DesignWorld world;
+    world.design->LoadHtml(QStringLiteral("<html><body><p>ready</p><img src=\"http://127.0.0.1:%1/logo.png\">"
+                                          "</body></html>")
+                               .arg(silent.serverPort()));
+    EXPECT_TRUE(world.Document().contains(QStringLiteral("<p>ready</p>")));
+    // The view asks the web for its images (scripts stay off all the same).
+    WaitUntil([&] { return silent.hasPendingConnections(); });
+}
+
+TEST(DesignView, AViewThatCannotWriteItsPageSaysSoAndNothingOfItReachesTheSource)
+{
+    DesignWorld world;
+    world.source->SetSource(QStringLiteral("<html><body><p>kept</p></body></html>"));
+    // The view's working folder cannot be made, even by root: the temporary folder is one of the kernel.
+    const QByteArray tmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", "/proc");
+    auto* broken = new editor::DesignPanel(world.workspace);
+    tmp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", tmp);
+    world.workspace.design = broken;
+    world.window.addTab(broken, QStringLiteral("broken"));
+    world.window.setCurrentWidget(broken);
+
+    ASSERT_FALSE(world.dialogs.shown.empty());
+    EXPECT_EQ(world.dialogs.shown.back().text, world.texts.At(4650));
+    EXPECT_FALSE(broken->DocumentHtml().contains(QStringLiteral("<p>")));
+    broken->PasteText(QStringLiteral("typed"));
+    editor::SyncDesignToSource(world.workspace);
+    EXPECT_EQ(world.source->source(), QStringLiteral("<html><body><p>kept</p></body></html>"));
 }
 
 TEST(DesignView, AMessagesScriptsDoNotRun)

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
@@ -116,6 +117,44 @@ TEST(SourceTab, TheDesignViewsOpenButtonMakesAPageTheMessagesHtml)
     EXPECT_TRUE(world.context.modified());
 }
 
+// A hand edit of the source goes through the design page untouched there: an image typed in gets
+// embedded, one deleted is pruned, and a path that needs character references survives an edit.
+TEST(SourceTab, LeavingTheDesignViewEmbedsWhatTheSourceNamesNow)
+{
+    DesignWorld world;
+    QImage logo(16, 16, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    const QString path = world.Folder(QStringLiteral("Tom & Jerry.png"));
+    ASSERT_TRUE(logo.save(path, "PNG"));
+    const QString escaped = QString(path).replace(u'&', QStringLiteral("&amp;"));
+    const storage::CTmsgMessage& message = world.workspace.message;
+
+    world.source->SetSource(
+        QStringLiteral("<html><body><p>Hi</p><img src=\"%1\"></body></html>").arg(escaped));
+    editor::SyncSourceToDesign(world.workspace);
+    editor::SyncDesignToSource(world.workspace);
+    ASSERT_EQ(message.m_arrCidId.size(), 1);
+    EXPECT_EQ(message.m_arrCidPath.front(), path);
+    EXPECT_TRUE(world.source->source().contains(QStringLiteral("src=\"cid:") + message.m_arrCidId.front()))
+        << world.source->source().toStdString();
+
+    // In the view the image stands under its path, written as an attribute needs it; an edit there
+    // brings the "cid:" reference back.
+    editor::SyncSourceToDesign(world.workspace);
+    EXPECT_TRUE(world.Document().contains(QStringLiteral("src=\"") + escaped + u'"'))
+        << world.Document().toStdString();
+    world.design->PasteText(QStringLiteral("Hello "));
+    editor::SyncDesignToSource(world.workspace);
+    ASSERT_EQ(message.m_arrCidId.size(), 1);
+    EXPECT_TRUE(world.source->source().contains(QStringLiteral("src=\"cid:") + message.m_arrCidId.front()))
+        << world.source->source().toStdString();
+
+    world.source->SetSource(QStringLiteral("<html><body><p>No image</p></body></html>"));
+    editor::SyncSourceToDesign(world.workspace);
+    editor::SyncDesignToSource(world.workspace);
+    EXPECT_TRUE(message.m_arrCidId.isEmpty());
+}
+
 TEST(SourceTab, SourceModeKeepsTheDesignViewOutOfTheSource)
 {
     DesignWorld world;
@@ -130,6 +169,19 @@ TEST(SourceTab, SourceModeKeepsTheDesignViewOutOfTheSource)
         world.Document().contains(world.texts.At(2130).split(QLatin1Char('\n')).front().toHtmlEscaped()));
     editor::SyncDesignToSource(world.workspace);
     EXPECT_EQ(world.source->source(), QStringLiteral("<html><body><p>raw</p></body></html>"));
+
+    // The switch cleared while the notice shows: the notice takes no typing, and nothing of it
+    // reaches the source.
+    world.context.htmlSourceMode = false;
+    world.design->setEnabled(true);
+    world.FocusDocumentStart();
+    QTest::keyClicks(world.DocumentKeys(), QStringLiteral("typed"));
+    QTest::qWait(100);
+    EXPECT_FALSE(world.Document().contains(QStringLiteral("typed")));
+    editor::SyncDesignToSource(world.workspace);
+    EXPECT_EQ(world.source->source(), QStringLiteral("<html><body><p>raw</p></body></html>"));
+    world.ShowSource();
+    world.context.htmlSourceMode = true;
 
     // Typing in the source marks the message; setting it from outside does not.
     world.context.ClearModified();
