@@ -16,6 +16,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,7 +92,7 @@ std::optional<QString> ReadBack(EditorWorkspace& workspace, const QString& path,
 
 } // namespace
 
-void RunSelectExternalEditor(EditorContext& context, const QString& current, QWidget* owner)
+bool RunSelectExternalEditor(EditorContext& context, const QString& current, QWidget* owner)
 {
     const storage::LanguageTexts& texts = context.texts;
     QDialog dialog(owner);
@@ -134,7 +135,7 @@ void RunSelectExternalEditor(EditorContext& context, const QString& current, QWi
     layout->addLayout(grid);
     layout->addWidget(buttons);
     dialog.resize(500, dialog.sizeHint().height());
-    dialog.exec();
+    return dialog.exec() == QDialog::Accepted && !path->text().trimmed().isEmpty();
 }
 
 std::optional<QString> EditInExternalEditor(EditorWorkspace& workspace, const QString& html, QWidget* owner)
@@ -147,7 +148,9 @@ std::optional<QString> EditInExternalEditor(EditorWorkspace& workspace, const QS
     }
     QString editor = Profile(context.localSettingsPath).ReadString(kEditorSection, kEditorKey);
     if (editor.isEmpty()) {
-        RunSelectExternalEditor(context, {}, owner);
+        // Cancel ends the command, even after a program was browsed (and stored) in the dialog.
+        if (!RunSelectExternalEditor(context, {}, owner))
+            return std::nullopt;
         editor = Profile(context.localSettingsPath).ReadString(kEditorSection, kEditorKey);
         if (editor.isEmpty())
             return std::nullopt;
@@ -161,7 +164,8 @@ std::optional<QString> EditInExternalEditor(EditorWorkspace& workspace, const QS
         return std::nullopt;
     }
     std::optional<QString> edited;
-    if (context.StartProcess(editor, {path}, owner) && WaitForSavedFile(context, owner))
+    if (context.StartProcess(editor, {path}, owner, QFileInfo(path).absolutePath()) &&
+        WaitForSavedFile(context, owner))
         edited = ReadBack(workspace, path, owner);
     QFile::remove(path);
     return edited;

@@ -10,8 +10,9 @@ class QWidget;
 
 namespace calvetta::editor {
 
-// The "Select External HTML Editor" dialog, opened on `current`; stores a new choice itself.
-void RunSelectExternalEditor(EditorContext& context, const QString& current, QWidget* owner);
+// The "Select External HTML Editor" dialog, opened on `current`; stores a new choice itself. True when
+// the user closed it with OK and a program is named.
+bool RunSelectExternalEditor(EditorContext& context, const QString& current, QWidget* owner);
 
 // Hands `html` to the external editor and returns what the user saved there, prepared as an import;
 // the message's HTML stays as it was (nothing comes back) when no editor is chosen, the file cannot

@@ -165,7 +165,7 @@ void HtmlSourceTab::OnSaveHtml()
                                context.texts[Text::FilterWebpages] + QStringLiteral(" (*.htm *.html)"),
                                QStringLiteral("my_message.htm"), QStringLiteral("htm"));
     if (!path.isEmpty())
-        html::WriteNarrowFile(mail::HtmlToUtf8(source()), path);
+        html::ExportNarrowFile(mail::HtmlToUtf8(source()), path);
     FocusSource();
 }
 
@@ -195,7 +195,12 @@ void HtmlSourceTab::OnSourceChanged()
 
 void HtmlSourceTab::OnExternalEditor()
 {
-    const auto edited = EditInExternalEditor(m_workspace, source(), this);
+    // What follows the page's end is no part of it, whatever the case of its tags.
+    QString html = source();
+    static constexpr QLatin1StringView kEnd("</html>");
+    if (const qsizetype end = html.indexOf(kEnd, 0, Qt::CaseInsensitive); end >= 0)
+        html.truncate(end + kEnd.size());
+    const auto edited = EditInExternalEditor(m_workspace, html, this);
     if (!edited)
         return;
     SetSource(*edited);

@@ -40,11 +40,13 @@ bool EditorContext::OpenAddress(const QString& target, QWidget* owner)
     return false;
 }
 
-bool EditorContext::StartProcess(const QString& program, const QStringList& arguments, QWidget* owner)
+bool EditorContext::StartProcess(const QString& program, const QStringList& arguments, QWidget* owner,
+                                 const QString& workingFolder)
 {
     const QString path = ProgramPath(program, programFolder);
     QString reason = WhyNotStartable(path, texts);
-    if (reason.isEmpty() && StartDetached(path, arguments, programFolder))
+    if (reason.isEmpty() &&
+        StartDetached(path, arguments, workingFolder.isEmpty() ? programFolder : workingFolder))
         return true;
     if (reason.isEmpty())
         reason = texts[Text::NotAProgram];
@@ -53,13 +55,14 @@ bool EditorContext::StartProcess(const QString& program, const QStringList& argu
     return false;
 }
 
-bool EditorContext::StartProcessAndWait(const QString& program, const QStringList& arguments, QWidget* owner)
+bool EditorContext::StartProcessAndWait(const QString& program, const QStringList& arguments, QWidget* owner,
+                                        const QString& workingFolder)
 {
     const QString path = ProgramPath(program, programFolder);
     QString reason = WhyNotStartable(path, texts);
     if (reason.isEmpty()) {
         QProcess process;
-        process.setWorkingDirectory(programFolder);
+        process.setWorkingDirectory(workingFolder.isEmpty() ? programFolder : workingFolder);
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.start(path, arguments);
         if (process.waitForStarted(-1)) {

@@ -62,13 +62,15 @@ public:
     // handler; tells the user, in a box owned by `owner`, when nothing could open it.
     bool OpenAddress(const QString& target, QWidget* owner);
 
-    // Starts a program detached, with the program folder as working folder; tells the user which
-    // program could not be started and why. `program` is a path; a bare name is one of the program
-    // folder ("tavoeditor").
-    bool StartProcess(const QString& program, const QStringList& arguments, QWidget* owner);
-    // The same, and returns only when the program has ended (the external HTML editor); the event loop
-    // keeps running meanwhile so the windows repaint.
-    bool StartProcessAndWait(const QString& program, const QStringList& arguments, QWidget* owner);
+    // Starts a program detached, with `workingFolder` (the program folder when empty) as working
+    // folder; tells the user which program could not be started and why. `program` is a path; a bare
+    // name is one of the program folder ("tavoeditor").
+    bool StartProcess(const QString& program, const QStringList& arguments, QWidget* owner,
+                      const QString& workingFolder = {});
+    // The same, and returns only when the program has ended; the event loop keeps running meanwhile
+    // so the windows repaint.
+    bool StartProcessAndWait(const QString& program, const QStringList& arguments, QWidget* owner,
+                             const QString& workingFolder = {});
 
 private:
     void SetModified(bool modified)

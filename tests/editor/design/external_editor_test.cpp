@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -17,11 +19,12 @@ namespace {
 
 const QString kOriginal = QStringLiteral("<html><body><p>Old offer</p></body></html>");
 
-// A stand-in editor: runs `edit` on the file it is given, then leaves a mark beside itself.
+// A stand-in editor: runs `edit` on the file it is given, then leaves a mark beside itself that names
+// the folder it ran in.
 QString WriteEditor(const DesignWorld& world, const QString& edit)
 {
     const QString path = world.Folder(QStringLiteral("stand-in editor"));
-    WriteBytes(path, QStringLiteral("#!/bin/sh\nfile=\"$1\"\n%1\ntouch \"$(dirname \"$0\")/edited\"\n")
+    WriteBytes(path, QStringLiteral("#!/bin/sh\nfile=\"$1\"\n%1\npwd > \"$(dirname \"$0\")/edited\"\n")
                          .arg(edit)
                          .toUtf8());
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
@@ -81,35 +84,50 @@ TEST(ExternalEditor, TheSourceTakesWhatTheEditorSavedOnlyWhenTheUserSaysSo)
     }
 }
 
-TEST(ExternalEditor, AChoiceMadeInTheDialogIsKeptAndTheDesignViewFollowsTheEdit)
+TEST(ExternalEditor, OnlyOkWithAProgramStartsTheEditorAndTheDesignViewFollowsTheEdit)
 {
     DesignWorld world;
     const QString editor = WriteEditor(world, QStringLiteral("sed -i 's/Old/New/' \"$file\""));
+    const QString mark = world.Folder(QStringLiteral("edited"));
     world.source->SetSource(kOriginal);
     world.design->LoadHtml(kOriginal);
     world.ShowDesign();
+    auto* button = world.design->findChild<QToolButton*>(QStringLiteral("externalEditorButton"));
 
-    // Cancel after a choice still keeps the choice, and the edit goes on with it.
+    // OK with no program named, then Cancel after one was browsed: the choice is kept, nothing starts.
     AnswerDialog(QStringLiteral("selectEditorDialog"), [&](QDialog& dialog) {
         world.Shoot(dialog, QStringLiteral("select-editor"));
+        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    button->click();
+    AnswerDialog(QStringLiteral("selectEditorDialog"), [&](QDialog& dialog) {
         world.files.files.push_back(editor);
         dialog.findChild<QPushButton*>(QStringLiteral("browseButton"))->click();
         EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("editorPathEdit"))->text(), editor);
-        AnswerDialog(QStringLiteral("externalWaitDialog"), [&](QDialog& wait) {
-            world.Shoot(wait, QStringLiteral("external-wait"));
-            WaitUntil([&] { return QFile::exists(world.Folder(QStringLiteral("edited"))); });
-            wait.accept();
-        });
         dialog.reject();
     });
-    world.design->findChild<QToolButton*>(QStringLiteral("externalEditorButton"))->click();
-
+    button->click();
     EXPECT_EQ(Profile(world.context.localSettingsPath)
                   .ReadString(QStringLiteral("EDITOR"), QStringLiteral("EXTEDITOR")),
               editor);
+    EXPECT_FALSE(QFile::exists(mark));
+    EXPECT_EQ(world.source->source(), kOriginal);
+    EXPECT_FALSE(world.context.modified());
+
+    // The kept choice runs at once the next time, in the data folder's temp folder.
+    AnswerDialog(QStringLiteral("externalWaitDialog"), [&](QDialog& wait) {
+        world.Shoot(wait, QStringLiteral("external-wait"));
+        WaitUntil([&] { return QFile::exists(mark) && QFileInfo(mark).size() > 0; });
+        wait.accept();
+    });
+    button->click();
     EXPECT_TRUE(world.source->source().contains(QStringLiteral("New offer")));
     EXPECT_TRUE(world.Document().contains(QStringLiteral("New offer")));
     EXPECT_TRUE(world.context.modified());
+    QFile ran(mark);
+    ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QDir(QString::fromLocal8Bit(ran.readAll().trimmed())).canonicalPath(),
+              QDir(world.context.dataFolder + QStringLiteral("temp")).canonicalPath());
 }
 
 } // namespace
