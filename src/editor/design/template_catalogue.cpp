@@ -6,6 +6,20 @@
 
 namespace calvetta::editor {
 
+namespace {
+
+// The picture beside a template: AA- in place of AT-, as PNG or else as BMP (the PNG path when neither
+// is there, so that the gallery shows no picture).
+QString PreviewOf(const QDir& folder, const QString& file)
+{
+    const QString stem = folder.filePath(QStringLiteral("AA-") + file.mid(3).chopped(4));
+    const QString png = stem + QStringLiteral(".png");
+    const QString bmp = stem + QStringLiteral(".bmp");
+    return !QFileInfo::exists(png) && QFileInfo::exists(bmp) ? bmp : png;
+}
+
+} // namespace
+
 std::optional<TemplateEntry> ParseTemplateTitle(const QString& title)
 {
     if (title.indexOf(QLatin1Char('-')) != 2)
@@ -13,10 +27,11 @@ std::optional<TemplateEntry> ParseTemplateTitle(const QString& title)
     TemplateEntry entry;
     const qsizetype kindEnd = title.size() < 3 ? -1 : title.indexOf(QLatin1Char('-'), 3);
     entry.kind = kindEnd >= 0 ? title.mid(3, kindEnd - 3) : QStringLiteral("-");
-    const qsizetype fieldEnd = title.indexOf(QLatin1Char('-'), kindEnd >= 0 ? kindEnd + 1 : 0);
-    const bool split = kindEnd >= 0 && fieldEnd >= 0;
-    entry.field = split ? title.mid(kindEnd + 1, fieldEnd - kindEnd - 1) : QStringLiteral("-");
-    entry.name = split ? title.mid(fieldEnd + 1) : title;
+    // Without a kind's dash the field is looked for from the start, so it ends at the dash at index 2.
+    const qsizetype fieldStart = kindEnd >= 0 ? kindEnd + 1 : 0;
+    const qsizetype fieldEnd = title.indexOf(QLatin1Char('-'), fieldStart);
+    entry.field = fieldEnd >= 0 ? title.mid(fieldStart, fieldEnd - fieldStart) : QStringLiteral("-");
+    entry.name = kindEnd >= 0 && fieldEnd >= 0 ? title.mid(fieldEnd + 1) : title;
     return entry;
 }
 
@@ -31,8 +46,7 @@ std::vector<TemplateEntry> FindTemplates(const QString& templatesFolder)
         if (!entry)
             continue;
         entry->path = folder.filePath(file);
-        entry->preview =
-            folder.filePath(QStringLiteral("AA-") + file.mid(3).chopped(4) + QStringLiteral(".png"));
+        entry->preview = PreviewOf(folder, file);
         entry->clean = entry->preview.contains(QLatin1String("-Clean"));
         found.push_back(*entry);
     }

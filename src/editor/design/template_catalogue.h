@@ -1,5 +1,6 @@
 // The design templates that the program folder holds: each file "templates/AT-<kind>-<field>-<name>.htm"
-// with its preview picture "templates/AA-<kind>-<field>-<name>.png", and the columns the gallery shows.
+// with its preview picture "templates/AA-<kind>-<field>-<name>.png" (or .bmp), and the columns the gallery
+// shows.
 #pragma once
 
 #include <optional>

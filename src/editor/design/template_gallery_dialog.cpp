@@ -192,7 +192,7 @@ void TemplateGallery::SetTexts()
         control->setProperty("text", texts[text]);
         control->setFont(m_context.fonts.dialog);
     }
-    m_list->setFont(m_context.fonts.text);
+    m_list->setFont(m_context.fonts.list);
     m_list->setHeaderLabels(
         {texts[Text::GalleryColumnName], texts[Text::GalleryColumnField], texts[Text::GalleryColumnKind]});
 }

@@ -2,6 +2,7 @@
 // has its preview; the responsive ones carry the small-screen rules.
 #include "editor/design/template_catalogue.h"
 #include "editor/design/template_fill.h"
+#include "support/temp_folder.h"
 #include "template_texts.h"
 
 #include <QImage>
@@ -22,7 +23,9 @@ TEST(TemplateCatalogue, TitlesSplitIntoNameFieldAndKind)
         {"AT-RES-Blue-Newsletter", "Newsletter", "Blue", "RES"},
         {"AT-STA-Plain", "AT-STA-Plain", "-", "STA"},
         {"AT-XYZ-Red-Letter-Clean", "Letter-Clean", "Red", "XYZ"},
-        {"AT-", "AT-", "-", "-"},
+        // Without a dash after the kind's start the field is looked for from the title's start.
+        {"AT-XYZ", "AT-XYZ", "AT", "-"},
+        {"AT-", "AT-", "AT", "-"},
     };
     for (const Case& c : cases) {
         const auto entry = ParseTemplateTitle(QLatin1String(c.title));
@@ -32,6 +35,19 @@ TEST(TemplateCatalogue, TitlesSplitIntoNameFieldAndKind)
         EXPECT_EQ(entry->kind, QLatin1String(c.kind)) << c.title;
     }
     EXPECT_FALSE(ParseTemplateTitle(QStringLiteral("ATX-RES-Blue-News")));
+}
+
+TEST(TemplateCatalogue, APreviewIsAPngOrElseABmp)
+{
+    testing::TempFolder folder;
+    for (const char* file : {"AT-RES-A-Both.htm", "AA-RES-A-Both.png", "AA-RES-A-Both.bmp",
+                             "AT-RES-B-Bmp.htm", "AA-RES-B-Bmp.bmp", "AT-RES-C-None.htm"})
+        testing::WriteBytes(folder.Path(QLatin1String(file)), "x");
+    const auto templates = FindTemplates(folder.Path());
+    ASSERT_EQ(templates.size(), 3u);
+    EXPECT_TRUE(templates[0].preview.endsWith(QLatin1String("/AA-RES-A-Both.png")));
+    EXPECT_TRUE(templates[1].preview.endsWith(QLatin1String("/AA-RES-B-Bmp.bmp")));
+    EXPECT_TRUE(templates[2].preview.endsWith(QLatin1String("/AA-RES-C-None.png")));
 }
 
 TEST(ShippedTemplates, EachFillsCompletelyHasNoScriptAndHasAPreview)
