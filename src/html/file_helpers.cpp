@@ -2,6 +2,8 @@
 // reading, LF becomes CR LF on writing Unicode text.
 #include "html/file_helpers.h"
 
+#include "html/page_reader.h"
+#include "platform/paths.h"
 #include "platform/text_file.h"
 
 #include <QFile>
@@ -23,21 +25,22 @@ std::optional<QByteArray> ReadWholeFile(const QString& path)
     return file.readAll();
 }
 
-bool IsPlainUtf8(const QByteArray& bytes)
-{
-    if (bytes.contains('\0'))
-        return false;
-    auto decoder = QStringDecoder(QStringDecoder::Utf8);
-    [[maybe_unused]] const QString text = decoder(bytes);
-    return !decoder.hasError();
-}
-
 } // namespace
 
 bool WriteNarrowFile(const QByteArray& bytes, const QString& path)
 {
     const qsizetype zero = bytes.indexOf('\0');
     return WriteFileAtomically(path, zero < 0 ? bytes : bytes.left(zero));
+}
+
+bool ExportNarrowFile(const QByteArray& bytes, const QString& path)
+{
+    // What the user saves elsewhere is theirs to share; the documents folder holds the settings and
+    // the lists' data, which stay the owner's alone.
+    const bool inDocuments = QFileInfo(path).absoluteFilePath().startsWith(DocumentsFolder());
+    const qsizetype zero = bytes.indexOf('\0');
+    return WriteFileAtomically(path, zero < 0 ? bytes : bytes.left(zero),
+                               inDocuments ? NewFileAccess::Private : NewFileAccess::Umask);
 }
 
 bool WriteUnicodeFile(const QString& text, const QString& path)
@@ -62,8 +65,10 @@ std::optional<QString> ReadHtmlFileUnicode(const QString& path)
     if (!bytes)
         return std::nullopt;
     const bool marked = bytes->startsWith("\xFF\xFE") || bytes->startsWith("\xEF\xBB\xBF");
-    const Unmarked unmarked = marked || IsPlainUtf8(*bytes) ? Unmarked::Utf8 : Unmarked::Utf16Le;
-    QString text = DecodeTextFile(*bytes, unmarked);
+    // Without a mark only zero bytes show UTF-16: a page of another code page has none.
+    QString text = marked                  ? DecodeTextFile(*bytes)
+                   : bytes->contains('\0') ? DecodeTextFile(*bytes, Unmarked::Utf16Le)
+                                           : DecodeAsSystemText(*bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).remove(QLatin1StringView(kFrontPageMeta));
     return text;
 }

@@ -14,6 +14,10 @@ namespace calvetta::html {
 // written.
 bool WriteNarrowFile(const QByteArray& bytes, const QString& path);
 
+// WriteNarrowFile for a file the user saves where they chose: a new file outside the documents folder
+// gets the permissions the process's umask leaves, rather than the owner's alone.
+bool ExportNarrowFile(const QByteArray& bytes, const QString& path);
+
 // Writes the text up to its first zero character as UTF-16LE with its mark and CR LF line ends.
 bool WriteUnicodeFile(const QString& text, const QString& path);
 
@@ -21,8 +25,8 @@ bool WriteUnicodeFile(const QString& text, const QString& path);
 // removed; nullopt when the file cannot be read.
 std::optional<QByteArray> ReadHtmlFileBytes(const QString& path);
 
-// The file as text: a mark decides between UTF-16LE and UTF-8; without one it is UTF-8 when the bytes
-// are valid UTF-8 without zero bytes, else UTF-16LE. Line ends and meta lines as ReadHtmlFileBytes;
+// The file as text: a mark decides between UTF-16LE and UTF-8; without one it is UTF-16LE when it
+// holds zero bytes, else UTF-8 when valid, else Windows-1252. Line ends and meta lines as ReadHtmlFileBytes;
 // nullopt when the file cannot be read.
 std::optional<QString> ReadHtmlFileUnicode(const QString& path);
 

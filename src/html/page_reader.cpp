@@ -36,15 +36,6 @@ QString DecodeAs(const char* charset, QByteArrayView bytes)
     return decoder(bytes);
 }
 
-// Pages without a declaration were written on some machine in its own code page; ours is UTF-8, and
-// Windows-1252 is what the others most often were.
-QString DecodeAsSystemText(QByteArrayView bytes)
-{
-    auto utf8 = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    QString text = utf8(bytes);
-    return utf8.hasError() ? DecodeAs("windows-1252", bytes) : text;
-}
-
 const char* DeclaredCharset(const QByteArray& head)
 {
     const char* found = nullptr;
@@ -67,6 +58,15 @@ void RewriteDeclaration(QString& text, const char* charset)
 }
 
 } // namespace
+
+// Pages without a declaration were written on some machine in its own code page; ours is UTF-8, and
+// Windows-1252 is what the others most often were.
+QString DecodeAsSystemText(QByteArrayView bytes)
+{
+    auto utf8 = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    QString text = utf8(bytes);
+    return utf8.hasError() ? DecodeAs("windows-1252", bytes) : text;
+}
 
 QString ReadHtmlWithCharset(QByteArrayView bytes)
 {

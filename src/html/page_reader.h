@@ -23,4 +23,7 @@ QString ReadHtmlWithCharset(QByteArrayView bytes);
 // the file cannot be read; an empty text when it holds no page.
 std::optional<QString> ReadHtmlPage(const QString& path);
 
+// Text of this system's own code page: UTF-8 when the bytes are valid UTF-8, else Windows-1252.
+QString DecodeAsSystemText(QByteArrayView bytes);
+
 } // namespace calvetta::html

@@ -70,11 +70,16 @@ QByteArray EncodeTextFile(const QString& text)
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes)
 {
+    return WriteFileAtomically(path, bytes, NewFileAccess::Private);
+}
+
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, NewFileAccess access)
+{
     QSaveFile file(path);
     const bool existed = QFileInfo::exists(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (!existed)
+    if (!existed && access == NewFileAccess::Private)
         file.setPermissions(kPrivateFile);
     // A full disk or a file size limit can take part of the bytes without an error; the size on disk
     // tells, and a short file must never take the old one's place.

@@ -46,4 +46,13 @@ bool AppendTextLine(const QString& path, const QString& line);
 // Replaces a file atomically with the bytes given (temporary file, fsync, rename).
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes);
 
+// Who may read a file that the write creates: its owner alone (as above), or whoever the process's
+// umask lets. A file that exists keeps its permissions either way.
+enum class NewFileAccess
+{
+    Private,
+    Umask,
+};
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, NewFileAccess access);
+
 } // namespace calvetta
