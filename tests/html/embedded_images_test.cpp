@@ -24,12 +24,23 @@ TEST(ResolveImagePath, NamesFilesOfThisMachine)
         const char* reference;
         const char* path;
     } cases[] = {
-        {"/Pics/A.gif", "/Pics/A.gif"},           {"file:///Pics/A%20b.gif", "/Pics/A b.gif"},
-        {"FILE://localhost/p/a.gif", "/p/a.gif"}, {"file://server/share/a.gif", ""},
-        {"img/a.gif", "/web/Pages/img/a.gif"},    {"./img\\a.gif", "/web/Pages/img/a.gif"},
-        {"../../Img/a.gif", "/Img/a.gif"},        {"  img/a.gif ", "/web/Pages/img/a.gif"},
-        {"http://example.org/a.gif", ""},         {"HTTPS://example.org/a.gif", ""},
-        {"cid:20260101120000.001", ""},           {"data:image/gif;base64,R0lG", ""},
+        {"/Pics/A.gif", "/Pics/A.gif"},
+        {"file:///Pics/A%20b.gif", "/Pics/A b.gif"},
+        {"FILE://localhost/p/a.gif", "/p/a.gif"},
+        {"file://server/share/a.gif", ""},
+        {"img/a.gif", "/web/Pages/img/a.gif"},
+        {"./img\\a.gif", "/web/Pages/img/a.gif"},
+        {"../../Img/a.gif", "/Img/a.gif"},
+        {"  img/a.gif ", "/web/Pages/img/a.gif"},
+        {"http://example.org/a.gif", ""},
+        {"HTTPS://example.org/a.gif", ""},
+        {"cid:20260101120000.001", ""},
+        {"data:image/gif;base64,R0lG", ""},
+        // Character references stand for what the page means; a stray '&' is kept.
+        {"img/Tom&amp;Jerry.gif", "/web/Pages/img/Tom&Jerry.gif"},
+        {"&#47;p/a&#x26;b&quot;.gif", "/p/a&b\".gif"},
+        {"img/a&b.gif", "/web/Pages/img/a&b.gif"},
+        {"img/a&bogus;.gif", "/web/Pages/img/a&bogus;.gif"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ResolveImagePath(S(c.reference), base), S(c.path)) << c.reference;

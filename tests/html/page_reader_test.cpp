@@ -1,9 +1,11 @@
 // Reading pages by the character set their head declares, and the file helpers beneath.
 #include "html/file_helpers.h"
 #include "html/page_reader.h"
+#include "platform/paths.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QFile>
 
@@ -61,6 +63,11 @@ TEST(ReadHtmlPage, FallsBackToUnicodeTextAndFailsOnlyWhenUnreadable)
     const QString unmarked16 = folder.Path(S("unmarked16.htm"));
     testing::WriteBytes(unmarked16, QByteArray("<\0p\0>\0", 6));
     EXPECT_EQ(ReadHtmlPage(unmarked16), S("<p>"));
+    // Neither UTF-8 nor zero bytes: a page of the old code page.
+    const QString ansi = folder.Path(S("ansi.htm"));
+    testing::WriteBytes(ansi, "<p>Gr\xFC\xDF"
+                              "e \x80 5</p>");
+    EXPECT_EQ(ReadHtmlFileUnicode(ansi), S("<p>Grüße € 5</p>"));
 }
 
 TEST(FileHelpers, ReadWriteAndMeasure)
@@ -70,6 +77,21 @@ TEST(FileHelpers, ReadWriteAndMeasure)
     ASSERT_TRUE(WriteNarrowFile(QByteArray("ab\0cd", 5), path));
     EXPECT_EQ(testing::ReadBytes(path), "ab");
     EXPECT_FALSE(WriteNarrowFile("x", folder.Path(S("no/such/folder/a.htm"))));
+
+    // A file the user saves where they chose is theirs to share as the umask says; under the
+    // documents folder, and for the helpers' own files, only the owner reads it.
+    const mode_t umask = ::umask(022);
+    const QString exported = folder.Path(S("export.htm"));
+    ASSERT_TRUE(ExportNarrowFile("<p>", exported));
+    EXPECT_TRUE(QFile::permissions(exported).testFlag(QFileDevice::ReadOther));
+    EXPECT_FALSE(QFile::permissions(path).testFlag(QFileDevice::ReadOther));
+    const QByteArray ownDocuments = qgetenv("CALVETTA_DOCUMENTS");
+    qputenv("CALVETTA_DOCUMENTS", folder.Path(S("documents")).toLocal8Bit());
+    const QString documents = DocumentsFolder() + S("export.htm");
+    ASSERT_TRUE(ExportNarrowFile("<p>", documents));
+    EXPECT_FALSE(QFile::permissions(documents).testFlag(QFileDevice::ReadOther));
+    ownDocuments.isNull() ? qunsetenv("CALVETTA_DOCUMENTS") : qputenv("CALVETTA_DOCUMENTS", ownDocuments);
+    ::umask(umask);
 
     const QByteArray meta = "<meta name=\"ProgId\" content=\"FrontPage.Editor.Document\">";
     testing::WriteBytes(path, meta + "\r\n<p>\r\n" + meta + "\n" + meta);

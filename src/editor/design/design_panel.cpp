@@ -221,7 +221,8 @@ bool DesignPanel::edited() const
 {
     if (m_readOnly || m_locked)
         return false;
-    m_view->SettleChecks();
+    if (!m_edited)
+        m_view->SettleChecks(); // may set it
     return m_edited;
 }
 
