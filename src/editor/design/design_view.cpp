@@ -166,6 +166,7 @@ void DesignView::TakeDocumentAsLoaded()
     page()->runJavaScript(QStringLiteral("window.loadedDocument = ") + QString::fromLatin1(kDocumentScript),
                           QWebEngineScript::ApplicationWorld);
     m_changeSeen = false;
+    ++m_baseline; // an answer to a check asked before this one measured against the old document
 }
 
 void DesignView::CheckSoon()
@@ -177,11 +178,11 @@ void DesignView::CheckSoon()
 void DesignView::CheckForChange()
 {
     ++m_checksAsked;
-    const int load = m_loads;
+    const int baseline = m_baseline;
     page()->runJavaScript(QStringLiteral("window.loadedDocument !== ") + QString::fromLatin1(kDocumentScript),
-                          QWebEngineScript::ApplicationWorld, [this, load](const QVariant& changed) {
+                          QWebEngineScript::ApplicationWorld, [this, baseline](const QVariant& changed) {
                               --m_checksAsked;
-                              if (load != m_loads || m_changeSeen || !changed.toBool())
+                              if (baseline != m_baseline || m_changeSeen || !changed.toBool())
                                   return;
                               m_changeSeen = true;
                               Q_EMIT documentChanged();

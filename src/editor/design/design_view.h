@@ -70,6 +70,7 @@ private:
     QString m_documentPath;
     QTimer* m_checkTimer = nullptr;
     int m_checksAsked = 0;
+    int m_baseline = 0; // counts the documents taken as loaded
     bool m_changeSeen = false;
     int m_loads = 0;
     QObject* m_watched = nullptr;

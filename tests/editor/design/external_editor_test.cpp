@@ -84,6 +84,23 @@ TEST(ExternalEditor, TheSourceTakesWhatTheEditorSavedOnlyWhenTheUserSaysSo)
     }
 }
 
+TEST(ExternalEditor, TheSourceTabHandsOverThePageUpToItsEnd)
+{
+    DesignWorld world;
+    const QString given = world.Folder(QStringLiteral("given.htm"));
+    Profile(world.context.localSettingsPath)
+        .Write(QStringLiteral("EDITOR"), QStringLiteral("EXTEDITOR"),
+               WriteEditor(world, QStringLiteral("cp \"$file\" \"%1\"").arg(given)));
+    world.ShowSource();
+    world.source->SetSource(
+        QStringLiteral("<html lang=\"de\"><body><p>Hallo</p></body></html>\n<p>after</p>"));
+    AnswerWaitWhenEdited(world, false);
+    world.source->findChild<QToolButton*>(QStringLiteral("sourceExternalButton"))->click();
+    const QByteArray handed = ReadBytes(given);
+    EXPECT_TRUE(handed.contains("<p>Hallo</p></body></html>")) << handed.toStdString();
+    EXPECT_FALSE(handed.contains("after")) << handed.toStdString();
+}
+
 TEST(ExternalEditor, OnlyOkWithAProgramStartsTheEditorAndTheDesignViewFollowsTheEdit)
 {
     DesignWorld world;
