@@ -165,6 +165,8 @@ void DesignView::TakeDocumentAsLoaded()
     // puts it before any later check.
     page()->runJavaScript(QStringLiteral("window.loadedDocument = ") + QString::fromLatin1(kDocumentScript),
                           QWebEngineScript::ApplicationWorld);
+    // A check that work in the old document asked for is answered by the old document's account.
+    m_checkTimer->stop();
     m_changeSeen = false;
     ++m_baseline; // an answer to a check asked before this one measured against the old document
 }
