@@ -22,6 +22,11 @@ bool StartDetached(const QString& program, const QStringList& arguments, const Q
             variables.insert(name, value);
         process.setProcessEnvironment(variables);
     }
+    // A detached program outlives this one: it holds none of its terminal or pipes, which would keep a
+    // reader of this program's output waiting for as long as the other runs.
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
     return process.startDetached();
 }
 

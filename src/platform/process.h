@@ -21,7 +21,8 @@ enum class EnvironmentBase
     Empty,
 };
 
-// Starts the program detached from this process; true when it started.
+// Starts the program detached from this process, its input and output on the null device; true when it
+// started.
 bool StartDetached(const QString& program, const QStringList& arguments, const QString& workingFolder = {},
                    const ExtraEnvironment& environment = {},
                    EnvironmentBase base = EnvironmentBase::Inherited);
