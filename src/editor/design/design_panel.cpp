@@ -280,13 +280,7 @@ void DesignPanel::OnOpenHtml()
 
 void DesignPanel::OnSaveHtml()
 {
-    EditorContext& context = m_workspace.context;
-    const QString path =
-        context.files.SaveFile(this, context.texts[Text::SaveHtmlCaption],
-                               context.texts[Text::FilterWebpages] + QStringLiteral(" (*.htm *.html)"),
-                               QStringLiteral("my_message.htm"), QStringLiteral("htm"));
-    if (!path.isEmpty())
-        html::ExportNarrowFile(mail::HtmlToUtf8(DocumentHtml()), path);
+    SaveHtmlAs(m_workspace.context, this, DocumentHtml());
     FocusSurface();
 }
 

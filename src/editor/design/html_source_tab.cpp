@@ -45,6 +45,16 @@ QString WebpageFilter(const storage::LanguageTexts& texts)
            QStringLiteral(" (*)");
 }
 
+void SaveHtmlAs(EditorContext& context, QWidget* owner, const QString& html)
+{
+    const QString path =
+        context.files.SaveFile(owner, context.texts[Text::SaveHtmlCaption],
+                               context.texts[Text::FilterWebpages] + QStringLiteral(" (*.htm *.html)"),
+                               QStringLiteral("my_message.htm"), QStringLiteral("htm"));
+    if (!path.isEmpty())
+        html::ExportNarrowFile(mail::HtmlToUtf8(html), path);
+}
+
 HtmlSourceTab::HtmlSourceTab(EditorWorkspace& workspace, QWidget* parent)
     : QWidget(parent), m_workspace(workspace)
 {
@@ -159,13 +169,7 @@ void HtmlSourceTab::OnImportHtml()
 
 void HtmlSourceTab::OnSaveHtml()
 {
-    EditorContext& context = m_workspace.context;
-    const QString path =
-        context.files.SaveFile(this, context.texts[Text::SaveHtmlCaption],
-                               context.texts[Text::FilterWebpages] + QStringLiteral(" (*.htm *.html)"),
-                               QStringLiteral("my_message.htm"), QStringLiteral("htm"));
-    if (!path.isEmpty())
-        html::ExportNarrowFile(mail::HtmlToUtf8(source()), path);
+    SaveHtmlAs(m_workspace.context, this, source());
     FocusSource();
 }
 

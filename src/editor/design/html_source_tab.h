@@ -18,6 +18,10 @@ namespace calvetta::editor {
 // The chooser filter for web pages: "Webpages (*.htm *.html);;All Files (*)" in the user's language.
 QString WebpageFilter(const storage::LanguageTexts& texts);
 
+// "Save as HTML file" of the design view and of the source: asks where, suggesting "my_message.htm", and
+// writes `html` there as UTF-8 with the usual permissions of a file the user exports.
+void SaveHtmlAs(EditorContext& context, QWidget* owner, const QString& html);
+
 class HtmlSourceTab : public QWidget
 {
     Q_OBJECT
