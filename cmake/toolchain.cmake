@@ -1,4 +1,5 @@
-# Warnings are errors, and the build is kept fast: ccache, mold and precompiled Qt headers.
+# Warnings are errors, and the build is kept fast: ccache (paths relative to the checkout, so that every
+# checkout of the tree shares one cache), mold and precompiled Qt headers.
 
 add_compile_options(-Wall -Wextra -Wpedantic -Werror -Wnon-virtual-dtor -Woverloaded-virtual)
 add_compile_definitions(QT_NO_KEYWORDS QT_NO_CAST_FROM_ASCII QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
@@ -7,6 +8,7 @@ find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER
       env "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+      "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}"
       ${CCACHE_PROGRAM})
 endif()
 

@@ -1,5 +1,7 @@
 #include "gui/shell/app_state.h"
 
+#include "gui/update/update_info.h"
+#include "gui/webform/webform_state.h"
 #include "platform/database/connect_string.h"
 #include "platform/process.h"
 #include "storage/language_file_rules.h"
@@ -15,7 +17,8 @@ namespace calvetta::gui {
 
 AppState::AppState(storage::ProgramSettings settings, storage::LanguageTexts& texts,
                    widgets::Dialogs& dialogs)
-    : settings(std::move(settings)), texts(texts), dialogs(dialogs)
+    : settings(std::move(settings)), texts(texts), dialogs(dialogs),
+      webform(std::make_unique<WebformState>()), update(std::make_unique<UpdateInfo>())
 {}
 
 AppState::~AppState() = default;
@@ -159,6 +162,16 @@ void AppState::SelectTab(View view)
 {
     if (m_selectTab)
         m_selectTab(view);
+}
+
+void AppState::SetListSelection(std::function<QString()> selectedListId)
+{
+    m_selectedListId = std::move(selectedListId);
+}
+
+QString AppState::SelectedListId() const
+{
+    return m_selectedListId ? m_selectedListId() : QString();
 }
 
 void AppState::AddListsListener(std::function<void()> listener)

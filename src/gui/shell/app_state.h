@@ -23,6 +23,8 @@ class QWidget;
 namespace calvetta::gui {
 
 class Commands;
+struct WebformState;
+class UpdateInfo;
 
 // The six tabs of the main view.
 enum class View
@@ -71,6 +73,11 @@ public:
     widgets::Dialogs& dialogs;
     storage::CListChain lists;
     ShownServiceState service;
+
+    // The web form wizard's choices, kept from one run of the wizard to the next.
+    std::unique_ptr<WebformState> webform;
+    // The version numbers of the update information last fetched.
+    std::unique_ptr<UpdateInfo> update;
 
     // The main window once it exists: the owner of every box of a command. Null during start-up.
     QWidget* mainWindow = nullptr;
@@ -137,6 +144,9 @@ public:
     void Refresh(View view);
     void SetTabSelector(std::function<void(View)> select);
     void SelectTab(View view);
+    // The LISTID of the first selected row of the lists tab, or empty; the lists tab answers it.
+    void SetListSelection(std::function<QString()> selectedListId);
+    QString SelectedListId() const;
     // Reloads the chain (the lists tab's refresh does this) and tells every registered listener, so the
     // list filters of the other tabs are filled anew.
     void AddListsListener(std::function<void()> listener);
@@ -156,6 +166,7 @@ private:
     std::function<void(const QStringList&)> m_logSink;
     std::map<View, std::function<void()>> m_refreshers;
     std::function<void(View)> m_selectTab;
+    std::function<QString()> m_selectedListId;
     std::vector<std::function<void()>> m_listsListeners;
 };
 

@@ -1,8 +1,12 @@
 #include "gui/shell/main_window.h"
 
+#include "gui/settings/list_settings.h"
+#include "gui/settings/program_options.h"
 #include "gui/shell/menu_table.h"
 #include "gui/shell/service_commands.h"
 #include "gui/shell/window_commands.h"
+#include "gui/update/update_commands.h"
+#include "gui/webform/webform_command.h"
 #include "widgets/logo.h"
 #include "widgets/window_placement.h"
 
@@ -43,6 +47,11 @@ MainWindow::MainWindow(AppState& state, const TabsMaker& makeTabs, ServiceStateR
     state.mainWindow = this;
 
     DefineCommands();
+    // The handlers first: the tabs' links take their enabled state from the actions.
+    m_listSettings = std::make_unique<ListSettingsCommand>(state);
+    m_programOptions = std::make_unique<ProgramOptionsCommand>(state);
+    m_webform = std::make_unique<WebformCommand>(state);
+    m_updates = std::make_unique<UpdateCommands>(state);
     m_view = new MainView(state, makeTabs, this);
     setCentralWidget(m_view);
     m_serviceCommands = std::make_unique<ServiceCommands>(state);

@@ -19,7 +19,11 @@ class QTimer;
 
 namespace calvetta::gui {
 
+class ListSettingsCommand;
+class ProgramOptionsCommand;
 class ServiceCommands;
+class UpdateCommands;
+class WebformCommand;
 class WindowCommands;
 
 class MainWindow : public QMainWindow, public ServiceDisplay
@@ -59,6 +63,10 @@ private:
     std::array<QLabel*, 5> m_panes{};
     std::unique_ptr<ServiceCommands> m_serviceCommands;
     std::unique_ptr<WindowCommands> m_windowCommands;
+    std::unique_ptr<ListSettingsCommand> m_listSettings;
+    std::unique_ptr<ProgramOptionsCommand> m_programOptions;
+    std::unique_ptr<WebformCommand> m_webform;
+    std::unique_ptr<UpdateCommands> m_updates;
     std::unique_ptr<ServiceLink> m_link;
     QTimer* m_pollTimer = nullptr;
 };

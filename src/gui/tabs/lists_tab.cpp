@@ -55,6 +55,7 @@ ListsTab::ListsTab(AppState& state, QWidget* parent) : TabPage(state, View::List
     setObjectName(QStringLiteral("listsTab"));
     // The handlers first: the panel's links take their enabled state from the actions.
     m_commands = std::make_unique<ListCommands>(state, *this);
+    state.SetListSelection([this] { return SelectedListId(); });
     SetSidePanel(Panel());
     auto* list = new RowList(state, Columns(), this);
     list->setObjectName(QStringLiteral("listsList"));
@@ -72,7 +73,10 @@ ListsTab::ListsTab(AppState& state, QWidget* parent) : TabPage(state, View::List
     state.SetRefresher(View::Lists, [this] { Refresh(); });
 }
 
-ListsTab::~ListsTab() = default;
+ListsTab::~ListsTab()
+{
+    m_state.SetListSelection({});
+}
 
 void ListsTab::Refresh()
 {

@@ -1,6 +1,7 @@
 #include "mail/kit/mail_socket.h"
 
 #include "mail/kit/name_lookup.h"
+#include "mail/kit/tls_configuration.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -16,20 +17,6 @@ namespace {
 int Milliseconds(std::chrono::seconds seconds)
 {
     return static_cast<int>(std::chrono::milliseconds(seconds).count());
-}
-
-// The system's store plus $SSL_CERT_FILE, which Qt does not read by itself.
-QSslConfiguration TlsConfiguration()
-{
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    const QByteArray extra = qgetenv("SSL_CERT_FILE");
-    if (!extra.isEmpty()) {
-        QList<QSslCertificate> authorities = configuration.caCertificates();
-        authorities << QSslCertificate::fromPath(QString::fromLocal8Bit(extra), QSsl::Pem);
-        configuration.setCaCertificates(authorities);
-    }
-    configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    return configuration;
 }
 
 QString Endpoint(const ConnectionSettings& settings)

@@ -1,0 +1,25 @@
+// The command "List Settings" and the list property sheet that it and the program options open.
+#pragma once
+
+namespace calvetta::storage {
+struct CListRecord;
+}
+
+namespace calvetta::gui {
+
+class AppState;
+
+// Runs the sheet for one list of the chain and, on OK, stores the chain and refreshes the lists tab.
+// The record must not be used afterwards: the refresh rebuilds the chain.
+void EditListSettings(AppState& state, storage::CListRecord* record);
+
+class ListSettingsCommand
+{
+public:
+    explicit ListSettingsCommand(AppState& state);
+
+private:
+    AppState& m_state;
+};
+
+} // namespace calvetta::gui
