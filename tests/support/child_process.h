@@ -25,6 +25,7 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool IsRunning();
+    pid_t pid() const { return m_pid; }
     // True once every port listens on loopback; false when the program ended first or the time ran out.
     bool WaitUntilListening(const std::vector<quint16>& ports, std::chrono::milliseconds limit);
 

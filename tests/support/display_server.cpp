@@ -57,6 +57,14 @@ bool DisplayInUse(int number)
            (QFileInfo::exists(SocketOf(number)) && !QFile::remove(SocketOf(number)));
 }
 
+// Whether the display's lock names this server: two test programs may start a server on the same number
+// at once, and the one that lost sees the winner's socket for a moment before its own server gives up.
+bool LockedBy(int number, pid_t server)
+{
+    QFile lock(QStringLiteral("/tmp/.X%1-lock").arg(number));
+    return lock.open(QIODevice::ReadOnly) && lock.readAll().trimmed().toLongLong() == server;
+}
+
 template <class Condition> bool WaitFor(Condition condition)
 {
     const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
@@ -91,8 +99,10 @@ void DisplayServer::StartForThisProcess()
                         QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
                         QStringLiteral("-noreset")},
             logStem + QStringLiteral("xvfb-%1.log").arg(number));
-        if (!WaitFor([&] { return QFileInfo::exists(SocketOf(number)) || !server->IsRunning(); }) ||
-            !server->IsRunning())
+        const auto ours = [&] {
+            return QFileInfo::exists(SocketOf(number)) && LockedBy(number, server->pid());
+        };
+        if (!WaitFor([&] { return ours() || !server->IsRunning(); }) || !server->IsRunning())
             continue; // another program took the number first
         qputenv("DISPLAY", display.toLocal8Bit());
         running.windowManager =
