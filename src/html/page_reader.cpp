@@ -68,7 +68,7 @@ QString DecodeAsSystemText(QByteArrayView bytes)
     return utf8.hasError() ? DecodeAs("windows-1252", bytes) : text;
 }
 
-QString ReadHtmlWithCharset(QByteArrayView bytes)
+DecodedPage DecodeHtmlPage(QByteArrayView bytes)
 {
     QByteArray upper = bytes.toByteArray().toUpper();
     for (int pass = 0; pass < 3; ++pass)
@@ -80,16 +80,22 @@ QString ReadHtmlWithCharset(QByteArrayView bytes)
         return {};
     const QByteArray head = upper.left(headEnd);
     if (head.contains("UTF-8"))
-        return DecodeAs("UTF-8", bytes);
+        return {DecodeAs("UTF-8", bytes), {}};
     const char* charset = DeclaredCharset(head);
     if (!charset)
-        return DecodeAsSystemText(bytes);
+        return {DecodeAsSystemText(bytes), {}};
+    return {DecodeAs(charset, bytes), QString::fromLatin1(charset)};
+}
 
-    QString text = DecodeAs(charset, bytes);
+QString ReadHtmlWithCharset(QByteArrayView bytes)
+{
+    DecodedPage page = DecodeHtmlPage(bytes);
+    if (page.declared.isEmpty())
+        return page.text;
     for (int pass = 0; pass < 5; ++pass)
-        text.replace(QStringLiteral("  "), QStringLiteral(" "));
-    RewriteDeclaration(text, charset);
-    return text;
+        page.text.replace(QStringLiteral("  "), QStringLiteral(" "));
+    RewriteDeclaration(page.text, page.declared.toLatin1().constData());
+    return page.text;
 }
 
 std::optional<QString> ReadHtmlPage(const QString& path)

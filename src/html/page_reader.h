@@ -18,6 +18,16 @@ namespace calvetta::html {
 // Windows-1252). Never fails.
 QString ReadHtmlWithCharset(QByteArrayView bytes);
 
+// A page decoded as ReadHtmlWithCharset decodes it, its text left as the bytes had it: no blank goes and
+// no declaration changes. `declared` is the known name that chose the decoder, empty when the head says
+// UTF-8 or names none. Without a head the text is empty.
+struct DecodedPage
+{
+    QString text;
+    QString declared;
+};
+DecodedPage DecodeHtmlPage(QByteArrayView bytes);
+
 // Reads the page at the path with ReadHtmlWithCharset, and when that gives nothing, as Unicode text
 // (ReadHtmlFileUnicode) with its "charset=unicode" declaration turned into utf-8. nullopt only when
 // the file cannot be read; an empty text when it holds no page.

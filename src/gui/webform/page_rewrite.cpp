@@ -1,0 +1,89 @@
+// The page is the administrator's own work: what the form does not replace is written back as it was,
+// only re-encoded.
+#include "gui/webform/page_rewrite.h"
+
+#include "html/page_reader.h"
+#include "platform/text_file.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+namespace calvetta::gui {
+
+namespace {
+
+// The kinds of placeholder, in the order they are looked for.
+const char* const kPlaceholders[] = {"&quot;HTML-WEBFORM&quot;", "\"TAVO-WEBFORM\"", "TAVO-WEBFORM"};
+const char* const kTitlePlaceholders[] = {"<title>TAVO-WEBFORM</title>", "<TITLE>TAVO-WEBFORM</TITLE>",
+                                          "<Title>TAVO-WEBFORM</Title>"};
+
+// Without a head in its bytes, a page with a UTF-16 mark or with zero bytes is UTF-16LE; any other is
+// this system's text.
+QString DecodeUnicodePage(QByteArrayView bytes)
+{
+    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.contains('\0');
+    if (!utf16)
+        return html::DecodeAsSystemText(bytes);
+    auto decoder = QStringDecoder(QStringDecoder::Utf16LE);
+    return decoder(bytes);
+}
+
+// Where the head ends in the decoded text; the whole text when it has no head.
+qsizetype HeadEnd(const QString& text)
+{
+    static const QRegularExpression end(QStringLiteral("<\\s*body|/head"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = end.match(text);
+    return match.hasMatch() ? match.capturedStart() : text.size();
+}
+
+// Every declaration of the head, whatever its spelling, blanks and quotes and whatever name it gives:
+// the page is written in UTF-8, so a browser must read it as that.
+void DeclareUtf8(QString& text)
+{
+    static const QRegularExpression declaration(QStringLiteral("(charset\\s*=\\s*)([\"']?)[A-Za-z0-9_.:-]+"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    const qsizetype headEnd = HeadEnd(text);
+    QString head = text.left(headEnd);
+    head.replace(declaration, QStringLiteral("\\1\\2utf-8"));
+    text = head + text.mid(headEnd);
+}
+
+} // namespace
+
+QString DecodeFormPage(QByteArrayView bytes)
+{
+    QString text = html::DecodeHtmlPage(bytes).text;
+    if (text.isEmpty())
+        text = DecodeUnicodePage(bytes);
+    // Line ends are joined only now: in UTF-16 bytes a CR LF pair may straddle two characters.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    DeclareUtf8(text);
+    return text;
+}
+
+bool HoldsPlaceholder(const QString& page)
+{
+    return InsertForm(page, {}).has_value();
+}
+
+std::optional<QString> InsertForm(const QString& page, const QString& block)
+{
+    QString text = page;
+    for (const char* title : kTitlePlaceholders)
+        text.replace(QLatin1String(title), QStringLiteral("<title>TAVOWEBFORM</title>"));
+    for (const char* placeholder : kPlaceholders)
+        if (text.contains(QLatin1String(placeholder)))
+            return text.replace(QLatin1String(placeholder), block);
+    return std::nullopt;
+}
+
+bool WriteWebFile(const QString& path, const QString& text)
+{
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n"));
+    // The page and the script are for a web server to read, not private files of ours.
+    return WriteFileAtomically(path, lines.toUtf8(), NewFileAccess::Umask);
+}
+
+} // namespace calvetta::gui
