@@ -237,21 +237,31 @@ Webform6::Webform6(AppState& state, WebformState& form)
       m_page(ReadOnlyEdit(this, "writtenPageEdit")), m_script(ReadOnlyEdit(this, "writtenScriptEdit")),
       m_backup(ReadOnlyEdit(this, "backupPathEdit"))
 {
-    AddNote(Text::WebformWrittenNote);
-    auto* written = new QGridLayout;
-    const std::pair<Text, QLineEdit*> rows[] = {{Text::WebformWrittenPageLabel, m_page},
-                                                {Text::WebformWrittenScriptLabel, m_script}};
-    for (int row = 0; row < 2; ++row) {
-        written->addWidget(new QLabel(T(rows[row].first), this), row, 0);
-        written->addWidget(rows[row].second, row, 1);
+    // One grid, so that the three paths line up under their notes.
+    auto* grid = new QGridLayout;
+    const struct
+    {
+        std::optional<Text> note;
+        Text label;
+        QLineEdit* path;
+    } rows[] = {
+        {Text::WebformWrittenNote, Text::WebformWrittenPageLabel, m_page},
+        {std::nullopt, Text::WebformWrittenScriptLabel, m_script},
+        {Text::WebformBackupNote, Text::WebformBackupLabel, m_backup},
+    };
+    int row = 0;
+    for (const auto& entry : rows) {
+        if (entry.note) {
+            if (row > 0)
+                grid->setRowMinimumHeight(row++, 16);
+            auto* note = new QLabel(T(*entry.note), this);
+            note->setWordWrap(true);
+            grid->addWidget(note, row++, 0, 1, 2);
+        }
+        grid->addWidget(new QLabel(T(entry.label), this), row, 0);
+        grid->addWidget(entry.path, row++, 1);
     }
-    m_layout->addLayout(written);
-    m_layout->addSpacing(16);
-    AddNote(Text::WebformBackupNote);
-    auto* backup = new QGridLayout;
-    backup->addWidget(new QLabel(T(Text::WebformBackupLabel), this), 0, 0);
-    backup->addWidget(m_backup, 0, 1);
-    m_layout->addLayout(backup);
+    m_layout->addLayout(grid);
     m_layout->addStretch(1);
 }
 
