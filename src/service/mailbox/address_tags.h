@@ -2,6 +2,8 @@
 // address found in a From value or any text. Neither has side effects.
 #pragma once
 
+#include "storage/member_address.h"
+
 #include <QString>
 
 namespace calvetta::storage {
@@ -20,16 +22,8 @@ struct AddressTags
 bool MakeAddressTags(const storage::CListRecord& list, QString address, QString& confirm, QString& remove);
 AddressTags MakeAddressTags(const storage::CListRecord& list, const QString& address);
 
-// The one bare, lower-case address in the text, or empty when it holds no acceptable address.
-QString ExtractAddress(QString text);
-
-// Steps that ExtractAddress shares with the reader of returned mail, which blanks other separators
-// first: from a text whose separators are blanks, the run of characters between the blanks around its
-// first "@", trimmed and lower-cased. An apostrophe is no separator: it is a letter inside a local part
-// (o'brien@), is taken off the front as a quote, and ends the domain, where no address has one. The
-// run is accepted only when an "@" follows its first character, a "." lies at least two places after
-// that "@" and is not its last character, it holds no control character or line separator, and it fits
-// the member table's address column (250 characters); else the result is empty.
-QString AcceptedAddressAround(const QString& text);
+// ExtractAddress and AcceptedAddressAround: every program that stores an address judges it alike.
+using storage::AcceptedAddressAround;
+using storage::ExtractAddress;
 
 } // namespace calvetta::service
