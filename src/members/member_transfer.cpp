@@ -145,7 +145,7 @@ std::optional<SkippedLine> ReadRecord(const CsvRecord& record, const Columns& co
         const int field = columns.target[i];
         if (field < 0)
             continue;
-        const QString value = record.fields[i].trimmed();
+        const QString& value = record.fields[i];
         if (value.size() > kLongestValue)
             return SkippedLine{record.line, SkipReason::TooLong, heading[i].trimmed()};
         fields[field] = value;
