@@ -5,6 +5,8 @@
 #include "members/member_pages.h"
 #include "platform/clock.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QSaveFile>
 #include <QSet>
@@ -38,6 +40,12 @@ struct Columns
 
 std::variant<Columns, ImportReport> ReadHeading(const QStringList& heading, const QStringList& fieldNames)
 {
+    // A file without a heading begins with a member; that it names no EMAIL column says so best.
+    const bool namesAddress = std::any_of(heading.begin(), heading.end(), [](const QString& name) {
+        return name.trimmed().compare(kEmailHeading, Qt::CaseInsensitive) == 0;
+    });
+    if (!namesAddress)
+        return Fault(ImportFault::NoEmailHeading);
     Columns columns;
     QSet<QString> seen;
     for (qsizetype i = 0; i < heading.size(); ++i) {
@@ -58,8 +66,6 @@ std::variant<Columns, ImportReport> ReadHeading(const QStringList& heading, cons
             return Fault(ImportFault::UnknownHeading, name);
         columns.target.push_back(field);
     }
-    if (columns.address < 0)
-        return Fault(ImportFault::NoEmailHeading);
     return columns;
 }
 

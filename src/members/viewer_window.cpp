@@ -148,7 +148,7 @@ void ViewerWindow::ShowTab(ViewerTab tab)
     });
     m_table->setModel(m_model.get());
     m_table->setColumnWidth(MemberModel::AddressColumn, 260);
-    ShowCount();
+    ShowFirstPage();
 }
 
 void ViewerWindow::ShowCount()
@@ -166,10 +166,19 @@ void ViewerWindow::ShowCount()
         m_count->clear();
 }
 
+// The first page is read at once, not when the view next lays itself out: what the window shows after
+// a tab or a change is then what the table holds.
+void ViewerWindow::ShowFirstPage()
+{
+    if (m_model->canFetchMore({}))
+        m_model->fetchMore({});
+    ShowCount();
+}
+
 void ViewerWindow::AfterChange()
 {
     m_model->Reload();
-    ShowCount();
+    ShowFirstPage();
     m_session.TellMainProgram();
 }
 

@@ -39,6 +39,7 @@ public:
     void DeleteSelectedMember();
 
 private:
+    void ShowFirstPage();
     void ShowCount();
     void AfterChange();
     // The selected member's address, or nothing after the box that asks for a selection.

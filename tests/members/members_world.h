@@ -7,6 +7,7 @@
 #include "members/member_pages.h"
 #include "members/member_session.h"
 #include "platform/database/connect_string.h"
+#include "platform/profile.h"
 #include "storage/command_file.h"
 #include "storage/member_table.h"
 #include "storage/program_settings.h"
@@ -48,6 +49,8 @@ public:
         settings.databaseLink = m_database.connectString;
         settings.language = LanguageFile(language);
         EXPECT_TRUE(settings.SaveConfig());
+        // The main program keeps the language itself; the settings above do not write it.
+        EXPECT_TRUE(Profile(LocalSettings()).Write(QStringLiteral("TAVO"), QStringLiteral("LANG"), LanguageFile(language)));
         AddList(QStringLiteral("L1"), QStringLiteral("Jazz"), kRegularTable, 0);
         regular.memberTable = kRegularTable;
         regular.main.identifier = QStringLiteral("L1");

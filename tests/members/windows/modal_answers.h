@@ -1,0 +1,49 @@
+// Answers the modal dialogs that a click opens, one after the other, as a user would fill them in:
+// each answer gets the dialog that is in front when its turn comes. With CALVETTA_SHOTS naming a
+// folder, Shoot saves a window there as a picture, for looking at the layout.
+#pragma once
+
+#include <deque>
+#include <functional>
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+
+namespace calvetta::testing {
+
+class ModalAnswers
+{
+public:
+    ModalAnswers()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog == m_answered || m_answers.empty())
+                return;
+            m_answered = dialog;
+            const auto answer = std::move(m_answers.front());
+            m_answers.pop_front();
+            answer(*dialog);
+        });
+        m_timer.start();
+    }
+
+    void Then(std::function<void(QDialog&)> answer) { m_answers.push_back(std::move(answer)); }
+    bool done() const { return m_answers.empty(); }
+private:
+    QTimer m_timer;
+    std::deque<std::function<void(QDialog&)>> m_answers;
+    QPointer<QDialog> m_answered; // null again once that dialog is gone
+};
+
+inline void Shoot(QWidget& window, const QString& name)
+{
+    const QString shots = qEnvironmentVariable("CALVETTA_SHOTS");
+    if (!shots.isEmpty())
+        window.grab().save(QStringLiteral("%1/%2.png").arg(shots, name));
+}
+
+} // namespace calvetta::testing
