@@ -17,8 +17,8 @@ struct Collector
 {
     std::vector<CsvRecord> records;
     CsvRecord current;
-    int line = 0;        // the physical line being fed
-    int candidate = 0;   // the line on which the next record begins, once it does
+    int line = 0;      // the physical line being fed
+    int candidate = 0; // the line on which the next record begins, once it does
     bool started = false;
 };
 
@@ -29,7 +29,8 @@ void OnField(void* bytes, std::size_t length, void* data)
         collector.started = true;
         collector.current.line = collector.candidate;
     }
-    collector.current.fields << QString::fromUtf8(static_cast<const char*>(bytes), static_cast<qsizetype>(length));
+    collector.current.fields << QString::fromUtf8(static_cast<const char*>(bytes),
+                                                  static_cast<qsizetype>(length));
 }
 
 void OnRecordEnd(int, void* data)
@@ -59,7 +60,8 @@ std::variant<std::vector<CsvRecord>, CsvError> ReadCsv(const QByteArray& bytes)
         const QString decoded = decoder(text);
         if (decoder.hasError()) {
             const qsizetype bad = decoded.indexOf(QChar::ReplacementCharacter);
-            return CsvError{CsvFault::NotUtf8, static_cast<int>(decoded.left(bad).count(QLatin1Char('\n'))) + 1};
+            return CsvError{CsvFault::NotUtf8,
+                            static_cast<int>(decoded.left(bad).count(QLatin1Char('\n'))) + 1};
         }
     }
 
@@ -76,7 +78,8 @@ std::variant<std::vector<CsvRecord>, CsvError> ReadCsv(const QByteArray& bytes)
         if (parser.pstate == kRowNotBegun && !collector.started)
             collector.candidate = collector.line;
         const auto length = static_cast<std::size_t>(stop - start);
-        failed = csv_parse(&parser, text.constData() + start, length, OnField, OnRecordEnd, &collector) != length;
+        failed =
+            csv_parse(&parser, text.constData() + start, length, OnField, OnRecordEnd, &collector) != length;
         start = stop;
     }
     if (!failed)

@@ -19,8 +19,8 @@ class MemberDialog : public QDialog
     Q_OBJECT
 
 public:
-    MemberDialog(const storage::LanguageTexts& texts, const QStringList& fieldNames, const MemberInput& member,
-                 bool adding, QWidget* parent = nullptr);
+    MemberDialog(const storage::LanguageTexts& texts, const QStringList& fieldNames,
+                 const MemberInput& member, bool adding, QWidget* parent = nullptr);
 
     MemberInput member() const;
 

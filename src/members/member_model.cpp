@@ -85,7 +85,8 @@ void MemberModel::fetchMore(const QModelIndex& parent)
         return;
     std::vector<MemberEntry> page;
     try {
-        page = m_pages.Page(m_entries.empty() ? std::nullopt : std::optional(m_entries.back().address), kPageSize);
+        page = m_pages.Page(m_entries.empty() ? std::nullopt : std::optional(m_entries.back().address),
+                            kPageSize);
     } catch (const db::DatabaseError& error) {
         m_atEnd = true;
         Q_EMIT readFailed(error.message());

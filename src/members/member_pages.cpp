@@ -52,16 +52,17 @@ bool IsLinkedList(const storage::CListRecord& list)
     return list.ext.kind == kOutsideTable;
 }
 
-std::variant<MemberPages, MemberPages::Refusal> MemberPages::Make(const storage::CListRecord& list, ViewerTab tab,
-                                                                   const QString& condition,
-                                                                   db::Connection& database,
-                                                                   db::Connection* outside)
+std::variant<MemberPages, MemberPages::Refusal> MemberPages::Make(const storage::CListRecord& list,
+                                                                  ViewerTab tab, const QString& condition,
+                                                                  db::Connection& database,
+                                                                  db::Connection* outside)
 {
     MemberPages pages;
     pages.m_linked = IsLinkedList(list);
     pages.m_database = &database;
     pages.m_memberTable = list.memberTable;
-    pages.m_fieldNames = pages.m_linked ? list.ext.fieldNames : list.ext.fieldNames.mid(0, kMemberTableFields);
+    pages.m_fieldNames =
+        pages.m_linked ? list.ext.fieldNames : list.ext.fieldNames.mid(0, kMemberTableFields);
     const std::optional<storage::MemberStatus> status = StatusOfTab(tab);
     // A linked list keeps only those who left or bounced in its member table; everyone else is a row
     // of the outside table.
@@ -90,8 +91,9 @@ std::variant<MemberPages, MemberPages::Refusal> MemberPages::Make(const storage:
     }
     if (!condition.trimmed().isEmpty()) {
         // The condition speaks of the list's field names; a member table calls them TAVO_F<i>.
-        const QString rewritten =
-            fromOutside || pages.m_linked ? condition : storage::RewriteForMemberTable(condition, pages.m_fieldNames);
+        const QString rewritten = fromOutside || pages.m_linked
+                                      ? condition
+                                      : storage::RewriteForMemberTable(condition, pages.m_fieldNames);
         const auto translated = db::TranslateCondition(rewritten, source.connection->dialect());
         if (const auto* error = std::get_if<db::ConditionError>(&translated))
             return Refusal{error->reason};
@@ -109,9 +111,10 @@ std::vector<MemberEntry> MemberPages::ReadPage(const std::optional<QString>& aft
         columns << connection.Quote(kStatusColumn) << connection.Quote(kDateColumn);
     for (const QString& column : m_source.fieldColumns)
         columns << connection.Quote(column);
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IS NOT NULL%4%5 ORDER BY %3 LIMIT ?")
-                            .arg(columns.join(QLatin1Char(',')), connection.Quote(m_source.table), address,
-                                 after ? QStringLiteral(" AND %1 > ?").arg(address) : QString(), m_source.where);
+    const QString sql =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 IS NOT NULL%4%5 ORDER BY %3 LIMIT ?")
+            .arg(columns.join(QLatin1Char(',')), connection.Quote(m_source.table), address,
+                 after ? QStringLiteral(" AND %1 > ?").arg(address) : QString(), m_source.where);
     db::Values values;
     if (after)
         values.push_back(*after);
@@ -188,13 +191,12 @@ std::optional<qint64> MemberPages::Count() const
     if (m_onlyActive)
         return std::nullopt;
     db::Connection& connection = *m_source.connection;
-    const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 IS NOT NULL%3")
-                            .arg(connection.Quote(m_source.table), connection.Quote(m_source.addressColumn),
-                                 m_source.where);
+    const QString sql =
+        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 IS NOT NULL%3")
+            .arg(connection.Quote(m_source.table), connection.Quote(m_source.addressColumn), m_source.where);
     qint64 count = 0;
-    ReadOutside(connection, m_source.connection != m_database, [&] {
-        count = db::ToNumber(connection.QueryValue(sql, m_source.values));
-    });
+    ReadOutside(connection, m_source.connection != m_database,
+                [&] { count = db::ToNumber(connection.QueryValue(sql, m_source.values)); });
     return count;
 }
 

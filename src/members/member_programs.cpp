@@ -15,8 +15,8 @@ const QString kConditionMark = QStringLiteral("***");
 constexpr int kViewerTabs = 4;
 
 // The run's common start: the texts, then the command line, then the database and the lists.
-std::unique_ptr<MemberSession> Start(const QString& programFolder, widgets::Dialogs& dialogs, bool argumentsRead,
-                                     Text usage)
+std::unique_ptr<MemberSession> Start(const QString& programFolder, widgets::Dialogs& dialogs,
+                                     bool argumentsRead, Text usage)
 {
     widgets::UseIconTheme();
     QApplication::setWindowIcon(widgets::LogoIcon());

@@ -35,7 +35,8 @@ struct TransferRequest
 std::optional<TransferRequest> ParseTransferArguments(const QStringList& arguments);
 
 // `arguments` without the program's name; `programFolder` ending with "/" (empty: the executable's).
-int RunViewerProgram(const QStringList& arguments, widgets::Dialogs& dialogs, const QString& programFolder = {});
+int RunViewerProgram(const QStringList& arguments, widgets::Dialogs& dialogs,
+                     const QString& programFolder = {});
 int RunTransferProgram(const QStringList& arguments, widgets::Dialogs& dialogs, widgets::FileDialogs& files,
                        const QString& programFolder = {});
 

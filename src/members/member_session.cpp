@@ -56,7 +56,8 @@ std::unique_ptr<MemberSession> OpenSession(const QString& programFolder, storage
     storage::ProgramSettings settings(session->localSettingsPath);
     settings.LoadConfig();
     session->dataFolder = settings.dataFolder;
-    if (settings.dataFolder.isEmpty() || !QDir(settings.dataFolder).exists() || settings.databaseLink.isEmpty()) {
+    if (settings.dataFolder.isEmpty() || !QDir(settings.dataFolder).exists() ||
+        settings.databaseLink.isEmpty()) {
         session->Refuse(texts[Text::NotSetUp]);
         return nullptr;
     }

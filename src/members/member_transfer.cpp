@@ -79,7 +79,8 @@ public:
         QStringList insertColumns{address, database.Quote(QStringLiteral("TAVO_STATUS")),
                                   database.Quote(QStringLiteral("TAVO_DATE")),
                                   database.Quote(QStringLiteral("TAVO_RCVD"))};
-        QStringList places{QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?")};
+        QStringList places{QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"),
+                           QStringLiteral("?")};
         for (int i = 0; i < kMemberTableFields; ++i) {
             insertColumns << database.Quote(QStringLiteral("TAVO_F%1").arg(i));
             places << QStringLiteral("?");
@@ -138,8 +139,8 @@ private:
 };
 
 // Why the record is passed over, or nothing; `fields` gets the values by field index.
-std::optional<SkippedLine> ReadRecord(const CsvRecord& record, const Columns& columns, const QStringList& heading,
-                                      QString& address, QStringList& fields)
+std::optional<SkippedLine> ReadRecord(const CsvRecord& record, const Columns& columns,
+                                      const QStringList& heading, QString& address, QStringList& fields)
 {
     if (record.fields.size() != static_cast<qsizetype>(columns.target.size()))
         return SkippedLine{record.line, SkipReason::ColumnCount, QString::number(record.fields.size())};
@@ -168,7 +169,8 @@ ImportReport ImportMembers(db::Connection& database, const storage::CListRecord&
         return Fault(ImportFault::LinkedList);
     const auto parsed = ReadCsv(csv);
     if (const auto* error = std::get_if<CsvError>(&parsed))
-        return Fault(error->fault == CsvFault::NotUtf8 ? ImportFault::NotUtf8 : ImportFault::Malformed, {}, error->line);
+        return Fault(error->fault == CsvFault::NotUtf8 ? ImportFault::NotUtf8 : ImportFault::Malformed, {},
+                     error->line);
     const std::vector<CsvRecord>& records = std::get<std::vector<CsvRecord>>(parsed);
     if (records.empty())
         return Fault(ImportFault::Empty);
@@ -232,8 +234,8 @@ QStringList ExportHeading(const storage::CListRecord& list)
     return heading;
 }
 
-ExportReport ExportMembers(db::Connection& database, db::Connection* outside, const storage::CListRecord& list,
-                           const QString& path, const Progress& progress)
+ExportReport ExportMembers(db::Connection& database, db::Connection* outside,
+                           const storage::CListRecord& list, const QString& path, const Progress& progress)
 {
     auto made = MemberPages::Make(list, ViewerTab::Subscribed, {}, database, outside);
     if (const auto* refused = std::get_if<MemberPages::Refusal>(&made))

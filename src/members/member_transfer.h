@@ -77,8 +77,9 @@ struct ExportReport
 
 // Writes the file in place of any before it, only once it is complete. `outside` is a linked list's own
 // database, null for a regular list.
-ExportReport ExportMembers(db::Connection& database, db::Connection* outside, const storage::CListRecord& list,
-                           const QString& path, const Progress& progress = {});
+ExportReport ExportMembers(db::Connection& database, db::Connection* outside,
+                           const storage::CListRecord& list, const QString& path,
+                           const Progress& progress = {});
 
 // The heading of an exported file.
 QStringList ExportHeading(const storage::CListRecord& list);

@@ -26,8 +26,8 @@ QString Number(qint64 number)
 } // namespace
 
 TransferWindow::TransferWindow(MemberSession& session, const storage::CListRecord& list,
-                               TransferDirection direction, widgets::FileDialogs& files, db::Connection* outside,
-                               QWidget* parent)
+                               TransferDirection direction, widgets::FileDialogs& files,
+                               db::Connection* outside, QWidget* parent)
     : QDialog(parent), m_session(session), m_list(list), m_direction(direction), m_files(files),
       m_outside(outside)
 {
@@ -187,8 +187,8 @@ QString TransferWindow::SkippedText(const storage::LanguageTexts& texts, const S
 void TransferWindow::RunImport(const QString& path)
 {
     const storage::LanguageTexts& texts = m_session.texts;
-    const ImportReport report = ImportMembersFromFile(*m_session.database, m_list, path,
-                                                      [this](qint64 done, qint64 total) { ShowProgress(done, total); });
+    const ImportReport report = ImportMembersFromFile(
+        *m_session.database, m_list, path, [this](qint64 done, qint64 total) { ShowProgress(done, total); });
     m_progress->setRange(0, 100);
     if (report.fault != ImportFault::None) {
         m_progress->setValue(0);
@@ -207,13 +207,14 @@ void TransferWindow::RunImport(const QString& path)
 void TransferWindow::RunExport(const QString& path)
 {
     const storage::LanguageTexts& texts = m_session.texts;
-    const ExportReport report = ExportMembers(*m_session.database, m_outside, m_list, path,
-                                              [this](qint64 done, qint64 total) { ShowProgress(done, total); });
+    const ExportReport report =
+        ExportMembers(*m_session.database, m_outside, m_list, path,
+                      [this](qint64 done, qint64 total) { ShowProgress(done, total); });
     m_progress->setRange(0, 100);
     m_progress->setValue(report.written ? 100 : 0);
-    m_result->setText(report.written
-                          ? texts.Format(Text::ExportDone, {Number(report.members), QFileInfo(path).fileName()})
-                          : texts.Format(Text::ExportFailed, {report.detail}));
+    m_result->setText(
+        report.written ? texts.Format(Text::ExportDone, {Number(report.members), QFileInfo(path).fileName()})
+                       : texts.Format(Text::ExportFailed, {report.detail}));
 }
 
 } // namespace calvetta::members

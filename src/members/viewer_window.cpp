@@ -36,8 +36,8 @@ QString Thousands(qint64 number)
 
 ViewerWindow::ViewerWindow(MemberSession& session, const storage::CListRecord& list, ViewerTab tab,
                            QString condition, db::Connection* outside, QWidget* parent)
-    : QDialog(parent), m_session(session), m_list(list), m_outside(outside), m_condition(std::move(condition)),
-      m_tab(tab)
+    : QDialog(parent), m_session(session), m_list(list), m_outside(outside),
+      m_condition(std::move(condition)), m_tab(tab)
 {
     const storage::LanguageTexts& texts = session.texts;
     setObjectName(QStringLiteral("memberViewer"));
@@ -116,7 +116,8 @@ ViewerWindow::ViewerWindow(MemberSession& session, const storage::CListRecord& l
     if (!readOnly)
         connect(m_table, &QTableView::doubleClicked, this, &ViewerWindow::ChangeSelectedMember);
     m_tabs->setCurrentIndex(static_cast<int>(tab));
-    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) { ShowTab(static_cast<ViewerTab>(index)); });
+    connect(m_tabs, &QTabBar::currentChanged, this,
+            [this](int index) { ShowTab(static_cast<ViewerTab>(index)); });
     ShowTab(tab);
 }
 
@@ -184,8 +185,8 @@ void ViewerWindow::AfterChange()
 
 std::optional<QString> ViewerWindow::SelectedAddress()
 {
-    const QModelIndexList rows = m_table->selectionModel() ? m_table->selectionModel()->selectedRows()
-                                                           : QModelIndexList();
+    const QModelIndexList rows =
+        m_table->selectionModel() ? m_table->selectionModel()->selectedRows() : QModelIndexList();
     if (rows.isEmpty() || !m_model) {
         m_session.dialogs.ShowInfo(this, m_session.texts[Text::ProgramCaption],
                                    m_session.texts[Text::NoMemberSelected]);
@@ -225,7 +226,8 @@ void ViewerWindow::EditMember(const std::optional<MemberEntry>& existing)
             existing ? ChangeMember(*m_session.database, m_list.memberTable, existing->address, input)
                      : members::AddMember(*m_session.database, m_list.memberTable, input);
         const auto tell = [&](Text text) {
-            m_session.dialogs.ShowWarning(this, texts[Text::ProgramCaption], texts.Format(text, {outcome.detail}));
+            m_session.dialogs.ShowWarning(this, texts[Text::ProgramCaption],
+                                          texts.Format(text, {outcome.detail}));
         };
         switch (outcome.result) {
         case ChangeResult::Done:
@@ -254,8 +256,8 @@ void ViewerWindow::DeleteSelectedMember()
     if (!address)
         return;
     const storage::LanguageTexts& texts = m_session.texts;
-    if (m_session.dialogs.AskYesNo(this, texts[Text::DeleteCaption], texts.Format(Text::DeleteQuestion, {*address})) !=
-        widgets::Answer::Yes)
+    if (m_session.dialogs.AskYesNo(this, texts[Text::DeleteCaption],
+                                   texts.Format(Text::DeleteQuestion, {*address})) != widgets::Answer::Yes)
         return;
     const ChangeOutcome outcome = members::DeleteMember(*m_session.database, m_list.memberTable, *address);
     if (outcome.result == ChangeResult::Refused)

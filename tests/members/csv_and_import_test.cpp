@@ -27,14 +27,24 @@ TEST(CsvTable, ReadsRecordsAsSpreadsheetsWriteThem)
         QByteArray bytes;
         std::vector<std::pair<int, QStringList>> records; // line and fields
     } cases[] = {
-        {"plain with CR LF", "EMAIL,First\r\na@b.org,Ann\r\n", {{1, {u"EMAIL"_s, u"First"_s}}, {2, {u"a@b.org"_s, u"Ann"_s}}}},
-        {"mark and no final line end", "\xEF\xBB\xBF" "EMAIL\na@b.org", {{1, {u"EMAIL"_s}}, {2, {u"a@b.org"_s}}}},
-        {"quotes, separator and doubled quote", "\"a,b\",\"say \"\"hi\"\"\"\n", {{1, {u"a,b"_s, u"say \"hi\""_s}}}},
+        {"plain with CR LF",
+         "EMAIL,First\r\na@b.org,Ann\r\n",
+         {{1, {u"EMAIL"_s, u"First"_s}}, {2, {u"a@b.org"_s, u"Ann"_s}}}},
+        {"mark and no final line end",
+         "\xEF\xBB\xBF"
+         "EMAIL\na@b.org",
+         {{1, {u"EMAIL"_s}}, {2, {u"a@b.org"_s}}}},
+        {"quotes, separator and doubled quote",
+         "\"a,b\",\"say \"\"hi\"\"\"\n",
+         {{1, {u"a,b"_s, u"say \"hi\""_s}}}},
         {"line break inside a value keeps the line numbers true",
          "EMAIL,City\n\"x@y.org\",\"North\nSouth\"\nz@y.org,Bern\n",
-         {{1, {u"EMAIL"_s, u"City"_s}}, {2, {u"x@y.org"_s, u"North\nSouth"_s}}, {4, {u"z@y.org"_s, u"Bern"_s}}}},
+         {{1, {u"EMAIL"_s, u"City"_s}},
+          {2, {u"x@y.org"_s, u"North\nSouth"_s}},
+          {4, {u"z@y.org"_s, u"Bern"_s}}}},
         {"empty lines are no records", "EMAIL\n\n\na@b.org\n", {{1, {u"EMAIL"_s}}, {4, {u"a@b.org"_s}}}},
-        {"semicolons when the first line has them", "EMAIL;City\na@b.org;Zürich, Altstadt\n",
+        {"semicolons when the first line has them",
+         "EMAIL;City\na@b.org;Zürich, Altstadt\n",
          {{1, {u"EMAIL"_s, u"City"_s}}, {2, {u"a@b.org"_s, u"Zürich, Altstadt"_s}}}},
         {"empty values", "a,,\n", {{1, {u"a"_s, u""_s, u""_s}}}},
     };
@@ -69,7 +79,8 @@ TEST(CsvTable, RefusesWhatIsNoCsvTextWithItsLine)
 
 TEST(CsvTable, WrittenLinesReadBackUnchanged)
 {
-    const QStringList fields{u"plain"_s, u"a,b"_s, u"say \"hi\""_s, u"two\r\nlines"_s, u" padded "_s, u"semi;colon"_s, u""_s, u"Größe"_s};
+    const QStringList fields{u"plain"_s,    u"a,b"_s,        u"say \"hi\""_s, u"two\r\nlines"_s,
+                             u" padded "_s, u"semi;colon"_s, u""_s,           u"Größe"_s};
     const auto read = ReadCsv(CsvLine(fields) + CsvLine({u"x"_s}));
     ASSERT_EQ(read.index(), 0u);
     ASSERT_EQ(std::get<0>(read).size(), 2u);
@@ -97,15 +108,19 @@ TEST_P(ImportTest, PassesOverLinesThatCannotBeMembersAndSaysWhy)
                                             "\"Cy <cy@example.org>\",Rom,Cy\n"
                                             "dan@example.org,Rom,Dan,extra\n"
                                             "eve@example.org,Rom,") +
-                                       QByteArray(251, 'x') + "\n"
-                                                              " fay@example.org ,  Rom , Fay \n");
+                                       QByteArray(251, 'x') +
+                                       "\n"
+                                       " fay@example.org ,  Rom , Fay \n");
     ASSERT_EQ(report.fault, ImportFault::None) << report.detail.toStdString();
     EXPECT_EQ(report.added, 2);
     EXPECT_EQ(report.updated, 0);
     const std::vector<std::tuple<int, SkipReason, QString>> expected = {
-        {3, SkipReason::BadAddress, u"not an address"_s}, {4, SkipReason::ColumnCount, u"2"_s},
-        {5, SkipReason::Duplicate, u"ann@example.org"_s}, {6, SkipReason::BadAddress, u"Cy <cy@example.org>"_s},
-        {7, SkipReason::ColumnCount, u"4"_s},             {8, SkipReason::TooLong, u"First"_s},
+        {3, SkipReason::BadAddress, u"not an address"_s},
+        {4, SkipReason::ColumnCount, u"2"_s},
+        {5, SkipReason::Duplicate, u"ann@example.org"_s},
+        {6, SkipReason::BadAddress, u"Cy <cy@example.org>"_s},
+        {7, SkipReason::ColumnCount, u"4"_s},
+        {8, SkipReason::TooLong, u"First"_s},
     };
     ASSERT_EQ(report.skipped.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -114,14 +129,16 @@ TEST_P(ImportTest, PassesOverLinesThatCannotBeMembersAndSaysWhy)
         EXPECT_EQ(report.skipped[i].detail, std::get<2>(expected[i]));
     }
     // Stored lower-cased and trimmed, as the service stores an address; values by their heading.
-    EXPECT_EQ(world.Members(), (QStringList{u"ann@example.org 0 Ann Bern"_s, u"fay@example.org 0 Fay Rom"_s}));
+    EXPECT_EQ(world.Members(),
+              (QStringList{u"ann@example.org 0 Ann Bern"_s, u"fay@example.org 0 Fay Rom"_s}));
 }
 
 TEST_P(ImportTest, AHeadingThatCannotBeReadStoresNothing)
 {
     const std::tuple<const char*, QByteArray, ImportFault, QString> cases[] = {
         {"no EMAIL column", "First,City\nAnn,Bern\n", ImportFault::NoEmailHeading, {}},
-        {"a column that is no field", "EMAIL,Country\na@b.org,CH\n", ImportFault::UnknownHeading, u"Country"_s},
+        {"a column that is no field", "EMAIL,Country\na@b.org,CH\n", ImportFault::UnknownHeading,
+         u"Country"_s},
         {"a column named twice", "EMAIL,City,city\na@b.org,A,B\n", ImportFault::DuplicateHeading, u"city"_s},
         {"an empty file", "", ImportFault::Empty, {}},
         {"no UTF-8", "EMAIL\n\xE9@b.org\n", ImportFault::NotUtf8, {}},
@@ -158,11 +175,12 @@ TEST_P(ImportTest, AFailureHalfWayStoresNothingOfTheFile)
         world.database().Execute(QStringLiteral("ALTER TABLE \"TAVO_L1\" ADD CONSTRAINT no_boom "
                                                 "CHECK (\"TAVO_EMAIL\" <> 'boom@example.org')"));
     else
-        world.database().Execute(QStringLiteral("CREATE TRIGGER no_boom BEFORE INSERT ON TAVO_L1 WHEN "
-                                                "NEW.TAVO_EMAIL = 'boom@example.org' BEGIN SELECT RAISE(ABORT, "
-                                                "'refused'); END"));
-    const ImportReport report =
-        Import("EMAIL,City\nann@example.org,Genf\nfirst@example.org,A\nboom@example.org,B\nlast@example.org,C\n");
+        world.database().Execute(
+            QStringLiteral("CREATE TRIGGER no_boom BEFORE INSERT ON TAVO_L1 WHEN "
+                           "NEW.TAVO_EMAIL = 'boom@example.org' BEGIN SELECT RAISE(ABORT, "
+                           "'refused'); END"));
+    const ImportReport report = Import(
+        "EMAIL,City\nann@example.org,Genf\nfirst@example.org,A\nboom@example.org,B\nlast@example.org,C\n");
     EXPECT_EQ(report.fault, ImportFault::Refused);
     EXPECT_FALSE(report.detail.isEmpty());
     EXPECT_EQ(report.added, 0);
@@ -179,7 +197,8 @@ TEST_P(ImportTest, AnExportImportsBackToTheSameMembers)
     const ExportReport exported = ExportMembers(world.database(), nullptr, world.regular, file);
     ASSERT_TRUE(exported.written) << exported.detail.toStdString();
     EXPECT_EQ(exported.members, 3); // the subscribed members only
-    EXPECT_TRUE(testing::ReadBytes(file).startsWith("\xEF\xBB\xBF" "EMAIL,First,City\r\n"));
+    EXPECT_TRUE(testing::ReadBytes(file).startsWith("\xEF\xBB\xBF"
+                                                    "EMAIL,First,City\r\n"));
 
     // Into an empty list of the same fields: the same members, values and all.
     storage::CListRecord copy = world.regular;
@@ -196,7 +215,8 @@ TEST_P(ImportTest, AnExportImportsBackToTheSameMembers)
 TEST_P(ImportTest, ALinkedListIsNeverImportedInto)
 {
     world.AddLinkedList({{u"a@example.org"_s, u"A"_s}});
-    EXPECT_EQ(ImportMembers(world.database(), world.linked, "EMAIL\nb@example.org\n").fault, ImportFault::LinkedList);
+    EXPECT_EQ(ImportMembers(world.database(), world.linked, "EMAIL\nb@example.org\n").fault,
+              ImportFault::LinkedList);
     EXPECT_TRUE(world.Members(testing::kLinkedTable).isEmpty());
 }
 

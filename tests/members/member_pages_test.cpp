@@ -12,9 +12,9 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
+using storage::MemberStatus;
 using testing::Member;
 using testing::MembersWorld;
-using storage::MemberStatus;
 
 QStringList Addresses(const std::vector<MemberEntry>& entries)
 {
@@ -51,14 +51,20 @@ INSTANTIATE_TEST_SUITE_P(Backends, MemberPagesTest, testing::kAllBackends, testi
 TEST_P(MemberPagesTest, TabsAndConditionsSelectTheMembers)
 {
     const std::tuple<ViewerTab, QString, QStringList> cases[] = {
-        {ViewerTab::All, u""_s, {u"ann@example.org"_s, u"bea@example.org"_s, u"cy@example.org"_s, u"dan@example.org"_s,
-                              u"eve@example.org"_s}},
+        {ViewerTab::All,
+         u""_s,
+         {u"ann@example.org"_s, u"bea@example.org"_s, u"cy@example.org"_s, u"dan@example.org"_s,
+          u"eve@example.org"_s}},
         {ViewerTab::Subscribed, u""_s, {u"ann@example.org"_s, u"dan@example.org"_s}},
         {ViewerTab::Removed, u""_s, {u"bea@example.org"_s}},
         {ViewerTab::Returned, u""_s, {u"cy@example.org"_s}},
-        {ViewerTab::All, u"[City]='Bern'"_s, {u"ann@example.org"_s, u"cy@example.org"_s, u"dan@example.org"_s}},
+        {ViewerTab::All,
+         u"[City]='Bern'"_s,
+         {u"ann@example.org"_s, u"cy@example.org"_s, u"dan@example.org"_s}},
         {ViewerTab::Subscribed, u"[City]='bern' AND [First]<>'Dan'"_s, {u"ann@example.org"_s}},
-        {ViewerTab::Subscribed, u"[City]='Bern' OR [City]='Oslo'"_s, {u"ann@example.org"_s, u"dan@example.org"_s}},
+        {ViewerTab::Subscribed,
+         u"[City]='Bern' OR [City]='Oslo'"_s,
+         {u"ann@example.org"_s, u"dan@example.org"_s}},
         {ViewerTab::All, u"[EMAIL] LIKE 'e%'"_s, {u"eve@example.org"_s}},
     };
     for (const auto& [tab, condition, expected] : cases) {
@@ -75,8 +81,8 @@ TEST_P(MemberPagesTest, TabsAndConditionsSelectTheMembers)
 
 TEST_P(MemberPagesTest, AConditionThatIsNoOneExpressionIsRefused)
 {
-    for (const char* condition : {"[City]='Bern'; DELETE FROM TAVO_L1", "[City]='Bern' -- rest", "([City]='Bern'",
-                                  "[City]='Bern') OR (1=1"}) {
+    for (const char* condition : {"[City]='Bern'; DELETE FROM TAVO_L1", "[City]='Bern' -- rest",
+                                  "([City]='Bern'", "[City]='Bern') OR (1=1"}) {
         SCOPED_TRACE(condition);
         const auto made = MemberPages::Make(world.regular, ViewerTab::All, QString::fromUtf8(condition),
                                             world.database(), nullptr);
@@ -98,13 +104,15 @@ TEST_P(MemberPagesTest, PagesFollowOneAnotherByAddress)
             break;
         after = entries.back().address;
     }
-    EXPECT_EQ(read, (QStringList{u"ann@example.org"_s, u"bea@example.org"_s, u"cy@example.org"_s, u"dan@example.org"_s,
-                                 u"eve@example.org"_s}));
+    EXPECT_EQ(read, (QStringList{u"ann@example.org"_s, u"bea@example.org"_s, u"cy@example.org"_s,
+                                 u"dan@example.org"_s, u"eve@example.org"_s}));
 }
 
 TEST_P(MemberPagesTest, ALinkedListShowsItsOutsideRowsWithTheStatusItsMemberTableGives)
 {
-    world.AddLinkedList({{u"zed@example.org"_s, u"Zed"_s}, {u"Amy@Example.org"_s, u"Amy"_s}, {u"kim@example.org"_s, u"Kim"_s}},
+    world.AddLinkedList({{u"zed@example.org"_s, u"Zed"_s},
+                         {u"Amy@Example.org"_s, u"Amy"_s},
+                         {u"kim@example.org"_s, u"Kim"_s}},
                         {{u"kim@example.org"_s, u""_s, u""_s, MemberStatus::Removed},
                          {u"amy@example.org"_s, u""_s, u""_s, MemberStatus::Returned}});
     auto outside = db::Connection::OpenLinked(world.linked.ext.connectString, world.linked.ext.table);
@@ -126,7 +134,8 @@ TEST_P(MemberPagesTest, ALinkedListShowsItsOutsideRowsWithTheStatusItsMemberTabl
     auto conditioned = MemberPages::Make(world.linked, ViewerTab::All, QStringLiteral("[Name] = 'Kim'"),
                                          world.database(), outside.get());
     ASSERT_EQ(conditioned.index(), 0u);
-    EXPECT_EQ(Addresses(std::get<MemberPages>(conditioned).Page(std::nullopt, 10)), QStringList{u"kim@example.org"_s});
+    EXPECT_EQ(Addresses(std::get<MemberPages>(conditioned).Page(std::nullopt, 10)),
+              QStringList{u"kim@example.org"_s});
 }
 
 TEST_P(MemberPagesTest, OneMemberIsAddedChangedAndDeletedAsTheServiceStoresIt)
@@ -139,22 +148,48 @@ TEST_P(MemberPagesTest, OneMemberIsAddedChangedAndDeletedAsTheServiceStoresIt)
         std::function<ChangeOutcome()> change;
         ChangeResult result;
     } cases[] = {
-        {u"add, lower-cased"_s, [&] { return AddMember(database, table, {u" New@Example.ORG "_s, MemberStatus::Active, {u"N"_s, u"Genf"_s}}); },
+        {u"add, lower-cased"_s,
+         [&] {
+             return AddMember(database, table,
+                              {u" New@Example.ORG "_s, MemberStatus::Active, {u"N"_s, u"Genf"_s}});
+         },
          ChangeResult::Done},
-        {u"add a taken address"_s, [&] { return AddMember(database, table, {u"ANN@example.org"_s, MemberStatus::Active, {}}); },
+        {u"add a taken address"_s,
+         [&] {
+             return AddMember(database, table, {u"ANN@example.org"_s, MemberStatus::Active, {}});
+         },
          ChangeResult::AddressTaken},
-        {u"add no address"_s, [&] { return AddMember(database, table, {u"ann at example"_s, MemberStatus::Active, {}}); },
+        {u"add no address"_s,
+         [&] {
+             return AddMember(database, table, {u"ann at example"_s, MemberStatus::Active, {}});
+         },
          ChangeResult::BadAddress},
-        {u"add a name with the address"_s, [&] { return AddMember(database, table, {u"Ann <x@example.org>"_s, MemberStatus::Active, {}}); },
+        {u"add a name with the address"_s,
+         [&] {
+             return AddMember(database, table, {u"Ann <x@example.org>"_s, MemberStatus::Active, {}});
+         },
          ChangeResult::BadAddress},
-        {u"change to another's address"_s, [&] { return ChangeMember(database, table, u"dan@example.org"_s, {u"ann@example.org"_s, MemberStatus::Active, {}}); },
+        {u"change to another's address"_s,
+         [&] {
+             return ChangeMember(database, table, u"dan@example.org"_s,
+                                 {u"ann@example.org"_s, MemberStatus::Active, {}});
+         },
          ChangeResult::AddressTaken},
-        {u"change address, status and fields"_s, [&] { return ChangeMember(database, table, u"bea@example.org"_s, {u"Bee@example.org"_s, MemberStatus::Active, {u"Bee"_s, u"Wien"_s}}); },
+        {u"change address, status and fields"_s,
+         [&] {
+             return ChangeMember(database, table, u"bea@example.org"_s,
+                                 {u"Bee@example.org"_s, MemberStatus::Active, {u"Bee"_s, u"Wien"_s}});
+         },
          ChangeResult::Done},
-        {u"change one that is gone"_s, [&] { return ChangeMember(database, table, u"nobody@example.org"_s, {u"nobody@example.org"_s, MemberStatus::Active, {}}); },
+        {u"change one that is gone"_s,
+         [&] {
+             return ChangeMember(database, table, u"nobody@example.org"_s,
+                                 {u"nobody@example.org"_s, MemberStatus::Active, {}});
+         },
          ChangeResult::NotFound},
         {u"delete"_s, [&] { return DeleteMember(database, table, u"CY@example.org"_s); }, ChangeResult::Done},
-        {u"delete one that is gone"_s, [&] { return DeleteMember(database, table, u"cy@example.org"_s); }, ChangeResult::NotFound},
+        {u"delete one that is gone"_s, [&] { return DeleteMember(database, table, u"cy@example.org"_s); },
+         ChangeResult::NotFound},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.what.toStdString());
@@ -173,8 +208,10 @@ TEST(MemberModelTest, AMillionMembersOpenWithOnePageRead)
     {
         db::Transaction transaction(world.database(), db::TransactionKind::Write);
         for (int i = 0; i < kMillion; ++i)
-            world.database().Execute(QStringLiteral("INSERT INTO TAVO_L1 (TAVO_EMAIL, TAVO_STATUS) VALUES (?, 0)") /* embedded only */,
-                                     {QStringLiteral("m%1@example.org").arg(i, 7, 10, QLatin1Char('0'))});
+            world.database().Execute(
+                QStringLiteral(
+                    "INSERT INTO TAVO_L1 (TAVO_EMAIL, TAVO_STATUS) VALUES (?, 0)") /* embedded only */,
+                {QStringLiteral("m%1@example.org").arg(i, 7, 10, QLatin1Char('0'))});
         transaction.Commit();
     }
     auto made = MemberPages::Make(world.regular, ViewerTab::All, {}, world.database(), nullptr);

@@ -50,7 +50,8 @@ public:
         settings.language = LanguageFile(language);
         EXPECT_TRUE(settings.SaveConfig());
         // The main program keeps the language itself; the settings above do not write it.
-        EXPECT_TRUE(Profile(LocalSettings()).Write(QStringLiteral("TAVO"), QStringLiteral("LANG"), LanguageFile(language)));
+        EXPECT_TRUE(Profile(LocalSettings())
+                        .Write(QStringLiteral("TAVO"), QStringLiteral("LANG"), LanguageFile(language)));
         AddList(QStringLiteral("L1"), QStringLiteral("Jazz"), kRegularTable, 0);
         regular.memberTable = kRegularTable;
         regular.main.identifier = QStringLiteral("L1");
@@ -88,18 +89,20 @@ public:
     {
         QStringList found;
         db::Connection& data = database();
-        const QString sql = QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 ORDER BY %1")
-                                .arg(data.Quote(QStringLiteral("TAVO_EMAIL")), data.Quote(QStringLiteral("TAVO_STATUS")),
-                                     data.Quote(QStringLiteral("TAVO_F0")), data.Quote(QStringLiteral("TAVO_F1")),
-                                     data.Quote(table));
+        const QString sql =
+            QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 ORDER BY %1")
+                .arg(data.Quote(QStringLiteral("TAVO_EMAIL")), data.Quote(QStringLiteral("TAVO_STATUS")),
+                     data.Quote(QStringLiteral("TAVO_F0")), data.Quote(QStringLiteral("TAVO_F1")),
+                     data.Quote(table));
         for (const db::Row& row : database().QueryAll(sql))
-            found << QStringLiteral("%1 %2 %3 %4").arg(db::ToText(row[0]), db::ToText(row[1]), db::ToText(row[2]),
-                                                       db::ToText(row[3]));
+            found << QStringLiteral("%1 %2 %3 %4")
+                         .arg(db::ToText(row[0]), db::ToText(row[1]), db::ToText(row[2]), db::ToText(row[3]));
         return found;
     }
 
     // The linked list L2 over `rows` of (Mail, Name); its member table holds `inside`.
-    void AddLinkedList(const std::vector<std::pair<QString, QString>>& rows, const std::vector<Member>& inside = {})
+    void AddLinkedList(const std::vector<std::pair<QString, QString>>& rows,
+                       const std::vector<Member>& inside = {})
     {
         const QString file = m_folder.Path(QStringLiteral("outside.db"));
         {

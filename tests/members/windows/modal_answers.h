@@ -33,6 +33,7 @@ public:
 
     void Then(std::function<void(QDialog&)> answer) { m_answers.push_back(std::move(answer)); }
     bool done() const { return m_answers.empty(); }
+
 private:
     QTimer m_timer;
     std::deque<std::function<void(QDialog&)>> m_answers;

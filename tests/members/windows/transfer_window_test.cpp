@@ -56,14 +56,16 @@ protected:
     std::unique_ptr<MemberSession> session;
 };
 
-INSTANTIATE_TEST_SUITE_P(Languages, TransferWindowTest, ::testing::Values(Language::English, Language::German),
+INSTANTIATE_TEST_SUITE_P(Languages, TransferWindowTest,
+                         ::testing::Values(Language::English, Language::German),
                          [](const auto& info) { return testing::LanguageCode(info.param).toStdString(); });
 
 TEST_P(TransferWindowTest, AnImportSaysWhatItDidAndWhichLinesItPassedOver)
 {
     const QString file = world.File(u"new.csv"_s);
-    testing::WriteBytes(file, "EMAIL,City,First\nnew@example.org,Genf,Nia\nbroken,x,y\nBEA@example.org,Wien,Bea\n"
-                              "new@example.org,Genf,Nia\nold@example.org,Rom\n");
+    testing::WriteBytes(file,
+                        "EMAIL,City,First\nnew@example.org,Genf,Nia\nbroken,x,y\nBEA@example.org,Wien,Bea\n"
+                        "new@example.org,Genf,Nia\nold@example.org,Rom\n");
     auto window = Open(world.regular, TransferDirection::Import);
     files.files = {file};
     Click(*window, "browseButton");
@@ -109,7 +111,8 @@ TEST_P(TransferWindowTest, AnExportWritesTheSubscribedMembersOfARegularOrALinked
     ASSERT_EQ(files.asked.size(), 1u);
     EXPECT_EQ(files.asked[0].start, u"Jazz.csv"_s);
     EXPECT_EQ(Result(*window), session->texts.Format(Text::ExportDone, {u"1"_s, u"out.csv"_s}));
-    EXPECT_EQ(testing::ReadBytes(file), QByteArray("\xEF\xBB\xBF" "EMAIL,First,City\r\nann@example.org,Ann,Bern\r\n"));
+    EXPECT_EQ(testing::ReadBytes(file), QByteArray("\xEF\xBB\xBF"
+                                                   "EMAIL,First,City\r\nann@example.org,Ann,Bern\r\n"));
     testing::Shoot(*window, u"export-"_s + Language());
 
     world.AddLinkedList({{u"zed@example.org"_s, u"Zed, Jr."_s}, {u"kim@example.org"_s, u"Kim"_s}},
@@ -119,7 +122,8 @@ TEST_P(TransferWindowTest, AnExportWritesTheSubscribedMembersOfARegularOrALinked
     auto linked = Open(world.linked, TransferDirection::Export, outside.get());
     files.files = {file};
     Click(*linked, "startButton");
-    EXPECT_EQ(testing::ReadBytes(file), QByteArray("\xEF\xBB\xBF" "EMAIL,Name\r\nzed@example.org,\"Zed, Jr.\"\r\n"));
+    EXPECT_EQ(testing::ReadBytes(file), QByteArray("\xEF\xBB\xBF"
+                                                   "EMAIL,Name\r\nzed@example.org,\"Zed, Jr.\"\r\n"));
 }
 
 } // namespace

@@ -40,8 +40,8 @@ protected:
         EXPECT_TRUE(session);
     }
 
-    std::unique_ptr<ViewerWindow> Open(const storage::CListRecord& list, ViewerTab tab, const QString& condition = {},
-                                       db::Connection* outside = nullptr)
+    std::unique_ptr<ViewerWindow> Open(const storage::CListRecord& list, ViewerTab tab,
+                                       const QString& condition = {}, db::Connection* outside = nullptr)
     {
         auto window = std::make_unique<ViewerWindow>(*session, list, tab, condition, outside);
         window->show();
@@ -101,7 +101,8 @@ TEST_P(ViewerWindowTest, TabsAndTheConditionChooseTheMembersShown)
     auto* tabs = window->findChild<QTabBar*>(u"tabBar"_s);
     EXPECT_EQ(tabs->currentIndex(), 1);
     EXPECT_EQ(Shown(*window), (QStringList{u"ann@example.org"_s, u"dan@example.org"_s}));
-    EXPECT_EQ(window->findChild<QLabel*>(u"memberCount"_s)->text(), session->texts.Format(Text::MemberCount, {u"2"_s}));
+    EXPECT_EQ(window->findChild<QLabel*>(u"memberCount"_s)->text(),
+              session->texts.Format(Text::MemberCount, {u"2"_s}));
     testing::Shoot(*window, u"viewer-"_s + testing::LanguageCode(GetParam()));
 
     const std::pair<int, QStringList> clicks[] = {
@@ -148,8 +149,9 @@ TEST_P(ViewerWindowTest, AMemberIsAddedChangedAndDeletedAndTheMainProgramIsTold)
     Click(*window, "deleteButton");
     EXPECT_EQ(world.TakeRequest(), u"UA"_s);
 
-    EXPECT_EQ(world.Members(), (QStringList{u"ann@example.org 0 Ann Bern"_s, u"bea@example.org 0 Beatrice Oslo"_s,
-                                            u"dan@example.org 0 Dan Rom"_s, u"eve@example.org 0 Eve "_s}));
+    EXPECT_EQ(world.Members(),
+              (QStringList{u"ann@example.org 0 Ann Bern"_s, u"bea@example.org 0 Beatrice Oslo"_s,
+                           u"dan@example.org 0 Dan Rom"_s, u"eve@example.org 0 Eve "_s}));
     EXPECT_EQ(Shown(*window), (QStringList{u"ann@example.org"_s, u"bea@example.org"_s, u"dan@example.org"_s,
                                            u"eve@example.org"_s}));
 }
@@ -192,9 +194,10 @@ TEST_P(ViewerWindowTest, WhatCannotBeOpenedIsRefusedWithABox)
     }
     // The editor's condition comes after "***"; a second statement in it never reaches the database.
     world.dialogs.shown.clear();
-    EXPECT_EQ(RunViewerProgram({u"-tab0"_s, u"TAVO_L1***[City]='Bern';"_s, u"DROP"_s, u"TABLE"_s, u"TAVO_L1"_s},
-                               world.dialogs, folder),
-              kStartRefused);
+    EXPECT_EQ(
+        RunViewerProgram({u"-tab0"_s, u"TAVO_L1***[City]='Bern';"_s, u"DROP"_s, u"TABLE"_s, u"TAVO_L1"_s},
+                         world.dialogs, folder),
+        kStartRefused);
     ASSERT_EQ(world.dialogs.shown.size(), 1u);
     EXPECT_TRUE(world.dialogs.shown[0].text.startsWith(texts.Format(Text::ConditionRefused, {}).trimmed()));
     EXPECT_EQ(world.Members().size(), 4);
