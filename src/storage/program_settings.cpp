@@ -163,6 +163,7 @@ bool ProgramSettings::LoadConfig()
     databaseLink = local.ReadString(kTavo, QStringLiteral("DBLINK"));
     clientMode = local.ReadInt(kTavo, QStringLiteral("CLIENTMODE"), 0) != 0;
     language = local.ReadString(kTavo, QStringLiteral("LANG"), QStringLiteral("english.txt"));
+    updateHost = local.ReadString(kTavo, QStringLiteral("UPDATEHOST"));
 
     // Without a data folder there is no shared file, and its settings keep their defaults.
     const ProgramSettings defaults(localSettingsPath);

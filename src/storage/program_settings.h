@@ -37,6 +37,9 @@ struct ProgramSettings
     QString databaseLink; // DBLINK
     bool clientMode = false;
     QString language = QStringLiteral("english.txt");
+    // UPDATEHOST: the host (or host:port) that serves the update information and takes the install
+    // notice. Empty, as installed: no request of either kind leaves the machine.
+    QString updateHost;
     std::array<int, 28> columnWidths{};
 
     // config9.brenik
