@@ -130,7 +130,8 @@ void MainWindow::BuildStatusBar()
 
 void MainWindow::RunStartActions()
 {
-    // The update prompt comes with the update check; until then the wizard opens when no list exists.
+    if (m_state.settings.autoUpdate && m_updates->PromptNewVersion(this) == PromptOutcome::Ending)
+        return; // the program ends, so that the new version can be installed
     if (m_state.lists.empty())
         m_state.commands->Run(Command::NewMemberList);
     m_pollTimer->start();

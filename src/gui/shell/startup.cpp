@@ -2,6 +2,7 @@
 
 #include "gui/shell/commands.h"
 #include "gui/shell/main_window.h"
+#include "gui/update/update_commands.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/service_manager/service_control.h"
@@ -89,6 +90,9 @@ int RunMainProgram(const StartParts& parts, widgets::Dialogs& dialogs)
     AppState state(std::move(settings), texts, dialogs);
     Commands commands;
     state.commands = &commands;
+    // The update information for the prompt after the window, and a first start's notice; both only
+    // where an update host is set, each waiting a few seconds at most.
+    RunStartRequests(state);
     if (!CheckDataDirectory(state, parts.runSetup))
         return 0;
     StartServiceQuietly(state);
