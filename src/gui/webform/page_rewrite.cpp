@@ -37,15 +37,37 @@ qsizetype HeadEnd(const QString& text)
     return match.hasMatch() ? match.capturedStart() : text.size();
 }
 
-// Every declaration of the head, whatever its spelling, blanks and quotes and whatever name it gives:
-// the page is written in UTF-8, so a browser must read it as that.
+// Rewrites the value of `attribute` in every tag of the head that `tag` matches. Only tags are
+// touched: a script in the head that speaks of a charset stays as it was.
+void RewriteInTags(QString& head, const QRegularExpression& tag, const QRegularExpression& attribute)
+{
+    QString result;
+    qsizetype copied = 0;
+    for (QRegularExpressionMatchIterator tags = tag.globalMatch(head); tags.hasNext();) {
+        const QRegularExpressionMatch match = tags.next();
+        result += QStringView(head).mid(copied, match.capturedStart() - copied);
+        result += match.captured().replace(attribute, QStringLiteral("\\1\\2utf-8"));
+        copied = match.capturedEnd();
+    }
+    result += QStringView(head).mid(copied);
+    head = result;
+}
+
+// Every declaration of the head, whatever its spelling, blanks and quotes and whatever name it gives,
+// and the encoding of an XML prolog: the page is written in UTF-8, so a browser must read it as that.
 void DeclareUtf8(QString& text)
 {
-    static const QRegularExpression declaration(QStringLiteral("(charset\\s*=\\s*)([\"']?)[A-Za-z0-9_.:-]+"),
-                                                QRegularExpression::CaseInsensitiveOption);
+    constexpr auto kAnyCase = QRegularExpression::CaseInsensitiveOption;
+    static const QRegularExpression meta(QStringLiteral("<\\s*meta\\b[^>]*>"), kAnyCase);
+    static const QRegularExpression charset(QStringLiteral("(charset\\s*=\\s*)([\"']?)[A-Za-z0-9_.:-]+"),
+                                            kAnyCase);
+    static const QRegularExpression prolog(QStringLiteral("<\\?xml\\b[^>]*>"), kAnyCase);
+    static const QRegularExpression encoding(QStringLiteral("(encoding\\s*=\\s*)([\"'])[A-Za-z0-9_.:-]+"),
+                                             kAnyCase);
     const qsizetype headEnd = HeadEnd(text);
     QString head = text.left(headEnd);
-    head.replace(declaration, QStringLiteral("\\1\\2utf-8"));
+    RewriteInTags(head, meta, charset);
+    RewriteInTags(head, prolog, encoding);
     text = head + text.mid(headEnd);
 }
 

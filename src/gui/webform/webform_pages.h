@@ -1,6 +1,6 @@
 // The six pages of the web form wizard, numbered as they have always been: the fields page Webform4
 // comes third and the page and script page Webform3 fourth. Each page shows its part of WebformState
-// when it is shown and writes the choices back as the wizard text says: the form type as it is
+// when it is shown and writes the choices back at fixed moments: the form type as it is
 // chosen, the captions on Next, the fields as they are ticked, the page when it is accepted, the
 // script on Next, and the rest when Finish writes the files.
 #pragma once

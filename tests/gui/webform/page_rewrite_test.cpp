@@ -43,6 +43,11 @@ TEST(PageDecoding, EveryDeclarationOfTheHeadSaysUtf8AndTheTextIsKept)
         {"no declaration, not UTF-8: Windows-1252", "<head></head><body>\x80 caf\xE9</body>",
          "<body>\u20AC caf\u00E9", "\uFFFD"},
         {"no declaration, UTF-8", "<head></head><body>gr\xC3\xBC\xC3\x9F</body>", "gr\u00FC\u00DF", "\uFFFD"},
+        {"an XML prolog", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><html><head></head><body>\xE9",
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?><html><head></head><body>\u00E9", "8859"},
+        {"a script of the head is not a declaration",
+         "<head><meta charset=\"utf-8\"><script>var charset = pick;</script></head><body>",
+         "<script>var charset = pick;</script>", "charset = utf-8"},
         {"a declaration in the body is text",
          "<head><meta charset=utf-8></head><body>write charset=latin1 here", "write charset=latin1 here",
          "charset=utf-8></head><body>write charset=utf-8"},
@@ -151,7 +156,7 @@ TEST_F(WrittenPage, AnExistingBackupIsNeverReplacedAndThePageStaysAsItWas)
     EXPECT_EQ(Write(original), gui::WebformOutcome::BackupFailed);
     EXPECT_EQ(ReadBytes(form.backupPath), "the first backup");
     EXPECT_EQ(Page(), original);
-    // The script comes before the backup, as the wizard text has it.
+    // The script is written before the backup is tried, so it stands.
     EXPECT_TRUE(ReadBytes(form.scriptPath).endsWith("?>"));
 }
 

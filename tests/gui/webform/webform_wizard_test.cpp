@@ -323,6 +323,8 @@ TEST_P(WebformPages, AreWordedInEitherLanguage)
     run.list.ext.fieldCount = 15;
     for (int n = 4; n <= 15; ++n)
         run.list.ext.fieldNames << QStringLiteral("FIELD%1").arg(n);
+    EXPECT_TRUE(QFile::exists(run.world.state->programFolder() + run.T(Text::WebformHelpPage)))
+        << "the help button opens no page";
     run.Open();
     run.wizard->resize(run.wizard->minimumSize());
     const QString language = GetParam() == Language::English ? QStringLiteral("en") : QStringLiteral("de");
