@@ -70,8 +70,9 @@ std::optional<QByteArray> Exchange(QSslSocket& socket, const QUrl& address, cons
     return reply;
 }
 
-// HTTP/1.0 was asked for, so the body runs to the end of the connection unless a length is given.
-std::optional<HttpReply> ParseReply(const QByteArray& reply)
+} // namespace
+
+std::optional<HttpReply> ParseHttpReply(const QByteArray& reply)
 {
     const qsizetype headerEnd = reply.indexOf(kHeaderEnd);
     if (!reply.startsWith("HTTP/") || headerEnd < 0 || headerEnd > kHeaderLimit)
@@ -103,8 +104,6 @@ std::optional<HttpReply> ParseReply(const QByteArray& reply)
     return parsed;
 }
 
-} // namespace
-
 std::optional<HttpReply> HttpsGet(const QString& host, const QString& path)
 {
     const std::optional<QUrl> address = HostAddress(host);
@@ -117,7 +116,7 @@ std::optional<HttpReply> HttpsGet(const QString& host, const QString& path)
                                "\r\nUser-Agent: tavo\r\nAccept: */*\r\nConnection: close\r\n\r\n";
     const std::optional<QByteArray> reply = Exchange(socket, *address, request);
     socket.abort();
-    return reply ? ParseReply(*reply) : std::nullopt;
+    return reply ? ParseHttpReply(*reply) : std::nullopt;
 }
 
 } // namespace calvetta::gui

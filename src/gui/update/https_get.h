@@ -24,6 +24,11 @@ struct HttpReply
     bool succeeded() const { return status >= 200 && status < 300; }
 };
 
+// A whole reply as it came off the connection, to an HTTP/1.0 request: the body runs to the end unless a
+// Content-Length cuts it. nullopt for what is not HTTP, a body shorter than its length, a transfer
+// encoding (which HTTP/1.0 does not know) or a body beyond the bound.
+std::optional<HttpReply> ParseHttpReply(const QByteArray& reply);
+
 // GET `path` from `host` ("name" or "name:port", 443 by default). The peer's chain and host name are
 // checked against the system's store plus $SSL_CERT_FILE. nullopt when the host is not a host, cannot be
 // reached or verified, does not answer in HTTP within kRequestTime, cuts its reply short, or sends more

@@ -1,5 +1,6 @@
-// The two pieces of plain code behind the update check: the reading of the update information's tags
-// and the guess of the country that a first start's notice carries.
+// The plain code behind the update check: the reading of the host's reply and of the update
+// information's tags, and the guess of the country that a first start's notice carries.
+#include "gui/update/https_get.h"
 #include "gui/update/update_info.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,38 @@ TEST(UpdateInformation, TagsAreReadOrTheWholeTextCountsForNothing)
     // A body of several kilobytes, with Y far behind the others, is read as one text.
     const QByteArray longBody = "<V>13</V><M>5</M><B>1</B><R>0</R>" + QByteArray(5000, '.') + "<Y>1</Y>";
     EXPECT_EQ(gui::ParseUpdateInformation(longBody), (gui::UpdateNumbers{13, 5, 1, 0, 1}));
+}
+
+TEST(HttpReply, BodyRunsToTheEndOrItsLengthAndAnythingElseFails)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray reply;
+        std::optional<int> status; // nullopt: no reply
+        QByteArray body;
+    } cases[] = {
+        {"to the end", "HTTP/1.0 200 ok\r\nContent-type: text/plain\r\n\r\n<V>13</V>\n", 200, "<V>13</V>\n"},
+        {"cut by its length", "HTTP/1.1 200 OK\r\ncontent-LENGTH: 4\r\n\r\nbodyjunk", 200, "body"},
+        {"an error page", "HTTP/1.1 404 Not Found\r\n\r\n<h1>Not Found</h1>", 404, "<h1>Not Found</h1>"},
+        {"empty body", "HTTP/1.0 204 No Content\r\n\r\n", 204, ""},
+        {"shorter than its length", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nbody", std::nullopt, ""},
+        {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nbody\r\n0\r\n\r\n",
+         std::nullopt, ""},
+        {"no end of the header", "HTTP/1.0 200 ok\r\nContent-type: text/plain\r\n", std::nullopt, ""},
+        {"no status", "HTTP/1.0 ok\r\n\r\nbody", std::nullopt, ""},
+        {"not HTTP", "SSH-2.0-OpenSSH_9.2\r\n\r\n", std::nullopt, ""},
+        {"a body beyond the bound", "HTTP/1.0 200 ok\r\n\r\n" + QByteArray(gui::kReplyBodyLimit + 1, 'x'),
+         std::nullopt, ""},
+    };
+    for (const auto& entry : cases) {
+        const std::optional<gui::HttpReply> reply = gui::ParseHttpReply(entry.reply);
+        ASSERT_EQ(reply.has_value(), entry.status.has_value()) << entry.name;
+        if (reply) {
+            EXPECT_EQ(reply->status, *entry.status) << entry.name;
+            EXPECT_EQ(reply->body, entry.body) << entry.name;
+        }
+    }
 }
 
 TEST(UpdateInformation, OnlyAllFiveKnownMakeAVersion)
