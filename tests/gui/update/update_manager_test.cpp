@@ -1,6 +1,8 @@
 // The update manager clicked as a user clicks it, and the question at start-up: the check box is stored
 // the moment it changes, Check Update asks or says that nothing newer was found, and the new-list wizard
 // waits for the question.
+#include "gui/service_run.h"
+#include "gui/shell/service_commands.h"
 #include "gui/shell/shell_fixture.h"
 #include "gui/update/update_commands.h"
 #include "gui/update/update_info.h"
@@ -124,6 +126,32 @@ TEST(StartActions, TheQuestionComesFirstAndTheWizardAfterIt)
             EXPECT_EQ(shell.world.dialogs.shown[0].caption, state.Text(gui::Text::NewVersionCaption));
         }
     }
+}
+
+TEST(StartActions, YesStopsTheRunningServiceAndEndsTheProgram)
+{
+    ShellWorld shell;
+    gui::AppState& state = *shell.world.state;
+    ServiceRun service(state.settings.localSettingsPath, state.dataFolder());
+    service.Start();
+    ASSERT_TRUE(service.WaitForPrompt()) << service.Output();
+    ASSERT_EQ(shell.window->serviceCommands().State(), gui::ShownServiceState::Running);
+
+    // The window's own way to the service; only the page and the end are recorded instead of done.
+    gui::UpdateCommands commands(state);
+    QStringList opened;
+    std::vector<int> exitCodes;
+    commands.hooks.openPage = [&](const QString& address) { opened << address; };
+    commands.hooks.endProgram = [&](int code) { exitCodes.push_back(code); };
+    state.update->V = 13, state.update->M = 5, state.update->B = 1, state.update->R = 0, state.update->Y = 0;
+    shell.world.dialogs.answers = {widgets::Answer::Yes};
+    EXPECT_EQ(commands.PromptNewVersion(shell.window.get()), gui::PromptOutcome::Ending);
+    EXPECT_EQ(opened, QStringList{state.Text(gui::Text::DownloadPageAddress)});
+    EXPECT_EQ(exitCodes, std::vector<int>{0});
+    EXPECT_TRUE(WaitUntil([&] {
+        return shell.window->serviceCommands().State() == gui::ShownServiceState::Stopped;
+    })) << service.Output();
+    EXPECT_EQ(shell.world.dialogs.shown.size(), 1u) << "the stop asks no question of its own";
 }
 
 } // namespace
