@@ -208,33 +208,34 @@ bool ProgramSettings::SaveConfig()
     if (!sharedSettingsPath.isEmpty())
         CreateSharedSettingsFile(sharedSettingsPath);
 
-    // The results of the writes are not acted on: a settings file that cannot be written shows when
-    // the program next starts, as it would after any lost change.
+    // Every write is attempted even after one failed, so that as much as possible is kept; the caller
+    // learns that something was lost.
+    bool written = true;
     Profile local(localSettingsPath);
-    local.Write(kTavo, QStringLiteral("DATADIR"), dataFolder);
-    local.Write(kTavo, QStringLiteral("APPDIR"), programFolder);
-    local.Write(kTavo, QStringLiteral("DBLINK"), databaseLink);
+    written &= local.Write(kTavo, QStringLiteral("DATADIR"), dataFolder);
+    written &= local.Write(kTavo, QStringLiteral("APPDIR"), programFolder);
+    written &= local.Write(kTavo, QStringLiteral("DBLINK"), databaseLink);
 
     if (!sharedSettingsPath.isEmpty()) {
         Profile shared(sharedSettingsPath);
         const auto writeTexts = [&](std::span<const TextSetting> texts) {
             for (const TextSetting& setting : texts)
-                shared.Write(setting.section, QLatin1String(setting.key), this->*setting.member);
+                written &= shared.Write(setting.section, QLatin1String(setting.key), this->*setting.member);
         };
         writeTexts(kMailTexts);
         for (const PatternList& patterns : kReturnedPatterns)
             for (std::size_t i = 0; i < (this->*patterns.member).size(); ++i)
-                shared.Write(kReturned, PatternKey(patterns, i), (this->*patterns.member)[i]);
+                written &= shared.Write(kReturned, PatternKey(patterns, i), (this->*patterns.member)[i]);
         writeTexts(kReturnedTexts);
         for (const NumberSetting& setting : kSharedNumbers)
-            shared.WriteInt(setting.section, QLatin1String(setting.key), this->*setting.member);
+            written &= shared.WriteInt(setting.section, QLatin1String(setting.key), this->*setting.member);
         shared.Flush();
     }
 
     for (std::size_t i = 0; i < columnWidths.size(); ++i)
-        local.WriteInt(kColumns, QLatin1String(ColumnWidths()[i].key), columnWidths[i]);
+        written &= local.WriteInt(kColumns, QLatin1String(ColumnWidths()[i].key), columnWidths[i]);
     local.Flush();
-    return true;
+    return written;
 }
 
 } // namespace calvetta::storage

@@ -63,7 +63,8 @@ struct ProgramSettings
 
     // Reads both files; missing files or keys give the defaults.
     bool LoadConfig();
-    // Writes both files back, creating config9.brenik (never replacing it) when DATADIR is set.
+    // Writes both files back, creating config9.brenik (never replacing it) when DATADIR is set. False
+    // when a setting could not be written.
     bool SaveConfig();
 };
 

@@ -23,6 +23,15 @@ void OpenOn(storage::AUSERDB& table, const QString& userId)
         throw db::DatabaseError(QStringLiteral("TAVO9_USERS cannot be read"));
 }
 
+QString Scrambled(const QString& text, const QString& listId)
+{
+    return storage::AUSERDB::Scramble(text, storage::ScrambleDirection::Encode, listId);
+}
+
+constexpr std::int32_t kDisabled = 0;
+constexpr std::int32_t kEnabled = 1;
+constexpr std::int32_t kInstructionPending = 9;
+
 } // namespace
 
 std::optional<std::vector<storage::UserRow>> ReadClients(db::Connection& database)
@@ -92,6 +101,59 @@ bool DeleteClient(db::Connection& database, const QString& userId)
     if (table.IsEOF())
         return false;
     table.Delete();
+    return true;
+}
+
+AccountEdits EditsOf(const storage::UserRow& client)
+{
+    return {
+        .name = client.USERNAME,
+        .email = client.EMAIL,
+        .description = client.USERDESC,
+        .sendPassword = client.SUBJECT_SEND,
+        .testPassword = client.SUBJECT_TESTP,
+        .enabled = client.USTATUS == kEnabled || client.USTATUS == kInstructionPending,
+        .confirmation = client.SENDSEND == 1,
+        .report = client.SENDREP == 1,
+    };
+}
+
+std::int32_t StatusToStore(bool enabled, std::int32_t statusWhenOpened)
+{
+    if (!enabled)
+        return kDisabled;
+    return statusWhenOpened == kInstructionPending ? kInstructionPending : kEnabled;
+}
+
+bool StoreClientAccount(db::Connection& database, const QString& userId, const QString& listId,
+                        const AccountEdits& edits, std::int32_t statusWhenOpened)
+{
+    storage::AUSERDB table(database);
+    OpenOn(table, userId);
+    if (table.IsEOF())
+        return false;
+    table.Edit();
+    table.EMAIL = Scrambled(edits.email, listId);
+    table.USERDESC = edits.description;
+    table.USERNAME = edits.name;
+    table.SUBJECT_SEND = Scrambled(edits.sendPassword, listId);
+    table.SUBJECT_TESTP = Scrambled(edits.testPassword, listId);
+    table.USTATUS = StatusToStore(edits.enabled, statusWhenOpened);
+    table.SENDREP = edits.report ? 1 : 0;
+    table.SENDSEND = edits.confirmation ? 1 : 0;
+    table.Update();
+    return true;
+}
+
+bool RequestInstructionMessage(db::Connection& database, const QString& userId)
+{
+    storage::AUSERDB table(database);
+    OpenOn(table, userId);
+    if (table.IsEOF())
+        return false;
+    table.Edit();
+    table.USTATUS = kInstructionPending;
+    table.Update();
     return true;
 }
 

@@ -1,4 +1,5 @@
-// The external client accounts as the clients tab shows them, and deleting one. A client's address and
+// The external client accounts as the clients tab and the account sheet show them, storing the sheet's
+// edits, and deleting one. A client's address and
 // passwords are stored scrambled with its list's LISTID; everything here shows them plain.
 #pragma once
 
@@ -33,5 +34,28 @@ QString AccountText(const storage::UserRow& client);
 // Deletes the client's row: false when it was gone already. Throws db::DatabaseError when the table
 // cannot be read or refuses.
 bool DeleteClient(db::Connection& database, const QString& userId);
+
+// What the account sheet edits of a client, plain.
+struct AccountEdits
+{
+    QString name, email, description, sendPassword, testPassword;
+    bool enabled = false, confirmation = false, report = false;
+};
+
+AccountEdits EditsOf(const storage::UserRow& client);
+
+// USTATUS as stored from the sheet: 0 disabled; an enabled account keeps a pending instruction message
+// (9) that it had when the sheet opened, and is otherwise 1.
+std::int32_t StatusToStore(bool enabled, std::int32_t statusWhenOpened);
+
+// Writes the edits into the client's row, the address and passwords scrambled with `listId`; only the
+// columns that the sheet edits are written. False when the row is gone. Throws db::DatabaseError when
+// the table cannot be read or refuses.
+bool StoreClientAccount(db::Connection& database, const QString& userId, const QString& listId,
+                        const AccountEdits& edits, std::int32_t statusWhenOpened);
+
+// Asks the service to mail the client's instruction message again at its next synchronisation
+// (USTATUS 9). False when the row is gone; throws db::DatabaseError as StoreClientAccount does.
+bool RequestInstructionMessage(db::Connection& database, const QString& userId);
 
 } // namespace calvetta::gui

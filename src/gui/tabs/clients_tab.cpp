@@ -1,5 +1,6 @@
 #include "gui/tabs/clients_tab.h"
 
+#include "gui/settings/client_account_sheet.h"
 #include "gui/tabs/client_accounts.h"
 #include "gui/tabs/task_texts.h"
 #include "texts/tavo_texts.h"
@@ -31,6 +32,7 @@ ClientsTab::ClientsTab(AppState& state, QWidget* parent) : TabPage(state, View::
     commands.Handle(Command::NewAccount, [this] {
         m_state.RunOwnProgram(QStringLiteral("tavowiz"), {QStringLiteral("-ADDUSER")});
     });
+    commands.Handle(Command::AccountSettings, [this] { EditSelected(); });
     commands.Handle(Command::DeleteAccount, [this] { DeleteSelected(); });
     for (const ClientMessage& message : kClientMessages)
         commands.Handle(message.command,
@@ -99,6 +101,18 @@ void ClientsTab::ShowDetails(const QString& key)
     const QStringList rows = ClientDetailRows(*client, m_state.lists, m_state.texts);
     for (int row = 0; row < rows.size(); ++row)
         details()->SetValue(row, rows[row]);
+}
+
+void ClientsTab::EditSelected()
+{
+    m_state.SelectTab(View::Clients);
+    const QString userId = mainList()->CurrentKey();
+    if (userId.isEmpty()) {
+        m_state.ShowInfo(m_state.texts[Text::AccountSettingsCaption], m_state.texts[Text::NoAccountSelected]);
+        return;
+    }
+    EditClientAccount(m_state, userId);
+    Refresh();
 }
 
 void ClientsTab::DeleteSelected()

@@ -20,6 +20,8 @@ protected:
     void ShowDetails(const QString& key) override;
 
 private:
+    // The account sheet of the selected client.
+    void EditSelected();
     void DeleteSelected();
     // The editor on one of the shared client messages of the data folder's default folder.
     void EditClientMessage(const QString& fileName);
