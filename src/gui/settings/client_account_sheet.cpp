@@ -18,6 +18,8 @@ constexpr int kNameLength = 200;
 constexpr int kAddressLength = 100;
 constexpr int kDescriptionLength = 200;
 constexpr int kPasswordLength = 30;
+// Wide enough for a long address and for the notes to read as sentences, not as columns of words.
+constexpr int kSheetCharacters = 72;
 
 class AccountPage : public SettingsPage
 {
@@ -41,8 +43,8 @@ public:
         m_email = AddTextField(Text::AccountAddressLabel, "emailEdit", edits.email, kAddressLength);
         AddNote(Text::AccountAddressNote);
         AddSpacing();
-        m_description =
-            AddTextField(Text::AccountDescriptionLabel, "descriptionEdit", edits.description, kDescriptionLength);
+        m_description = AddTextField(Text::AccountDescriptionLabel, "descriptionEdit", edits.description,
+                                     kDescriptionLength);
         AddNote(Text::AccountDescriptionNote);
         AddSpacing();
         AddReadOnlyField(Text::AccountListLabel, "listText", listText);
@@ -68,10 +70,12 @@ public:
     UserProp2(AppState& state, const AccountEdits& edits, const QString& userId)
         : AccountPage(state, "passwordsPage", Text::PasswordsHeading), m_userId(userId)
     {
-        m_send = AddTextField(Text::SendPasswordLabel, "sendPasswordEdit", edits.sendPassword, kPasswordLength);
+        m_send =
+            AddTextField(Text::SendPasswordLabel, "sendPasswordEdit", edits.sendPassword, kPasswordLength);
         AddNote(Text::SendPasswordNote);
         AddSpacing();
-        m_test = AddTextField(Text::TestPasswordLabel, "testPasswordEdit", edits.testPassword, kPasswordLength);
+        m_test =
+            AddTextField(Text::TestPasswordLabel, "testPasswordEdit", edits.testPassword, kPasswordLength);
         AddNote(Text::TestPasswordNote);
         AddNote(Text::PasswordsLimitNote);
         AddSpacing();
@@ -168,6 +172,7 @@ void EditClientAccount(AppState& state, const QString& userId)
     const QString listText = ListText(state.lists, client->LISTID);
     PropertySheet sheet(state.texts.Format(Text::AccountSheetCaption, {client->USERNAME}), state.mainWindow);
     sheet.setObjectName(QStringLiteral("clientAccountSheet"));
+    sheet.setMinimumWidth(sheet.fontMetrics().averageCharWidth() * kSheetCharacters);
     const std::pair<AccountPage*, Text> pages[] = {
         {new UserProp1(state, edits, listText), Text::AccountTitle},
         {new UserProp2(state, edits, userId), Text::PasswordsTitle},

@@ -50,7 +50,8 @@ Options5::Options5(AppState& state) : OptionsPage(state, "optionsResponsesPage",
         note->setWordWrap(true);
         m_form->addRow(button, note);
         // The editor takes the rest of its command line as the path, so blanks in it do no harm.
-        const QString path = state.dataFolder() + QStringLiteral("default/") + QLatin1String(response.fileName);
+        const QString path =
+            state.dataFolder() + QStringLiteral("default/") + QLatin1String(response.fileName);
         connect(button, &QPushButton::clicked, this, [this, path] {
             m_state.RunOwnProgram(QStringLiteral("tavoeditor"), {QStringLiteral("-MSG"), path});
         });

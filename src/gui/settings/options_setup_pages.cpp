@@ -32,7 +32,8 @@ constexpr Text kEntryTexts[] = {
 // --- lists
 
 Options3::Options3(AppState& state)
-    : OptionsPage(state, "optionsListsPage", Text::OptionsListsHeading), m_lists(new widgets::IconListBox(this))
+    : OptionsPage(state, "optionsListsPage", Text::OptionsListsHeading),
+      m_lists(new widgets::IconListBox(this))
 {
     m_lists->setObjectName(QStringLiteral("listsBox"));
     m_lists->setMinimumHeight(m_lists->fontMetrics().height() * kListRows);

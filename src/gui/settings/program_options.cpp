@@ -4,7 +4,7 @@
 #include "gui/shell/app_state.h"
 #include "gui/shell/commands.h"
 
-#include <memory>
+#include <QTabWidget>
 
 namespace calvetta::gui {
 
@@ -46,6 +46,8 @@ void ProgramOptionsCommand::Run()
     };
     for (const Page& page : pages)
         sheet.AddPage(page.page, m_state.texts[page.title]);
+    // Nine titles: the sheet grows to show them all rather than hide some behind scroll arrows.
+    sheet.tabs()->setUsesScrollButtons(false);
     if (sheet.exec() != QDialog::Accepted)
         return;
 

@@ -9,8 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace calvetta::gui {
 
@@ -18,6 +18,8 @@ namespace {
 
 constexpr int kColumns = 4;
 constexpr int kRows = 5;
+// Room for the longest default pattern, "MAIL SYSTEM ERROR", and a little more.
+constexpr int kFieldCharacters = 22;
 
 // The service compares the patterns with the upper-cased sender and subject, so a pattern holding a
 // lower-case letter could never match: the fields turn every letter typed into upper case.
@@ -48,6 +50,7 @@ QGridLayout* PatternBlock(std::array<QLineEdit*, 20>& fields, const std::array<Q
         auto* field = new QLineEdit(patterns[i].toUpper(), parent);
         field->setObjectName(namePrefix + QString::number(i));
         field->setFont(widgets::RoleFont(widgets::FontRole::Field));
+        field->setMinimumWidth(field->fontMetrics().averageCharWidth() * kFieldCharacters);
         field->setValidator(new UpperCase(field));
         field->setCursorPosition(0);
         fields[i] = field;
@@ -68,7 +71,8 @@ CustomizeDetection::CustomizeDetection(AppState& state, QWidget* parent) : QDial
     layout->addLayout(PatternBlock(m_senders, settings.returnedFrom, QStringLiteral("senderEdit"), this));
     layout->addSpacing(12);
     layout->addWidget(BlockLabel(state.texts[Text::SubjectPatternsLabel], this));
-    layout->addLayout(PatternBlock(m_subjects, settings.returnedSubject, QStringLiteral("subjectEdit"), this));
+    layout->addLayout(
+        PatternBlock(m_subjects, settings.returnedSubject, QStringLiteral("subjectEdit"), this));
     layout->addSpacing(12);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("patternButtons"));

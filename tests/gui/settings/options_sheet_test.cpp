@@ -39,8 +39,9 @@ TEST(OptionsSheet, TheTimerIsCorrectedWhenStoredAndRefusedBeyondItsRange)
     });
     EXPECT_TRUE(stayed);
     ASSERT_FALSE(world.dialogs.shown.empty());
-    EXPECT_EQ(world.dialogs.shown.back().text,
-              world.state->texts.Format(gui::Text::NumberOutOfRange, {QStringLiteral("0"), QStringLiteral("960")}));
+    EXPECT_EQ(
+        world.dialogs.shown.back().text,
+        world.state->texts.Format(gui::Text::NumberOutOfRange, {QStringLiteral("0"), QStringLiteral("960")}));
     EXPECT_EQ(world.Shared(QStringLiteral("TIMER"), QStringLiteral("INTERVAL")), QStringLiteral("60"));
     EXPECT_TRUE(world.state->logLines().isEmpty());
 }
@@ -65,7 +66,8 @@ TEST(OptionsSheet, OutgoingMessagesStoreTheHostNamesAndTheMailerEntryBothWays)
          }) {
         OptionsWorld world;
         if (c.written)
-            world.EditSharedByHand(QStringLiteral("TAVO"), QStringLiteral("XMAILER"), QLatin1String(c.written));
+            world.EditSharedByHand(QStringLiteral("TAVO"), QStringLiteral("XMAILER"),
+                                   QLatin1String(c.written));
         const std::map<QString, QString> entries = {
             {QStringLiteral("none"), text(world, gui::Text::MailerNone)},
             {QStringLiteral("random"), text(world, gui::Text::MailerRandom)},
@@ -88,7 +90,8 @@ TEST(OptionsSheet, OutgoingMessagesStoreTheHostNamesAndTheMailerEntryBothWays)
         EXPECT_EQ(world.Shared(QStringLiteral("TAVO"), QStringLiteral("XMAILER")), QLatin1String(c.stored))
             << c.written;
         EXPECT_EQ(world.state->settings.messageId, QStringLiteral("mail.example.org"));
-        EXPECT_EQ(world.Shared(QStringLiteral("TAVO"), QStringLiteral("MESSAGEID")), QStringLiteral("mail.example.org"));
+        EXPECT_EQ(world.Shared(QStringLiteral("TAVO"), QStringLiteral("MESSAGEID")),
+                  QStringLiteral("mail.example.org"));
         EXPECT_EQ(world.Shared(QStringLiteral("TAVO"), QStringLiteral("HELOHOSTNAME")),
                   QStringLiteral("Relay.Example.org"));
     }
@@ -97,9 +100,11 @@ TEST(OptionsSheet, OutgoingMessagesStoreTheHostNamesAndTheMailerEntryBothWays)
 TEST(OptionsSheet, AMailerWrittenByHandOnAPageNeverShownIsKept)
 {
     OptionsWorld world;
-    world.EditSharedByHand(QStringLiteral("TAVO"), QStringLiteral("XMAILER"), QStringLiteral("My Mailer 2.0"));
+    world.EditSharedByHand(QStringLiteral("TAVO"), QStringLiteral("XMAILER"),
+                           QStringLiteral("My Mailer 2.0"));
     world.RunOptions([&](gui::PropertySheet& sheet) { PressOk(sheet); });
-    EXPECT_EQ(world.Shared(QStringLiteral("TAVO"), QStringLiteral("XMAILER")), QStringLiteral("My Mailer 2.0"));
+    EXPECT_EQ(world.Shared(QStringLiteral("TAVO"), QStringLiteral("XMAILER")),
+              QStringLiteral("My Mailer 2.0"));
 }
 
 TEST(OptionsSheet, NumbersOfTheLimitsAndRetriesAreCheckedAndStored)

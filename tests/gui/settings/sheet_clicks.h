@@ -48,8 +48,9 @@ inline void Click(QWidget& window, const char* buttonName)
 inline void SetTicked(QWidget& window, const char* boxName, bool ticked)
 {
     auto& box = ChildOf<QCheckBox>(window, boxName);
+    // On the box itself: a box stretched across its page takes clicks only on its mark and caption.
     if (box.isChecked() != ticked)
-        QTest::mouseClick(&box, Qt::LeftButton);
+        QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(box.height() / 2, box.height() / 2));
 }
 
 inline void PressSheetButton(gui::PropertySheet& sheet, QDialogButtonBox::StandardButton which)
