@@ -60,11 +60,11 @@ TEST(MainWindow, MenusTitleAndItemsFollowTheLanguage)
         QAction* about = MenuItem(*shell.window, 8, U(each.aboutItem));
         ASSERT_NE(about, nullptr) << each.aboutItem;
         EXPECT_TRUE(about->isEnabled());
-        // The program options come with a later dialog: until then the item and the button do nothing.
+        // The menu item and the main view's button are one command, enabled by its handler.
         QAction* options = MenuItem(*shell.window, 0, U(each.optionsItem));
         ASSERT_NE(options, nullptr) << each.optionsItem;
-        EXPECT_FALSE(options->isEnabled());
-        EXPECT_FALSE(shell.window->findChild<QWidget*>(QStringLiteral("optionsButton"))->isEnabled());
+        EXPECT_TRUE(options->isEnabled());
+        EXPECT_TRUE(shell.window->findChild<QWidget*>(QStringLiteral("optionsButton"))->isEnabled());
     }
 }
 
