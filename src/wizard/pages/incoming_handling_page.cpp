@@ -13,7 +13,8 @@ namespace calvetta::wizard {
 namespace {
 
 // The choices for other messages in the order of storage::OtherMail.
-constexpr Text kOtherMailTexts[] = {Text::OtherMailForward, Text::OtherMailDelete, Text::OtherMailLeave};
+constexpr storage::Text kOtherMailTexts[] = {storage::Text::OtherMailForward, storage::Text::OtherMailDelete,
+                                             storage::Text::OtherMailLeave};
 
 } // namespace
 
@@ -67,7 +68,7 @@ void Wizard30::Build()
     m_form->addRow(T(Text::SubscribeKeywordLabel), m_subscribe);
     m_form->addRow(T(Text::RemoveKeywordLabel), m_remove);
 
-    for (const Text choice : kOtherMailTexts)
+    for (const storage::Text choice : kOtherMailTexts)
         m_otherMail->addItem(T(choice));
     QLabel* otherMailIntro = PageText(this, T(Text::OtherMailIntro));
     m_form->addItem(new QSpacerItem(0, SectionGap(this)));
@@ -76,8 +77,9 @@ void Wizard30::Build()
     m_form->addRow(T(Text::ForwardAddressLabel), m_forward);
     m_pop3Rows = {otherMailIntro, m_otherMail, m_forward};
 
-    const std::pair<Text, const char*> notes[] = {{Text::ImapNoteFolder, "imapFolderNote"},
-                                                  {Text::ImapNoteOtherMail, "imapOtherMailNote"}};
+    const std::pair<storage::Text, const char*> notes[] = {
+        {storage::Text::ImapNoteFolder, "imapFolderNote"},
+        {storage::Text::ImapNoteOtherMail, "imapOtherMailNote"}};
     for (const auto& [text, name] : notes) {
         QLabel* note = PageText(this, T(text));
         note->setObjectName(QLatin1String(name));

@@ -17,8 +17,9 @@ namespace calvetta::wizard {
 namespace {
 
 // The server types in the order of MailboxType.
-constexpr Text kTypeTexts[] = {Text::MailboxTypePop3, Text::MailboxTypePop3Tls, Text::MailboxTypeImap,
-                               Text::MailboxTypeImapTls, Text::MailboxTypeImapStartTls};
+constexpr storage::Text kTypeTexts[] = {storage::Text::MailboxTypePop3, storage::Text::MailboxTypePop3Tls,
+                                        storage::Text::MailboxTypeImap, storage::Text::MailboxTypeImapTls,
+                                        storage::Text::MailboxTypeImapStartTls};
 
 } // namespace
 
@@ -123,7 +124,7 @@ void Wizard3::Build()
     Body()->addSpacing(SectionGap(this));
     AddField(Body(), T(Text::IncomingServerLabel), m_server);
 
-    for (const Text type : kTypeTexts)
+    for (const storage::Text type : kTypeTexts)
         m_type->addItem(T(type));
     SetUpPortAndPassword(*m_port, *m_password);
 

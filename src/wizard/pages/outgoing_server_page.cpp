@@ -20,8 +20,9 @@ using storage::SmtpMode;
 namespace {
 
 // The sending modes in the order of storage::SmtpMode.
-constexpr Text kModeTexts[] = {Text::SmtpModeLogin, Text::SmtpModePopBeforeSmtp, Text::SmtpModeSsl,
-                               Text::SmtpModeStartTls, Text::SmtpModePickupFolder};
+constexpr storage::Text kModeTexts[] = {storage::Text::SmtpModeLogin, storage::Text::SmtpModePopBeforeSmtp,
+                                        storage::Text::SmtpModeSsl, storage::Text::SmtpModeStartTls,
+                                        storage::Text::SmtpModePickupFolder};
 
 // Lines of the log that stay in view; the newest always among them.
 constexpr int kLogLinesShown = 6;
@@ -78,7 +79,7 @@ void Wizard3a::Build()
         widget->setObjectName(QLatin1String(name));
 
     Body()->addWidget(PageText(this, T(Text::OutgoingIntro)));
-    for (const Text mode : kModeTexts)
+    for (const storage::Text mode : kModeTexts)
         m_mode->addItem(T(mode));
     m_serverLabel->setBuddy(m_server);
     SetUpPortAndPassword(*m_port, *m_password);

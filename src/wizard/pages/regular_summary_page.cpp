@@ -53,7 +53,7 @@ QString AuthenticationName(storage::SmtpMode mode, const storage::LanguageTexts&
     case storage::SmtpMode::StartTls:
         return QStringLiteral("StartTLS");
     case storage::SmtpMode::PickupFolder:
-        return texts[Text::SmtpModePickupFolder];
+        return texts[storage::Text::SmtpModePickupFolder];
     }
     return {};
 }

@@ -59,7 +59,7 @@ WhatsNext::WhatsNext(WizardRun& run, QWidget* parent) : QDialog(parent), m_run(r
         const NextStep step = offer.step;
         connect(button, &QPushButton::clicked, this, [this, step] {
             if (step == NextStep::None)
-                m_run.OpenHelp(this, m_run.T(Text::WebFormHelpAddress));
+                m_run.OpenHelp(this, m_run.T(storage::Text::WebFormHelpAddress));
             else
                 Choose(step);
         });

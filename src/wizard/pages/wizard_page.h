@@ -55,6 +55,7 @@ public:
 
 protected:
     const QString& T(Text text) const { return m_run.texts[text]; }
+    const QString& T(storage::Text text) const { return m_run.texts[text]; }
     // The page's content, below its heading.
     QVBoxLayout* Body() const { return m_body; }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "storage/language.h"
+#include "texts/storage_texts.h"
 #include "texts/wizard_texts.h"
 #include "widgets/dialogs.h"
 
@@ -21,6 +22,7 @@ struct WizardRun
     widgets::Dialogs& dialogs;
 
     const QString& T(Text text) const { return texts[text]; }
+    const QString& T(storage::Text text) const { return texts[text]; }
     // Opens a help address (a relative one lies in the program folder); tells the user when it cannot.
     void OpenHelp(QWidget* owner, const QString& address) const;
 };

@@ -156,8 +156,9 @@ TEST_P(RegularListPagesTest, FinishCreatesTheListAndOffersToAddItsMembers)
     EXPECT_EQ(Find<QLineEdit>(*sheet, "addressValue").text(), QStringLiteral("news@jazz.example.org"));
     EXPECT_EQ(Find<QLineEdit>(*sheet, "incomingServerValue").text(), QStringLiteral("imap.jazz.example.org"));
     // The pickup folder mode has a name of its own.
-    EXPECT_EQ(Find<QLineEdit>(*sheet, "authenticationValue").text(), world.run.T(Text::SmtpModePickupFolder));
-    EXPECT_FALSE(world.run.T(Text::SmtpModePickupFolder).isEmpty());
+    EXPECT_EQ(Find<QLineEdit>(*sheet, "authenticationValue").text(),
+              world.run.T(storage::Text::SmtpModePickupFolder));
+    EXPECT_FALSE(world.run.T(storage::Text::SmtpModePickupFolder).isEmpty());
     world.Shoot(*sheet, QStringLiteral("regular-summary"));
 
     std::vector<wizard::ProgramStart> started;
