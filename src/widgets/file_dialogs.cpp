@@ -35,4 +35,9 @@ std::optional<QColor> ChooserFileDialogs::ChooseColor(QWidget* owner, const QCol
     return chosen;
 }
 
+QString ChooserFileDialogs::ChooseFolder(QWidget* owner, const QString& caption)
+{
+    return QFileDialog::getExistingDirectory(owner, caption, QDir::homePath(), QFileDialog::ShowDirsOnly);
+}
+
 } // namespace calvetta::widgets

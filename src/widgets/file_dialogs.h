@@ -27,6 +27,8 @@ public:
                              const QString& suggested, const QString& suffix) = 0;
     // Nothing when the user cancels.
     virtual std::optional<QColor> ChooseColor(QWidget* owner, const QColor& initial) = 0;
+    // An existing folder of the file system, its full path; empty when the user cancels.
+    virtual QString ChooseFolder(QWidget* owner, const QString& caption) = 0;
 };
 
 // The desktop's own choosers.
@@ -38,6 +40,7 @@ public:
     QString SaveFile(QWidget* owner, const QString& caption, const QString& filter, const QString& suggested,
                      const QString& suffix) override;
     std::optional<QColor> ChooseColor(QWidget* owner, const QColor& initial) override;
+    QString ChooseFolder(QWidget* owner, const QString& caption) override;
 };
 
 } // namespace calvetta::widgets

@@ -40,7 +40,14 @@ public:
         return chosen;
     }
 
+    QString ChooseFolder(QWidget*, const QString& caption) override
+    {
+        asked.push_back({caption, {}, {}});
+        return Next(folders);
+    }
+
     std::deque<QString> files; // answers of OpenFile and SaveFile in turn
+    std::deque<QString> folders;
     std::deque<QColor> colors;
     std::vector<Asked> asked;
 

@@ -18,7 +18,8 @@ namespace calvetta::gui {
 AppState::AppState(storage::ProgramSettings settings, storage::LanguageTexts& texts,
                    widgets::Dialogs& dialogs)
     : settings(std::move(settings)), texts(texts), dialogs(dialogs),
-      webform(std::make_unique<WebformState>()), update(std::make_unique<UpdateInfo>())
+      files(std::make_unique<widgets::ChooserFileDialogs>()), webform(std::make_unique<WebformState>()),
+      update(std::make_unique<UpdateInfo>())
 {}
 
 AppState::~AppState() = default;

@@ -10,6 +10,7 @@
 #include "storage/list_chain.h"
 #include "storage/program_settings.h"
 #include "widgets/dialogs.h"
+#include "widgets/file_dialogs.h"
 
 #include <functional>
 #include <map>
@@ -71,6 +72,8 @@ public:
     storage::ProgramSettings settings;
     storage::LanguageTexts& texts;
     widgets::Dialogs& dialogs;
+    // The file and folder choosers: the desktop's own unless a test puts its own in place.
+    std::unique_ptr<widgets::FileDialogs> files;
     storage::CListChain lists;
     ShownServiceState service;
 
