@@ -1,0 +1,96 @@
+#include "gui/settings/list_fields_page.h"
+
+#include "gui/shell/app_state.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace calvetta::gui {
+
+ListProp7::ListProp7(AppState& state, ListSheetValues& values, QWidget* parent)
+    : ListSheetPage(state, values, "listFieldsPage", parent), m_connection(MakeEdit("connectionEdit")),
+      m_table(MakeEdit("tableEdit")), m_primaryKey(MakeEdit("primaryKeyEdit")),
+      m_fields(new QListWidget(this)), m_fieldName(MakeEdit("fieldNameEdit")),
+      m_add(new QPushButton(state.texts[Text::AddFieldButton], this)),
+      m_rename(new QPushButton(state.texts[Text::RenameFieldButton], this))
+{
+    m_fields->setObjectName(QStringLiteral("fieldList"));
+    m_add->setObjectName(QStringLiteral("addFieldButton"));
+    m_rename->setObjectName(QStringLiteral("renameFieldButton"));
+    // The kind of list is chosen when the list is made and cannot change here.
+    auto* linked = new QCheckBox(state.texts[Text::LinkedListBox], this);
+    linked->setObjectName(QStringLiteral("linkedBox"));
+    linked->setChecked(values.linked);
+    linked->setEnabled(false);
+    for (QLineEdit* shown : {m_connection, m_table, m_primaryKey})
+        shown->setReadOnly(true);
+
+    QFormLayout* database = AddSection(Text::DatabaseHeader);
+    database->addRow(linked);
+    database->addRow(state.texts[Text::ConnectionLabel], m_connection);
+    database->addRow(state.texts[Text::TableLabel], m_table);
+    database->addRow(state.texts[Text::PrimaryKeyLabel], m_primaryKey);
+    QFormLayout* fields = AddSection(Text::CustomFieldsHeader);
+    auto* grid = new QGridLayout;
+    grid->addWidget(m_fields, 0, 0, 4, 1);
+    grid->addWidget(m_add, 0, 1);
+    grid->addWidget(new QLabel(state.texts[Text::FieldNameLabel], this), 1, 1);
+    grid->addWidget(m_fieldName, 2, 1);
+    grid->addWidget(m_rename, 3, 1, Qt::AlignTop);
+    fields->addRow(grid);
+    AddHelp(Text::ListFieldsHelp, Text::ListFieldsHelpAddress);
+
+    connect(m_fields, &QListWidget::currentRowChanged, this, &ListProp7::FieldSelected);
+    connect(m_add, &QPushButton::clicked, this, &ListProp7::AddField);
+    connect(m_rename, &QPushButton::clicked, this, &ListProp7::RenameField);
+}
+
+void ListProp7::Initialise()
+{
+    m_connection->setText(m_values.connection);
+    m_table->setText(m_values.table);
+    m_primaryKey->setText(m_values.primaryKey);
+    for (const QString& name : m_values.fieldNames)
+        // A linked list's address column stands among its fields; the mark says which one it is.
+        m_fields->addItem(m_values.linked && name == m_values.emailColumn
+                              ? QStringLiteral("%1 --> EMAIL").arg(name)
+                              : name);
+    // A linked list's columns belong to the outside database.
+    for (QWidget* control : {static_cast<QWidget*>(m_add), static_cast<QWidget*>(m_rename),
+                             static_cast<QWidget*>(m_fieldName), static_cast<QWidget*>(m_fields)})
+        control->setEnabled(!m_values.linked);
+}
+
+void ListProp7::FieldSelected()
+{
+    if (QListWidgetItem* item = m_fields->currentItem())
+        m_fieldName->setText(item->text());
+}
+
+void ListProp7::AddField()
+{
+    if (m_fields->count() >= kMaxCustomFields)
+        return;
+    const QString name = NewFieldName(m_fields->count());
+    m_fields->addItem(name);
+    m_values.fieldNames << name;
+}
+
+void ListProp7::RenameField()
+{
+    const int row = m_fields->currentRow();
+    if (row < 0)
+        return;
+    const QString name = CleanFieldName(m_fieldName->text(), row);
+    m_fields->item(row)->setText(name);
+    m_values.fieldNames.clear();
+    for (int line = 0; line < m_fields->count(); ++line)
+        m_values.fieldNames << m_fields->item(line)->text();
+}
+
+} // namespace calvetta::gui

@@ -1,0 +1,53 @@
+// Every page of the list sheet in both languages: a text that the language file lacks shows as an empty
+// control, and a caption wider than its control is cut off. With CALVETTA_SHOTS naming a folder, each
+// page is saved there as a picture, for looking at the layout.
+#include "gui/settings/list_sheet_fixture.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+
+namespace calvetta::testing {
+namespace {
+
+class ListSheetPages : public ::testing::TestWithParam<Language>
+{};
+
+TEST_P(ListSheetPages, AreWordedAndNothingIsCutOff)
+{
+    SheetWorld world(GetParam());
+    world.AddLists();
+    const QString language = GetParam() == Language::English ? QStringLiteral("en") : QStringLiteral("de");
+    const QString shots = qEnvironmentVariable("CALVETTA_SHOTS");
+    ASSERT_TRUE(world.RunSheet(
+        [&](gui::PropertySheet& sheet) {
+            for (int index = 0; index < sheet.tabs()->count(); ++index) {
+                sheet.tabs()->setCurrentIndex(index);
+                QWidget& page = *sheet.tabs()->widget(index);
+                const std::string name = page.objectName().toStdString();
+                EXPECT_FALSE(sheet.tabs()->tabText(index).isEmpty()) << name;
+                for (const QLabel* label : page.findChildren<QLabel*>()) {
+                    if (!label->isVisibleTo(&page))
+                        continue;
+                    EXPECT_FALSE(label->text().isEmpty()) << name;
+                    if (!label->wordWrap()) {
+                        EXPECT_GE(label->width(), label->sizeHint().width())
+                            << name << ": " << label->text().toStdString();
+                    }
+                }
+                for (const QAbstractButton* button : page.findChildren<QAbstractButton*>()) {
+                    EXPECT_FALSE(button->text().isEmpty()) << button->objectName().toStdString();
+                    EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+                }
+                if (!shots.isEmpty())
+                    sheet.grab().save(
+                        QStringLiteral("%1/list-%2-%3.png").arg(shots, language, page.objectName()));
+            }
+        },
+        false));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, ListSheetPages,
+                         ::testing::Values(Language::English, Language::German));
+
+} // namespace
+} // namespace calvetta::testing
