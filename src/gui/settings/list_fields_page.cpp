@@ -4,11 +4,12 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace calvetta::gui {
 
@@ -36,13 +37,17 @@ ListProp7::ListProp7(AppState& state, ListSheetValues& values, QWidget* parent)
     database->addRow(state.texts[Text::TableLabel], m_table);
     database->addRow(state.texts[Text::PrimaryKeyLabel], m_primaryKey);
     QFormLayout* fields = AddSection(Text::CustomFieldsHeader);
-    auto* grid = new QGridLayout;
-    grid->addWidget(m_fields, 0, 0, 4, 1);
-    grid->addWidget(m_add, 0, 1);
-    grid->addWidget(new QLabel(state.texts[Text::FieldNameLabel], this), 1, 1);
-    grid->addWidget(m_fieldName, 2, 1);
-    grid->addWidget(m_rename, 3, 1, Qt::AlignTop);
-    fields->addRow(grid);
+    auto* editing = new QVBoxLayout;
+    editing->addWidget(m_add);
+    editing->addSpacing(12);
+    editing->addWidget(new QLabel(state.texts[Text::FieldNameLabel], this));
+    editing->addWidget(m_fieldName);
+    editing->addWidget(m_rename);
+    editing->addStretch(1);
+    auto* row = new QHBoxLayout;
+    row->addWidget(m_fields, 1);
+    row->addLayout(editing, 1);
+    fields->addRow(row);
     AddHelp(Text::ListFieldsHelp, Text::ListFieldsHelpAddress);
 
     connect(m_fields, &QListWidget::currentRowChanged, this, &ListProp7::FieldSelected);

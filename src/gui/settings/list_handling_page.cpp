@@ -109,7 +109,7 @@ void ListProp4::Shown()
     const bool imap = IsImap(m_values.mailboxKind);
     m_explanation->setText(imap ? m_state.texts[storage::Text::ImapNoteFolder]
                                 : m_state.texts[Text::OtherMailExplanation]);
-    m_imapNote->setVisible(imap);
+    m_otherMailForm->setRowVisible(m_imapNote, imap);
     m_otherMailForm->setRowVisible(m_otherMail, !imap);
     m_otherMailForm->setRowVisible(m_forward, !imap);
 }

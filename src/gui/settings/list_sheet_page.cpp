@@ -18,8 +18,12 @@ namespace calvetta::gui {
 
 ListSheetPage::ListSheetPage(AppState& state, ListSheetValues& values, const char* objectName,
                              QWidget* parent)
-    : PropertyPage(parent), m_state(state), m_values(values), m_body(new QVBoxLayout(this))
+    : PropertyPage(parent), m_state(state), m_values(values), m_body(new QVBoxLayout(this)),
+      m_form(new QFormLayout)
 {
+    // One form for the whole page, so that the labels of all its sections line up.
+    m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    m_body->addLayout(m_form);
     setObjectName(QLatin1String(objectName));
     setFont(widgets::RoleFont(widgets::FontRole::Text));
 }
@@ -45,12 +49,10 @@ bool ListSheetPage::Validate()
 
 QFormLayout* ListSheetPage::AddSection(Text heading)
 {
-    m_body->addWidget(new widgets::StaticHeader(m_state.texts[heading], this));
-    auto* form = new QFormLayout;
-    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    m_body->addLayout(form);
-    m_body->addSpacing(8);
-    return form;
+    if (m_form->rowCount() > 0)
+        m_form->addItem(new QSpacerItem(0, 8));
+    m_form->addRow(new widgets::StaticHeader(m_state.texts[heading], this));
+    return m_form;
 }
 
 QLineEdit* ListSheetPage::MakeEdit(const char* name)

@@ -40,6 +40,7 @@ protected:
 
     // --- building blocks of the pages
     QVBoxLayout* body() const { return m_body; }
+    // A heading, and the page's form to add the section's rows to.
     QFormLayout* AddSection(Text heading);
     QLineEdit* MakeEdit(const char* name);
     QLineEdit* MakeNumberEdit(const char* name);
@@ -56,6 +57,7 @@ protected:
 
 private:
     QVBoxLayout* m_body;
+    QFormLayout* m_form;
     bool m_shown = false;
 };
 
