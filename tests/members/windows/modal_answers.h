@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -21,8 +22,21 @@ public:
         m_timer.setInterval(10);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog || dialog == m_answered || m_answers.empty())
+            if (!dialog || dialog == m_answered) {
+                m_waiting = 0;
                 return;
+            }
+            // A dialog that no answer expects would wait for a user for ever: it is closed and the test
+            // fails, rather than hang.
+            if (m_answers.empty()) {
+                if (++m_waiting == kPatience) {
+                    ADD_FAILURE() << "unexpected dialog " << dialog->objectName().toStdString();
+                    dialog->reject();
+                    m_waiting = 0;
+                }
+                return;
+            }
+            m_waiting = 0;
             m_answered = dialog;
             const auto answer = std::move(m_answers.front());
             m_answers.pop_front();
@@ -37,7 +51,10 @@ public:
 private:
     QTimer m_timer;
     std::deque<std::function<void(QDialog&)>> m_answers;
+    static constexpr int kPatience = 300; // ticks of 10 ms
+
     QPointer<QDialog> m_answered; // null again once that dialog is gone
+    int m_waiting = 0;
 };
 
 inline void Shoot(QWidget& window, const QString& name)
