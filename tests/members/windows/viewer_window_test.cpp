@@ -217,6 +217,23 @@ TEST_P(ViewerWindowTest, WhatCannotBeOpenedIsRefusedWithABox)
         ASSERT_EQ(world.dialogs.shown.size(), 1u);
         EXPECT_EQ(world.dialogs.shown[0].text, text);
     }
+
+    // An installation that the main program has not set up, or whose database has gone.
+    Profile local(world.LocalSettings());
+    const QString missing = world.File(u"gone.accdb"_s);
+    const std::tuple<const char*, QString, QString> installations[] = {
+        {"DBLINK", db::EmbeddedConnectString(missing), texts.Format(Text::DatabaseNotOpened, {})},
+        {"DATADIR", QString(), texts[Text::NotSetUp]},
+    };
+    for (const auto& [key, value, text] : installations) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(local.Write(u"TAVO"_s, QLatin1String(key), value));
+        world.dialogs.shown.clear();
+        EXPECT_EQ(RunViewerProgram({u"-TAB0"_s, u"TAVO_L1"_s}, world.dialogs, folder), kStartRefused);
+        ASSERT_EQ(world.dialogs.shown.size(), 1u);
+        EXPECT_TRUE(world.dialogs.shown[0].text.startsWith(text))
+            << world.dialogs.shown[0].text.toStdString();
+    }
 }
 
 TEST(MemberArguments, TheCallersCommandLinesAreRead)
