@@ -166,6 +166,29 @@ TEST(ClientAccountSheet, ASaveOrResendTheDatabaseRefusesIsReportedAndNotLogged)
     EXPECT_TRUE(world.state->logLines().isEmpty());
 }
 
+TEST(ClientAccountSheet, AClientDeletedMeanwhileShowsNoSheetAndLeavesTheList)
+{
+    AccountWorld world;
+    world.AddClient(QStringLiteral("U1"), QStringLiteral("L1"), QStringLiteral("Ann"));
+    world.clients.Refresh();
+    world.clients.mainList()->SelectKey(QStringLiteral("U1"));
+    world.database().Execute(QStringLiteral("DELETE FROM TAVO9_USERS"));
+    // A sheet shown by mistake is closed again, so the test ends either way; the guard ends with it.
+    bool shown = false;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            shown = true;
+            modal->close();
+        }
+    });
+    guard.start(10);
+    world.commands->Run(gui::Command::AccountSettings);
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(world.clients.mainList()->topLevelItemCount(), 0);
+    EXPECT_TRUE(world.dialogs.shown.empty());
+}
+
 TEST(ClientAccountSheet, WithoutASelectedClientTheUserIsTold)
 {
     AccountWorld world;

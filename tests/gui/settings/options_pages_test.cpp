@@ -127,6 +127,26 @@ TEST(OptionsPages, AMissingBlacklistIsCreatedWithItsHeaderAndAnExistingOneOpened
     EXPECT_EQ(desktop.opened.size(), 2);
 }
 
+TEST(OptionsPages, EveryPageHelpsWithTheManualPageOfTheOptions)
+{
+    OptionsWorld world;
+    DesktopRecorder desktop;
+    int pages = 0;
+    world.RunOptions([&](gui::PropertySheet& sheet) {
+        pages = sheet.tabs()->count();
+        for (int page = 0; page < pages; ++page) {
+            sheet.tabs()->setCurrentIndex(page);
+            QTest::mouseClick(&ChildOf<QPushButton>(*sheet.tabs()->currentWidget(), "helpButton"),
+                              Qt::LeftButton);
+        }
+        PressCancel(sheet);
+    });
+    EXPECT_EQ(pages, 9);
+    EXPECT_EQ(desktop.opened, QStringList(pages, world.state->settings.programFolder +
+                                                     QStringLiteral("manual/program_options.html")));
+    EXPECT_TRUE(world.dialogs.shown.empty()) << "every page is there";
+}
+
 } // namespace calvetta::testing
 
 #include "options_pages_test.moc"
