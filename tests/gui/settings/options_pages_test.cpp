@@ -52,6 +52,18 @@ TEST(OptionsPages, TheListsPageShowsEveryListInTheWordsOfItsKind)
         EXPECT_TRUE(shown.contains(
             world.state->texts.Format(gui::Text::OptionsLinkedInactiveEntry,
                                       {QStringLiteral("Shop"), QStringLiteral("l2@example.org")})));
+        // The item chosen opens that list's sheet, whatever the order of the items.
+        lists.setCurrentRow(static_cast<int>(shown.indexOf(
+            world.state->texts.Format(gui::Text::OptionsRegularActiveEntry,
+                                      {QStringLiteral("Birds"), QStringLiteral("l1@example.org")}))));
+        QString opened;
+        WhenShown<gui::PropertySheet>([&](gui::PropertySheet& listSheet) {
+            opened = listSheet.windowTitle();
+            PressCancel(listSheet);
+        });
+        Click(sheet, "changeListSettingsButton");
+        EXPECT_EQ(opened, world.state->texts.Format(gui::Text::ListSheetCaption, {QStringLiteral("Birds")}));
+        EXPECT_EQ(lists.count(), 2) << "filled again";
         PressCancel(sheet);
     });
 }
