@@ -12,6 +12,7 @@
 #include "support/file_size_limit.h"
 #include "support/mail_servers.h"
 #include "support/service_run.h"
+#include "support/temp_folder.h"
 #include "texts/editor_texts.h"
 
 #include <map>
@@ -281,7 +282,9 @@ TEST(ScheduleDialogTest, TheBuilderKeepsItsStartUntilChangedAndTakesNoQuotes)
     Click(changed, "okButton");
     EXPECT_EQ(changed.condition(), QStringLiteral("[TAVO_RCVD]=0 AND [First] NOT LIKE'its%'"));
 
-    // The member viewer is a program of its own; without it the administrator hears which is missing.
+    // The member viewer is a program of its own; where it is missing the administrator hears which.
+    const testing::TempFolder withoutViewer;
+    world.context.programFolder = withoutViewer.Path();
     SubsetsDialog viewer(world.context, list, {}, nullptr);
     viewer.show();
     Click(viewer, "showMembersButton");
