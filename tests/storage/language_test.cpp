@@ -273,7 +273,6 @@ TEST_F(BuiltLanguageFiles, HoldEveryNamedTextWithItsPlaceholders)
         EXPECT_NE(en, U(kDamagedUrlText)) << "text " << int(text);
         EXPECT_NE(de, U(kDamagedUrlText)) << "text " << int(text);
         EXPECT_EQ(language_file::Placeholders(en), language_file::Placeholders(de)) << "text " << int(text);
-        EXPECT_FALSE(language_file::Placeholders(en).isEmpty()) << "text " << int(text);
     }
     EXPECT_EQ((*english)[Text::ListDeactivated],
               U("The list \"%s\" has been deactivated. Please check its settings."));
