@@ -2,6 +2,7 @@
 
 #include "gui/shell/app_state.h"
 #include "texts/storage_texts.h"
+#include "widgets/static_header.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,6 +33,7 @@ ListProp4::ListProp4(AppState& state, ListSheetValues& values, QWidget* parent)
     : ListSheetPage(state, values, "listHandlingPage", parent),
       m_incoming(new QCheckBox(state.texts[Text::IncomingEnabledBox], this)),
       m_explanation(MakeNote(state.texts[Text::OtherMailExplanation], "otherMailExplanation")),
+      m_imapFolderNote(MakeNote(state.texts[storage::Text::ImapNoteFolder], "imapFolderNote")),
       m_imapNote(MakeNote(state.texts[storage::Text::ImapNoteOtherMail], "imapNote")),
       m_otherMail(MakeChoices("otherMailList")), m_forward(MakeEdit("forwardAddressEdit")),
       m_subscribe(MakeEdit("subscribeKeywordEdit")), m_remove(MakeEdit("removeKeywordEdit"))
@@ -40,10 +42,13 @@ ListProp4::ListProp4(AppState& state, ListSheetValues& values, QWidget* parent)
     for (const storage::Text choice : kOtherMailTexts)
         m_otherMail->addItem(state.texts[choice]);
 
-    m_otherMailForm = AddSection(Text::IncomingHeader);
-    m_otherMailForm->addRow(m_incoming);
-    m_otherMailForm->addRow(m_explanation);
-    m_otherMailForm->addRow(m_imapNote);
+    // The notes stand above the page's form: one of them is shown at a time, and a form keeps the
+    // height of the longest wrapped text it ever held.
+    QWidget* const above[] = {new widgets::StaticHeader(state.texts[Text::IncomingHeader], this), m_incoming,
+                              m_explanation, m_imapFolderNote, m_imapNote};
+    for (int index = 0; index < static_cast<int>(std::size(above)); ++index)
+        body()->insertWidget(index, above[index]);
+    m_otherMailForm = form();
     m_otherMailForm->addRow(state.texts[Text::OtherMailLabel], m_otherMail);
     m_otherMailForm->addRow(state.texts[Text::ForwardAddressLabel], m_forward);
     QFormLayout* keywords = AddSection(Text::KeywordsHeader);
@@ -107,9 +112,9 @@ void ListProp4::ApplyForwardRule()
 void ListProp4::Shown()
 {
     const bool imap = IsImap(m_values.mailboxKind);
-    m_explanation->setText(imap ? m_state.texts[storage::Text::ImapNoteFolder]
-                                : m_state.texts[Text::OtherMailExplanation]);
-    m_otherMailForm->setRowVisible(m_imapNote, imap);
+    m_explanation->setVisible(!imap);
+    m_imapFolderNote->setVisible(imap);
+    m_imapNote->setVisible(imap);
     m_otherMailForm->setRowVisible(m_otherMail, !imap);
     m_otherMailForm->setRowVisible(m_forward, !imap);
 }

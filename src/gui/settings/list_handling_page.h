@@ -28,6 +28,7 @@ private:
 
     QCheckBox* m_incoming;
     QLabel* m_explanation;
+    QLabel* m_imapFolderNote;
     QLabel* m_imapNote;
     QFormLayout* m_otherMailForm;
     QComboBox* m_otherMail;

@@ -40,6 +40,7 @@ protected:
 
     // --- building blocks of the pages
     QVBoxLayout* body() const { return m_body; }
+    QFormLayout* form() const { return m_form; }
     // A heading, and the page's form to add the section's rows to.
     QFormLayout* AddSection(Text heading);
     QLineEdit* MakeEdit(const char* name);

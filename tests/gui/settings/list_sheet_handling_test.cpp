@@ -1,7 +1,6 @@
 // The pages that decide what becomes of the list's mail: non-list messages and their forward address,
 // the IMAP note, the automatic responses with the list's own messages, and the opt-in method.
 #include "gui/settings/list_sheet_fixture.h"
-#include "texts/storage_texts.h"
 #include "texts/tavo_texts.h"
 
 #include <QLabel>
@@ -65,8 +64,8 @@ TEST(ListSheetHandling, AnImapMailboxShowsItsNoteInPlaceOfTheHandling)
         EXPECT_TRUE(Find<QLabel>(page, "imapNote").isVisible());
         EXPECT_FALSE(Find<QWidget>(page, "otherMailList").isVisible());
         EXPECT_FALSE(Find<QWidget>(page, "forwardAddressEdit").isVisible());
-        EXPECT_EQ(Find<QLabel>(page, "otherMailExplanation").text(),
-                  world.state->texts[storage::Text::ImapNoteFolder]);
+        EXPECT_TRUE(Find<QLabel>(page, "imapFolderNote").isVisible());
+        EXPECT_FALSE(Find<QLabel>(page, "otherMailExplanation").isVisible());
         // The page follows the kind chosen on the mailbox page.
         Choose(ShowPage(sheet, "listMailboxPage"), "mailboxKindList", 1);
         ShowPage(sheet, "listHandlingPage");

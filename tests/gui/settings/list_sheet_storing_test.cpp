@@ -49,7 +49,13 @@ TEST(ListSheet, OkWithoutVisitingThePagesStoresTheListAsItWasWithCleanAddresses)
         world.Select(id);
         const QString title = world.state->texts.Format(gui::Text::ListSheetCaption, {NameOf(id)});
         QString shownTitle;
-        ASSERT_TRUE(world.RunSheet([&](gui::PropertySheet& sheet) { shownTitle = sheet.windowTitle(); }));
+        bool pollWhileShown = true;
+        ASSERT_TRUE(world.RunSheet([&](gui::PropertySheet& sheet) {
+            shownTitle = sheet.windowTitle();
+            // A refresh from the service's poll would rebuild the chain under the sheet.
+            pollWhileShown = world.state->pollEnabled;
+        }));
+        EXPECT_FALSE(pollWhileShown);
         EXPECT_EQ(shownTitle, title);
         EXPECT_EQ(world.LastLog().section(QLatin1Char(' '), 2),
                   world.state->texts.Format(gui::Text::ListSettingsChanged, {NameOf(id)}));
