@@ -8,7 +8,6 @@
 
 #include <QString>
 
-class QBoxLayout;
 class QComboBox;
 class QFormLayout;
 class QLabel;
@@ -26,7 +25,6 @@ public:
 
     void Activate() final;
     bool Validate() final;
-    bool shown() const { return m_shown; }
 
 protected:
     // Once, at the first showing: the controls take the values and the page's rules are applied.

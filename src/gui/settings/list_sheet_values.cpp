@@ -1,7 +1,5 @@
 #include "gui/settings/list_sheet_values.h"
 
-#include <algorithm>
-
 namespace calvetta::gui {
 
 namespace {
