@@ -138,7 +138,11 @@ bool StoreClientAccount(db::Connection& database, const QString& userId, const Q
     table.USERNAME = edits.name;
     table.SUBJECT_SEND = Scrambled(edits.sendPassword, listId);
     table.SUBJECT_TESTP = Scrambled(edits.testPassword, listId);
-    table.USTATUS = StatusToStore(edits.enabled, statusWhenOpened);
+    // The status is written only when the sheet changed it: a resend asked for meanwhile (9), or the
+    // service's 1 after it mailed the instruction message, must not be undone by a stale copy.
+    if (const std::int32_t status = StatusToStore(edits.enabled, statusWhenOpened);
+        status != statusWhenOpened)
+        table.USTATUS = status;
     table.SENDREP = edits.report ? 1 : 0;
     table.SENDSEND = edits.confirmation ? 1 : 0;
     table.Update();

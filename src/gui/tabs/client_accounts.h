@@ -49,7 +49,8 @@ AccountEdits EditsOf(const storage::UserRow& client);
 std::int32_t StatusToStore(bool enabled, std::int32_t statusWhenOpened);
 
 // Writes the edits into the client's row, the address and passwords scrambled with `listId`; only the
-// columns that the sheet edits are written. False when the row is gone. Throws db::DatabaseError when
+// columns that the sheet edits are written, USTATUS only when it differs from its value when the sheet
+// opened. False when the row is gone. Throws db::DatabaseError when
 // the table cannot be read or refuses.
 bool StoreClientAccount(db::Connection& database, const QString& userId, const QString& listId,
                         const AccountEdits& edits, std::int32_t statusWhenOpened);

@@ -71,7 +71,7 @@ TEST(ClientAccountSheet, APendingInstructionMessageSurvivesOkAndUncheckingDisabl
     EXPECT_EQ(world.Column(QStringLiteral("U1"), "USTATUS").toInt(), 0);
 }
 
-TEST(ClientAccountSheet, TheResendRequestIsStoredAtOnceEvenWhenTheSheetIsCancelled)
+TEST(ClientAccountSheet, TheResendRequestIsStoredAtOnceAndSurvivesCancelAndOk)
 {
     AccountWorld world;
     world.AddClient(QStringLiteral("U1"), QStringLiteral("L1"), QStringLiteral("Ann"), 1);
@@ -84,6 +84,15 @@ TEST(ClientAccountSheet, TheResendRequestIsStoredAtOnceEvenWhenTheSheetIsCancell
     ASSERT_EQ(world.dialogs.shown.size(), 1u);
     EXPECT_EQ(world.dialogs.shown[0].text, world.state->texts[gui::Text::InstructionRequested]);
     EXPECT_TRUE(world.state->logLines().isEmpty());
+
+    // Nor does OK with the account left enabled take the request back.
+    world.database().Execute(QStringLiteral("UPDATE TAVO9_USERS SET USTATUS = 1"));
+    world.EditAccount(QStringLiteral("U1"), [&](gui::PropertySheet& sheet) {
+        ASSERT_TRUE(ShowPage(sheet, "passwordsPage"));
+        Click(sheet, "resendButton");
+        PressOk(sheet);
+    });
+    EXPECT_EQ(world.Column(QStringLiteral("U1"), "USTATUS").toInt(), 9);
 }
 
 TEST(ClientAccountSheet, EditsAreStoredScrambledWithTheListIdAndShownAfterTheRefresh)
