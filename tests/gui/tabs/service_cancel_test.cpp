@@ -33,8 +33,12 @@ TEST_F(ServiceCancelTest, CancelOfTheMailingBeingSentGoesThroughTheService)
     ASSERT_TRUE(WaitUntil([&] {
         return commandFile().ReadServiceStatus() == storage::ServiceStatus::Sending(taskId);
     })) << service.Output();
-    tasks->Refresh(); // as the poll does when the service says a mailing started
-    ASSERT_EQ(Rows(tasks->mainList()).at(taskId)[3], Text(Text::TaskSending));
+    // As the poll does when the service says a mailing started; the service may write its status a
+    // moment before it commits the task's row.
+    ASSERT_TRUE(WaitUntil([&] {
+        tasks->Refresh();
+        return Rows(tasks->mainList()).at(taskId)[3] == Text(Text::TaskSending);
+    }));
 
     ClickRow(tasks->mainList(), taskId);
     world.dialogs.answers = {widgets::Answer::Yes};
