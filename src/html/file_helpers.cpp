@@ -59,16 +59,21 @@ std::optional<QByteArray> ReadHtmlFileBytes(const QString& path)
     return bytes;
 }
 
+QString DecodeUnicodeText(const QByteArray& bytes)
+{
+    const bool marked = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xEF\xBB\xBF");
+    // Without a mark only zero bytes show UTF-16: a page of another code page has none.
+    return marked                 ? DecodeTextFile(bytes)
+           : bytes.contains('\0') ? DecodeTextFile(bytes, Unmarked::Utf16Le)
+                                  : DecodeAsSystemText(bytes);
+}
+
 std::optional<QString> ReadHtmlFileUnicode(const QString& path)
 {
     const auto bytes = ReadWholeFile(path);
     if (!bytes)
         return std::nullopt;
-    const bool marked = bytes->startsWith("\xFF\xFE") || bytes->startsWith("\xEF\xBB\xBF");
-    // Without a mark only zero bytes show UTF-16: a page of another code page has none.
-    QString text = marked                  ? DecodeTextFile(*bytes)
-                   : bytes->contains('\0') ? DecodeTextFile(*bytes, Unmarked::Utf16Le)
-                                           : DecodeAsSystemText(*bytes);
+    QString text = DecodeUnicodeText(*bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).remove(QLatin1StringView(kFrontPageMeta));
     return text;
 }

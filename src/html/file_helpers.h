@@ -25,9 +25,12 @@ bool WriteUnicodeFile(const QString& text, const QString& path);
 // removed; nullopt when the file cannot be read.
 std::optional<QByteArray> ReadHtmlFileBytes(const QString& path);
 
-// The file as text: a mark decides between UTF-16LE and UTF-8; without one it is UTF-16LE when it
-// holds zero bytes, else UTF-8 when valid, else Windows-1252. Line ends and meta lines as ReadHtmlFileBytes;
-// nullopt when the file cannot be read.
+// Bytes of a page as Unicode text: a mark decides between UTF-16LE and UTF-8; without one it is
+// UTF-16LE when it holds zero bytes, else UTF-8 when valid, else Windows-1252. Nothing else changes.
+QString DecodeUnicodeText(const QByteArray& bytes);
+
+// The file decoded by DecodeUnicodeText. Line ends and meta lines as ReadHtmlFileBytes; nullopt when
+// the file cannot be read.
 std::optional<QString> ReadHtmlFileUnicode(const QString& path);
 
 // The size in bytes of the file at the trimmed path; 0 when the path is empty or names no file.

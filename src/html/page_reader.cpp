@@ -68,7 +68,16 @@ QString DecodeAsSystemText(QByteArrayView bytes)
     return utf8.hasError() ? DecodeAs("windows-1252", bytes) : text;
 }
 
-DecodedPage DecodeHtmlPage(QByteArrayView bytes)
+namespace {
+
+// What becomes of bytes that are not valid UTF-8 under a head that says UTF-8.
+enum class BadUtf8
+{
+    Replaced,      // each bad sequence turns into a replacement character
+    DecodedLegacy, // the page is decoded with a legacy set instead
+};
+
+DecodedPage Decode(QByteArrayView bytes, BadUtf8 bad)
 {
     QByteArray upper = bytes.toByteArray().toUpper();
     for (int pass = 0; pass < 3; ++pass)
@@ -79,12 +88,32 @@ DecodedPage DecodeHtmlPage(QByteArrayView bytes)
     if (headEnd < 0)
         return {};
     const QByteArray head = upper.left(headEnd);
-    if (head.contains("UTF-8"))
-        return {DecodeAs("UTF-8", bytes), {}};
     const char* charset = DeclaredCharset(head);
+    if (head.contains("UTF-8")) {
+        auto utf8 = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        QString text = utf8(bytes);
+        if (!utf8.hasError() || bad == BadUtf8::Replaced)
+            return {text, {}};
+        // A head that names both had a declaration added beside the old one, which still tells how the
+        // bytes were written.
+        if (!charset)
+            return {DecodeAs("windows-1252", bytes), {}};
+    }
     if (!charset)
         return {DecodeAsSystemText(bytes), {}};
     return {DecodeAs(charset, bytes), QString::fromLatin1(charset)};
+}
+
+} // namespace
+
+DecodedPage DecodeHtmlPage(QByteArrayView bytes)
+{
+    return Decode(bytes, BadUtf8::Replaced);
+}
+
+DecodedPage DecodeHtmlPageIntact(QByteArrayView bytes)
+{
+    return Decode(bytes, BadUtf8::DecodedLegacy);
 }
 
 QString ReadHtmlWithCharset(QByteArrayView bytes)

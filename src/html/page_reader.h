@@ -28,6 +28,11 @@ struct DecodedPage
 };
 DecodedPage DecodeHtmlPage(QByteArrayView bytes);
 
+// DecodeHtmlPage for a page that must come back whole: when its head says UTF-8 but its bytes are not
+// valid UTF-8, they are decoded with the known name the head also holds (and `declared` is that name),
+// else as Windows-1252, so that no character turns into a replacement character.
+DecodedPage DecodeHtmlPageIntact(QByteArrayView bytes);
+
 // Reads the page at the path with ReadHtmlWithCharset, and when that gives nothing, as Unicode text
 // (ReadHtmlFileUnicode) with its "charset=unicode" declaration turned into utf-8. nullopt only when
 // the file cannot be read; an empty text when it holds no page.

@@ -2,11 +2,12 @@
 // only re-encoded.
 #include "gui/webform/page_rewrite.h"
 
+#include "html/file_helpers.h"
 #include "html/page_reader.h"
 #include "platform/text_file.h"
 
+#include <QFile>
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 namespace calvetta::gui {
 
@@ -17,24 +18,18 @@ const char* const kPlaceholders[] = {"&quot;HTML-WEBFORM&quot;", "\"TAVO-WEBFORM
 const char* const kTitlePlaceholders[] = {"<title>TAVO-WEBFORM</title>", "<TITLE>TAVO-WEBFORM</TITLE>",
                                           "<Title>TAVO-WEBFORM</Title>"};
 
-// Without a head in its bytes, a page with a UTF-16 mark or with zero bytes is UTF-16LE; any other is
-// this system's text.
-QString DecodeUnicodePage(QByteArrayView bytes)
-{
-    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.contains('\0');
-    if (!utf16)
-        return html::DecodeAsSystemText(bytes);
-    auto decoder = QStringDecoder(QStringDecoder::Utf16LE);
-    return decoder(bytes);
-}
-
-// Where the head ends in the decoded text; the whole text when it has no head.
+// Where the head ends in the decoded text: as the decoder has it, at the first body tag, else at the
+// head's end tag; the whole text when it has neither. Only tags count, so an address such as
+// "/css/header.css" ends nothing.
 qsizetype HeadEnd(const QString& text)
 {
-    static const QRegularExpression end(QStringLiteral("<\\s*body|/head"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = end.match(text);
-    return match.hasMatch() ? match.capturedStart() : text.size();
+    constexpr auto kAnyCase = QRegularExpression::CaseInsensitiveOption;
+    static const QRegularExpression body(QStringLiteral("<\\s*body\\b"), kAnyCase);
+    static const QRegularExpression headEnd(QStringLiteral("<\\s*/\\s*head\\b"), kAnyCase);
+    for (const QRegularExpression* end : {&body, &headEnd})
+        if (const QRegularExpressionMatch match = end->match(text); match.hasMatch())
+            return match.capturedStart();
+    return text.size();
 }
 
 // Rewrites the value of `attribute` in every tag of the head that `tag` matches. Only tags are
@@ -75,9 +70,9 @@ void DeclareUtf8(QString& text)
 
 QString DecodeFormPage(QByteArrayView bytes)
 {
-    QString text = html::DecodeHtmlPage(bytes).text;
+    QString text = html::DecodeHtmlPageIntact(bytes).text;
     if (text.isEmpty())
-        text = DecodeUnicodePage(bytes);
+        text = html::DecodeUnicodeText(bytes.toByteArray());
     // Line ends are joined only now: in UTF-16 bytes a CR LF pair may straddle two characters.
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     DeclareUtf8(text);

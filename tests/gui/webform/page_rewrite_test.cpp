@@ -38,6 +38,18 @@ TEST(PageDecoding, EveryDeclarationOfTheHeadSaysUtf8AndTheTextIsKept)
         {"spaced upper-case spelling",
          "<HEAD><META CONTENT=\"text/html; CHARSET = ISO-8859-1\"></HEAD><BODY>\xFC",
          "CHARSET = utf-8\"></HEAD><BODY>\u00FC", "8859"},
+        {"an address in the head that speaks of a header ends nothing",
+         "<head><link rel=\"stylesheet\" href=\"/css/header.css\"><meta http-equiv=\"Content-Type\" "
+         "content=\"text/html; charset=iso-8859-1\"></head><body>caf\xE9</body>",
+         "charset=utf-8\"></head><body>caf\u00E9", "8859"},
+        {"UTF-8 said over bytes of the set also named",
+         "<head><meta charset=\"utf-8\"><meta content=\"text/html; charset=iso-8859-15\"></head>"
+         "<body>\xA4 caf\xE9</body>",
+         "<meta charset=\"utf-8\"><meta content=\"text/html; charset=utf-8\"></head><body>\u20AC caf\u00E9",
+         "\uFFFD"},
+        {"UTF-8 said over bytes of no set named: Windows-1252",
+         "<head><meta charset=\"UTF-8\"></head><body>\x93Jos\xE9\x94</body>",
+         "<meta charset=\"utf-8\"></head><body>\u201CJos\u00E9\u201D", "\uFFFD"},
         {"a name the table does not know", "<head><meta charset='x-mac-roman'></head><body>ok</body>",
          "<meta charset='utf-8'>", "roman"},
         {"no declaration, not UTF-8: Windows-1252", "<head></head><body>\x80 caf\xE9</body>",
