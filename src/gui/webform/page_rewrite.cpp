@@ -79,6 +79,22 @@ QString DecodeFormPage(QByteArrayView bytes)
     return text;
 }
 
+std::optional<QString> ReadFormPage(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return DecodeFormPage(file.readAll());
+}
+
+PageCheck CheckFormPage(const QString& path)
+{
+    const std::optional<QString> page = ReadFormPage(path);
+    if (!page)
+        return PageCheck::Unreadable;
+    return HoldsPlaceholder(*page) ? PageCheck::Accepted : PageCheck::NoPlaceholder;
+}
+
 bool HoldsPlaceholder(const QString& page)
 {
     return InsertForm(page, {}).has_value();

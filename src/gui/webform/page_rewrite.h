@@ -15,6 +15,20 @@ namespace calvetta::gui {
 // blanks and a leading byte-order mark stay.
 QString DecodeFormPage(QByteArrayView bytes);
 
+// The page at the path decoded as DecodeFormPage decodes it; nullopt when it cannot be read.
+std::optional<QString> ReadFormPage(const QString& path);
+
+// What a page chosen for the form offers it.
+enum class PageCheck
+{
+    Accepted,
+    Unreadable,
+    NoPlaceholder,
+};
+
+// Reads the page at the path as Finish will read it, so that a page accepted here gets its form.
+PageCheck CheckFormPage(const QString& path);
+
 // Whether the text holds a placeholder that the form would take the place of. A placeholder used as
 // the page's title does not count.
 bool HoldsPlaceholder(const QString& page);

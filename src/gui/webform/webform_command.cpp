@@ -5,22 +5,13 @@
 #include "gui/webform/webform_state.h"
 #include "gui/webform/webform_wizard.h"
 #include "texts/tavo_texts.h"
-#include "widgets/file_dialogs.h"
 
 namespace calvetta::gui {
 
-WebformCommand::WebformCommand(AppState& state)
-    : m_state(state), m_ownFiles(std::make_unique<widgets::ChooserFileDialogs>()), m_files(*m_ownFiles)
+WebformCommand::WebformCommand(AppState& state) : m_state(state)
 {
     state.commands->Handle(Command::WebformGenerator, [this] { Run(); });
 }
-
-WebformCommand::WebformCommand(AppState& state, widgets::FileDialogs& files) : m_state(state), m_files(files)
-{
-    state.commands->Handle(Command::WebformGenerator, [this] { Run(); });
-}
-
-WebformCommand::~WebformCommand() = default;
 
 void WebformCommand::Run()
 {
@@ -36,7 +27,7 @@ void WebformCommand::Run()
     // A copy: the chain may be reloaded while the wizard is open.
     const storage::CListRecord list = *found;
     AppState::PollPause pause(m_state);
-    WebformWizard wizard(m_state, *m_state.webform, list, m_files, m_state.mainWindow);
+    WebformWizard wizard(m_state, *m_state.webform, list, m_state.mainWindow);
     wizard.exec();
 }
 

@@ -2,12 +2,6 @@
 // a page of the administrator's web site, with the mail script that the form posts to.
 #pragma once
 
-#include <memory>
-
-namespace calvetta::widgets {
-class FileDialogs;
-}
-
 namespace calvetta::gui {
 
 class AppState;
@@ -15,18 +9,14 @@ class AppState;
 class WebformCommand
 {
 public:
-    // With the desktop's file choosers, or with those a test answers.
+    // The page is chosen with the program's file choosers (AppState::files).
     explicit WebformCommand(AppState& state);
-    WebformCommand(AppState& state, widgets::FileDialogs& files);
-    ~WebformCommand();
 
     // Shows the lists tab and runs the wizard for its selected list; with none selected, says so.
     void Run();
 
 private:
     AppState& m_state;
-    std::unique_ptr<widgets::FileDialogs> m_ownFiles;
-    widgets::FileDialogs& m_files;
 };
 
 } // namespace calvetta::gui

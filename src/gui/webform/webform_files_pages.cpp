@@ -8,7 +8,6 @@
 
 #include <QButtonGroup>
 #include <QDate>
-#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -55,9 +54,8 @@ bool ResultAddressPasses(const QString& address)
            (!address.contains(QStringLiteral("https:")) || length >= kShortestHttpsAddress);
 }
 
-Webform3::Webform3(AppState& state, WebformState& form, widgets::FileDialogs& files,
-                   const QString& scriptName)
-    : WebformPage(state, form, "webformFilesPage", Text::WebformFilesTitle), m_files(files),
+Webform3::Webform3(AppState& state, WebformState& form, const QString& scriptName)
+    : WebformPage(state, form, "webformFilesPage", Text::WebformFilesTitle),
       m_pagePath(ReadOnlyEdit(this, "pagePathEdit")), m_scriptName(new QLineEdit(scriptName, this))
 {
     AddNote(Text::WebformPageNote);
@@ -104,9 +102,9 @@ bool Webform3::isComplete() const
 
 void Webform3::SelectFile()
 {
-    const QString chosen =
-        m_files.OpenFile(this, T(Text::WebformFilesTitle),
-                         QStringLiteral("HTML Pages (*.html *.htm);;All Files (*)"), m_form.pageFolder);
+    const QString chosen = m_state.files->OpenFile(this, T(Text::WebformFilesTitle),
+                                                   QStringLiteral("HTML Pages (*.html *.htm);;All Files (*)"),
+                                                   m_form.pageFolder);
     if (chosen.isEmpty())
         return;
     const QFileInfo page(chosen);
@@ -119,19 +117,19 @@ void Webform3::SelectFile()
 
 bool Webform3::AcceptPage(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    switch (CheckFormPage(path)) {
+    case PageCheck::Accepted:
+        return true;
+    case PageCheck::Unreadable:
         m_state.dialogs.ShowInfo(window(), T(Text::WebformPageUnreadableCaption),
                                  T(Text::WebformPageUnreadable));
         return false;
-    }
-    // The page is searched as Finish will read it, so that what is accepted here gets its form.
-    if (!HoldsPlaceholder(DecodeFormPage(file.readAll()))) {
+    case PageCheck::NoPlaceholder:
         m_state.dialogs.ShowInfo(window(), T(Text::WebformNoPlaceholderCaption),
                                  T(Text::WebformNoPlaceholder));
         return false;
     }
-    return true;
+    return false;
 }
 
 bool Webform3::validatePage()

@@ -24,10 +24,6 @@ class QLineEdit;
 class QRadioButton;
 class QVBoxLayout;
 
-namespace calvetta::widgets {
-class FileDialogs;
-}
-
 namespace calvetta::gui {
 
 class WebformPage : public QWizardPage
@@ -97,17 +93,16 @@ class Webform3 final : public WebformPage
 {
     Q_OBJECT
 public:
-    Webform3(AppState& state, WebformState& form, widgets::FileDialogs& files, const QString& scriptName);
+    Webform3(AppState& state, WebformState& form, const QString& scriptName);
     void Activate() override;
     bool isComplete() const override;
     bool validatePage() override;
 
 private:
     void SelectFile();
-    // Reads the chosen page; an unreadable one or one without a placeholder is refused with the reason.
+    // An unreadable page or one without a placeholder is refused with the reason.
     bool AcceptPage(const QString& path);
 
-    widgets::FileDialogs& m_files;
     QLineEdit* m_pagePath;
     QLineEdit* m_scriptName;
 };

@@ -8,7 +8,7 @@
 namespace calvetta::gui {
 
 WebformWizard::WebformWizard(AppState& state, WebformState& form, const storage::CListRecord& list,
-                             widgets::FileDialogs& files, QWidget* parent)
+                             QWidget* parent)
     : QWizard(parent)
 {
     setObjectName(QStringLiteral("webformWizard"));
@@ -28,8 +28,7 @@ WebformWizard::WebformWizard(AppState& state, WebformState& form, const storage:
     setPage(IntroPage, new Webform1(state, form));
     setPage(TypePage, new Webform2(state, form));
     setPage(FieldsPage, new Webform4(state, form, list));
-    setPage(FilesPage,
-            new Webform3(state, form, files, QStringLiteral("tavo%1.php").arg(list.main.identifier)));
+    setPage(FilesPage, new Webform3(state, form, QStringLiteral("tavo%1.php").arg(list.main.identifier)));
     setPage(OptionsPage, new Webform5(state, form, list));
     setPage(SummaryPage, new Webform6(state, form));
     setStartId(IntroPage);

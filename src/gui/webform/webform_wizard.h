@@ -7,10 +7,6 @@
 
 #include <QWizard>
 
-namespace calvetta::widgets {
-class FileDialogs;
-}
-
 namespace calvetta::gui {
 
 class WebformWizard : public QWizard
@@ -28,9 +24,10 @@ public:
         SummaryPage,
     };
 
-    // The script is first named after the list: "tavo", its LISTID, ".php".
+    // The script is first named after the list: "tavo", its LISTID, ".php". The page is chosen with
+    // the program's file choosers.
     WebformWizard(AppState& state, WebformState& form, const storage::CListRecord& list,
-                  widgets::FileDialogs& files, QWidget* parent = nullptr);
+                  QWidget* parent = nullptr);
 };
 
 } // namespace calvetta::gui

@@ -10,14 +10,11 @@ namespace calvetta::gui {
 WebformOutcome WriteWebform(const WebformState& form, const storage::CListRecord& list,
                             const CreditLinks& credit)
 {
-    QFile source(form.pagePath);
-    if (!source.open(QIODevice::ReadOnly))
+    const std::optional<QString> text = ReadFormPage(form.pagePath);
+    if (!text)
         return WebformOutcome::PageUnreadable;
-    const QByteArray bytes = source.readAll();
-    source.close();
-
     // The page may have changed since it was chosen; a page that would get no form is not rewritten.
-    const std::optional<QString> page = InsertForm(DecodeFormPage(bytes), FormBlock(form, credit));
+    const std::optional<QString> page = InsertForm(*text, FormBlock(form, credit));
     if (!page)
         return WebformOutcome::NoPlaceholder;
 

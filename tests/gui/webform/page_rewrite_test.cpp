@@ -107,6 +107,30 @@ TEST(PageDecoding, TheFormTakesThePlaceOfTheFirstKindOfPlaceholderFound)
     }
 }
 
+TEST(PageDecoding, APageIsAcceptedWhenItCanBeReadAndHoldsAPlaceholder)
+{
+    TempFolder folder;
+    const struct
+    {
+        const char* file;
+        QByteArray content; // none: the file is missing
+        gui::PageCheck check;
+    } cases[] = {
+        {"missing.html", {}, gui::PageCheck::Unreadable},
+        {"plain.html", "<head></head><body>Hello</body>", gui::PageCheck::NoPlaceholder},
+        {"title.html", "<head><title>TAVO-WEBFORM</title></head><body></body>",
+         gui::PageCheck::NoPlaceholder},
+        {"join.html", "<head></head><body>TAVO-WEBFORM</body>", gui::PageCheck::Accepted},
+        {"wide.html", Utf16Page(QStringLiteral("<body>TAVO-WEBFORM</body>")), gui::PageCheck::Accepted},
+    };
+    for (const auto& c : cases) {
+        const QString path = folder.Path(QLatin1String(c.file));
+        if (!c.content.isEmpty())
+            WriteBytes(path, c.content);
+        EXPECT_EQ(gui::CheckFormPage(path), c.check) << c.file;
+    }
+}
+
 // A page on disk with its form written by the writer as Finish calls it.
 struct WrittenPage : ::testing::Test
 {

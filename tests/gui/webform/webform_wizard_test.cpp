@@ -27,9 +27,19 @@ using gui::WebformWizard;
 const QByteArray kPage =
     "<html><head><title>Club</title></head>\n<body>\n<p>Join us:</p>\nTAVO-WEBFORM\n</body></html>";
 
+// The program's file choosers, answered by the test.
+RecordingFileDialogs& AnsweredFiles(gui::AppState& state)
+{
+    auto files = std::make_unique<RecordingFileDialogs>();
+    RecordingFileDialogs& answered = *files;
+    state.files = std::move(files);
+    return answered;
+}
+
 struct WizardRun
 {
-    explicit WizardRun(Language language = Language::English) : world(language)
+    explicit WizardRun(Language language = Language::English)
+        : world(language), files(AnsweredFiles(*world.state))
     {
         WriteBytes(site.Path(QStringLiteral("index.html")), kPage);
     }
@@ -39,7 +49,7 @@ struct WizardRun
 
     WebformWizard& Open()
     {
-        wizard = std::make_unique<WebformWizard>(*world.state, form(), list, files);
+        wizard = std::make_unique<WebformWizard>(*world.state, form(), list);
         wizard->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(wizard.get()));
         return *wizard;
@@ -62,7 +72,7 @@ struct WizardRun
     }
 
     GuiWorld world;
-    RecordingFileDialogs files;
+    RecordingFileDialogs& files;
     TempFolder site;
     storage::CListRecord list = SampleList();
     std::unique_ptr<WebformWizard> wizard;
@@ -74,7 +84,7 @@ TEST(WebformCommand, WithNoListSelectedShowsTheListsAndSaysSoWithoutAWizard)
     std::vector<gui::View> shownTabs;
     run.world.state->SetTabSelector([&](gui::View view) { shownTabs.push_back(view); });
     run.world.state->SetListSelection([] { return QString(); });
-    gui::WebformCommand command(*run.world.state, run.files);
+    gui::WebformCommand command(*run.world.state);
     run.world.commands->Run(gui::Command::WebformGenerator);
 
     EXPECT_EQ(shownTabs, std::vector<gui::View>{gui::View::Lists});
@@ -92,7 +102,7 @@ TEST(WebformCommand, FinishWritesTheScriptThePageAndItsBackupAndShowsThem)
     run.world.state->lists.records().push_back(run.list);
     run.world.state->SetTabSelector([](gui::View) {});
     run.world.state->SetListSelection([] { return QStringLiteral("L1"); });
-    gui::WebformCommand command(*run.world.state, run.files);
+    gui::WebformCommand command(*run.world.state);
     const QString page = run.site.Path(QStringLiteral("index.html"));
     run.files.files.push_back(page);
 
