@@ -168,21 +168,21 @@ Webform5::Webform5(AppState& state, WebformState& form, const storage::CListReco
     m_layout->addLayout(grid);
     m_layout->addStretch(1);
 
+    // Each run of the wizard starts from the same choices, and they stay as typed when the
+    // administrator goes back and comes here again.
+    const WebformState fresh;
+    m_result->setText(fresh.resultAddress);
+    m_layouts->button(fresh.layout == FormLayout::Table ? 0 : 1)->setChecked(true);
+    m_inputSize->setText(QString::number(fresh.inputSize));
+    m_fontFamily->setText(fresh.fontFamily);
+    m_fontSize->setText(fresh.fontSize);
+
     // Finish writes the files here; the summary after it cannot go back to an earlier choice.
     setCommitPage(true);
     setButtonText(QWizard::CommitButton, T(Text::WizardFinish));
     connect(m_result, &QLineEdit::textChanged, this, &QWizardPage::completeChanged);
     connect(m_result, &QLineEdit::editingFinished, this,
             [this] { m_result->setText(m_result->text().trimmed()); });
-}
-
-void Webform5::Activate()
-{
-    m_result->setText(m_form.resultAddress);
-    m_layouts->button(m_form.layout == FormLayout::Table ? 0 : 1)->setChecked(true);
-    m_inputSize->setText(QString::number(m_form.inputSize));
-    m_fontFamily->setText(m_form.fontFamily);
-    m_fontSize->setText(m_form.fontSize);
 }
 
 bool Webform5::isComplete() const

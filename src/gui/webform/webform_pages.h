@@ -2,7 +2,8 @@
 // comes third and the page and script page Webform3 fourth. Each page shows its part of WebformState
 // when it is shown and writes the choices back at fixed moments: the form type as it is
 // chosen, the captions on Next, the fields as they are ticked, the page when it is accepted, the
-// script on Next, and the rest when Finish writes the files.
+// script on Next, and the rest when Finish writes the files. The result page alone keeps its choices
+// in its own controls: they start afresh at each run and stay as typed while it lasts.
 #pragma once
 
 #include "gui/shell/app_state.h"
@@ -107,13 +108,13 @@ private:
     QLineEdit* m_scriptName;
 };
 
-// The result page and the look of the form; Finish here writes the files.
+// The result page and the look of the form, with the same first values at each run; Finish here writes
+// the files.
 class Webform5 final : public WebformPage
 {
     Q_OBJECT
 public:
     Webform5(AppState& state, WebformState& form, const storage::CListRecord& list);
-    void Activate() override;
     bool isComplete() const override;
     bool validatePage() override;
 

@@ -16,8 +16,9 @@ WebformWizard::WebformWizard(AppState& state, WebformState& form, const storage:
     setWindowIcon(QIcon::fromTheme(QStringLiteral("text-html")));
     setWizardStyle(QWizard::ModernStyle);
     setPixmap(QWizard::LogoPixmap, QIcon::fromTheme(QStringLiteral("text-html")).pixmap(48, 48));
-    setOptions(QWizard::NoBackButtonOnStartPage | QWizard::NoCancelButtonOnLastPage |
-               QWizard::HaveHelpButton);
+    // The summary follows the files written: it offers Finish alone.
+    setOptions(QWizard::NoBackButtonOnStartPage | QWizard::NoBackButtonOnLastPage |
+               QWizard::NoCancelButtonOnLastPage | QWizard::HaveHelpButton);
     setButtonText(QWizard::BackButton, state.texts[Text::WizardBack]);
     setButtonText(QWizard::NextButton, state.texts[Text::WizardNext]);
     setButtonText(QWizard::FinishButton, state.texts[Text::WizardFinish]);

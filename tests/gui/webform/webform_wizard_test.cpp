@@ -128,8 +128,7 @@ TEST(WebformCommand, FinishWritesTheScriptThePageAndItsBackupAndShowsThem)
                   run.site.Path(QStringLiteral("tavoL1.php")));
         EXPECT_EQ(Find<QLineEdit>(wizard, "backupPathEdit").text(),
                   run.site.Path(QStringLiteral("_index.html")));
-        EXPECT_FALSE(wizard.button(QWizard::BackButton)->isEnabled() &&
-                     wizard.button(QWizard::BackButton)->isVisible());
+        EXPECT_FALSE(wizard.button(QWizard::BackButton)->isVisible()) << "Finish alone";
         finished = true;
         Finish(wizard);
     });
@@ -321,6 +320,49 @@ TEST(WebformWizard, APageGoneOrWithoutItsPlaceholderAtFinishKeepsTheWizardOnPage
     run.FinishOnOptions()->click();
     EXPECT_EQ(run.wizard->currentId(), WebformWizard::SummaryPage);
     EXPECT_TRUE(QFile::exists(script));
+}
+
+// What a previous run left in the state does not reach the result page: it starts from the same values
+// each run, and keeps what was typed there when the administrator goes back a page and returns.
+TEST(WebformWizard, TheResultPageStartsAfreshEachRunAndKeepsWhatWasTypedWithinIt)
+{
+    WizardRun run;
+    gui::WebformState& left = run.form();
+    left.resultAddress = QStringLiteral("https://old.example/thanks.html");
+    left.layout = gui::FormLayout::Stacked;
+    left.inputSize = 40;
+    left.fontFamily = QStringLiteral("Courier");
+    left.fontSize = QStringLiteral("14px");
+
+    run.Open();
+    run.NextTo(WebformWizard::FilesPage);
+    run.ChoosePage(run.site.Path(QStringLiteral("index.html")));
+    run.NextTo(WebformWizard::OptionsPage);
+    const struct
+    {
+        const char* edit;
+        const char* first;
+        const char* typed;
+    } edits[] = {
+        {"resultAddressEdit", "", "thanks.html"},
+        {"inputSizeEdit", "20", "30"},
+        {"fontFamilyEdit", "Arial", "Verdana"},
+        {"fontSizeEdit", "11px", "13px"},
+    };
+    EXPECT_TRUE(Find<QRadioButton>(*run.wizard, "tableLayoutChoice").isChecked());
+    for (const auto& c : edits) {
+        EXPECT_EQ(Find<QLineEdit>(*run.wizard, c.edit).text(), QLatin1String(c.first)) << c.edit;
+        Type(*run.wizard, c.edit, QLatin1String(c.typed));
+    }
+    Find<QRadioButton>(*run.wizard, "stackedLayoutChoice").click();
+
+    Back(*run.wizard);
+    Next(*run.wizard);
+    ASSERT_EQ(run.wizard->currentId(), WebformWizard::OptionsPage);
+    for (const auto& c : edits)
+        EXPECT_EQ(Find<QLineEdit>(*run.wizard, c.edit).text(), QLatin1String(c.typed)) << c.edit;
+    EXPECT_TRUE(Find<QRadioButton>(*run.wizard, "stackedLayoutChoice").isChecked());
+    EXPECT_TRUE(run.FinishOnOptions()->isEnabled());
 }
 
 class WebformPages : public ::testing::TestWithParam<Language>
