@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace calvetta::testing {
@@ -368,8 +369,17 @@ TEST(WebformWizard, TheResultPageStartsAfreshEachRunAndKeepsWhatWasTypedWithinIt
 class WebformPages : public ::testing::TestWithParam<Language>
 {};
 
-// Every page worded in both languages, and a picture of each for a look.
-TEST_P(WebformPages, AreWordedInEitherLanguage)
+// The letter after a single "&", lower case; none when the caption has no access key.
+QChar AccessKeyOf(const QString& caption)
+{
+    static const QRegularExpression key(QStringLiteral("(?<!&)&([^&\\s])"));
+    const QRegularExpressionMatch found = key.match(caption);
+    return found.hasMatch() ? found.captured(1).at(0).toLower() : QChar();
+}
+
+// Every page worded in both languages with access keys of its own, none also taken by a button of the
+// wizard shown with it, and a picture of each for a look.
+TEST_P(WebformPages, AreWordedInEitherLanguageWithAccessKeysOfTheirOwn)
 {
     WizardRun run(GetParam());
     run.list.ext.fieldCount = 15;
@@ -396,10 +406,24 @@ TEST_P(WebformPages, AreWordedInEitherLanguage)
         ASSERT_EQ(run.wizard->currentId(), id);
         QWizardPage& page = *run.wizard->currentPage();
         EXPECT_FALSE(page.title().isEmpty()) << id;
+        QStringList captions;
         for (const QLabel* label : page.findChildren<QLabel*>())
-            EXPECT_FALSE(label->text().isEmpty()) << id;
+            captions << label->text();
         for (const QAbstractButton* button : page.findChildren<QAbstractButton*>())
-            EXPECT_FALSE(button->text().isEmpty()) << button->objectName().toStdString();
+            captions << button->text();
+        for (const QWizard::WizardButton which :
+             {QWizard::BackButton, QWizard::NextButton, QWizard::CommitButton, QWizard::FinishButton,
+              QWizard::CancelButton, QWizard::HelpButton})
+            if (run.wizard->button(which)->isVisible())
+                captions << run.wizard->button(which)->text();
+        QString keys;
+        for (const QString& caption : captions) {
+            EXPECT_FALSE(caption.isEmpty()) << id;
+            if (const QChar key = AccessKeyOf(caption); !key.isNull()) {
+                EXPECT_FALSE(keys.contains(key)) << id << ": " << caption.toStdString();
+                keys += key;
+            }
+        }
         QTest::qWait(20);
         run.wizard->grab().save(QStringLiteral("%1/webform-%2-%3.png").arg(shots, language).arg(id));
     }
