@@ -15,6 +15,7 @@ namespace calvetta::storage {
 namespace {
 
 const QString kTavo = QStringLiteral("TAVO");
+const QString kAutoUpdateKey = QStringLiteral("AUTOUPDATE");
 const QString kReturned = QStringLiteral("RETURNED");
 const QString kTimer = QStringLiteral("TIMER");
 const QString kColumns = QStringLiteral("COLS");
@@ -176,8 +177,7 @@ bool ProgramSettings::LoadConfig()
         return hasShared ? shared.ReadInt(section, key, fallback) : fallback;
     };
 
-    autoUpdate =
-        readText(kTavo, QStringLiteral("AUTOUPDATE"), QStringLiteral("1")).startsWith(QLatin1Char('1'));
+    autoUpdate = readText(kTavo, kAutoUpdateKey, QStringLiteral("1")).startsWith(QLatin1Char('1'));
     const auto readTexts = [&](std::span<const TextSetting> texts) {
         for (const TextSetting& setting : texts)
             this->*setting.member =
@@ -199,6 +199,15 @@ bool ProgramSettings::LoadConfig()
         columnWidths[i] = width < column.minimum ? kWidthOfNarrowColumn : width;
     }
     return true;
+}
+
+bool ProgramSettings::SaveAutoUpdate() const
+{
+    if (sharedSettingsPath.isEmpty())
+        return false;
+    CreateSharedSettingsFile(sharedSettingsPath);
+    return Profile(sharedSettingsPath)
+        .Write(kTavo, kAutoUpdateKey, autoUpdate ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 bool ProgramSettings::SaveConfig()

@@ -63,6 +63,9 @@ struct ProgramSettings
 
     // Reads both files; missing files or keys give the defaults.
     bool LoadConfig();
+    // Writes AUTOUPDATE alone ("1" or "0"), creating config9.brenik (never replacing it); the switch is
+    // kept the moment it is changed. False without a shared file or when it could not be written.
+    bool SaveAutoUpdate() const;
     // Writes both files back, creating config9.brenik (never replacing it) when DATADIR is set. False
     // when a setting could not be written.
     bool SaveConfig();

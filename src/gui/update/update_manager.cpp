@@ -1,7 +1,6 @@
 #include "gui/update/update_manager.h"
 
 #include "gui/tabs/tab_page.h"
-#include "platform/profile.h"
 #include "texts/tavo_texts.h"
 #include "widgets/fonts.h"
 #include "widgets/static_header.h"
@@ -21,6 +20,8 @@ namespace {
 constexpr int kReleaseMonth = 10;
 constexpr int kReleaseYear = 2023;
 constexpr int kIconSize = 48;
+// Wide enough for the longest row of details on one line.
+constexpr int kDialogWidthChars = 110;
 
 struct VersionRow
 {
@@ -50,10 +51,7 @@ QString MonthAndYear(int month, int year)
 void SetAutoUpdate(AppState& state, bool on)
 {
     state.settings.autoUpdate = on;
-    if (!state.settings.sharedSettingsPath.isEmpty())
-        Profile(state.settings.sharedSettingsPath)
-            .Write(QStringLiteral("TAVO"), QStringLiteral("AUTOUPDATE"),
-                   on ? QStringLiteral("1") : QStringLiteral("0"));
+    state.settings.SaveAutoUpdate();
 }
 
 UpdateManager::UpdateManager(AppState& state, std::function<void(QWidget*)> checkUpdate, QWidget* parent)
@@ -108,7 +106,7 @@ UpdateManager::UpdateManager(AppState& state, std::function<void(QWidget*)> chec
     layout->addLayout(buttons, 4, 0, 1, 2);
     layout->setRowStretch(2, 1);
     layout->setColumnStretch(0, 1);
-    setMinimumWidth(fontMetrics().averageCharWidth() * 110);
+    setMinimumWidth(fontMetrics().averageCharWidth() * kDialogWidthChars);
 }
 
 } // namespace calvetta::gui
