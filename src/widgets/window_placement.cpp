@@ -12,7 +12,7 @@ namespace calvetta::widgets {
 
 namespace {
 
-const QString kTop = QStringLiteral("TOP");
+const QString& kTop = kPlacementTopKey;
 const QString kBottom = QStringLiteral("BOTTOM");
 const QString kLeft = QStringLiteral("LEFT");
 const QString kRight = QStringLiteral("RIGHT");

@@ -13,6 +13,11 @@ class QWidget;
 
 namespace calvetta::widgets {
 
+// The main program's section, and the key of the top edge, which is written with the others whenever a
+// window closes: a main window that was never closed has none.
+inline const QString kMainWindowSection = QStringLiteral("MAINSCREEN");
+inline const QString kPlacementTopKey = QStringLiteral("TOP");
+
 // The smallest main window the programs lay out for; a smaller screen lowers it to the screen's size.
 inline constexpr QSize kMainWindowMinimum{1015, 700};
 

@@ -23,7 +23,6 @@ namespace {
 
 constexpr int kStartActionsDelay = 500; // ms after the window is built
 constexpr int kPollInterval = 1000;     // ms from the end of one poll to the start of the next
-const QString kPlacementSection = QStringLiteral("MAINSCREEN");
 
 // The status bar's panes, as wide as the texts they take, in characters.
 constexpr int kPaneCharacters[] = {22, 22, 18, 18, 18};
@@ -66,7 +65,7 @@ MainWindow::MainWindow(AppState& state, const TabsMaker& makeTabs, ServiceStateR
     state.Log(state.Text(Text::ProgramStarted));
 
     setMinimumSize(widgets::MainWindowMinimum(*this));
-    widgets::RestoreWindowPlacement(*this, state.settings.localSettingsPath, kPlacementSection);
+    widgets::RestoreWindowPlacement(*this, state.settings.localSettingsPath, widgets::kMainWindowSection);
 
     m_pollTimer = new QTimer(this);
     m_pollTimer->setObjectName(QStringLiteral("pollTimer"));
@@ -176,7 +175,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     for (const auto& [view, tab] : m_view->tabs())
         if (tab->mainList())
             tab->mainList()->StoreWidths();
-    widgets::SaveWindowPlacement(*this, m_state.settings.localSettingsPath, kPlacementSection);
+    widgets::SaveWindowPlacement(*this, m_state.settings.localSettingsPath, widgets::kMainWindowSection);
     m_state.settings.SaveConfig();
     event->accept();
 }

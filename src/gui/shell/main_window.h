@@ -38,6 +38,7 @@ public:
     MainView* view() const { return m_view; }
     ServiceLink& serviceLink() { return *m_link; }
     ServiceCommands& serviceCommands() { return *m_serviceCommands; }
+    UpdateCommands& updateCommands() { return *m_updates; }
     QLabel* pane(int index) const { return m_panes.at(static_cast<std::size_t>(index)); }
 
     // A later start asked this window to show itself: restored and raised.

@@ -3,6 +3,7 @@
 #include "mail/kit/tls_configuration.h"
 
 #include <QEventLoop>
+#include <QNetworkProxyFactory>
 #include <QSslSocket>
 #include <QTimer>
 #include <QUrl>
@@ -27,10 +28,40 @@ std::optional<QUrl> HostAddress(const QString& host)
     return url;
 }
 
-// Sends the request once the peer is verified and reads until it closes. A local event loop, for the
-// peer's closing alert shows only to a socket that is read as its signals come: it waits for no user
-// input, so nothing else can be started meanwhile. nullopt when the handshake fails, the time runs out
-// or the bound is passed.
+// The proxy that the system names for this address, or a direct connection when it names none. The
+// peer is verified through a proxy all the same: the tunnel carries the encrypted bytes only.
+QNetworkProxy SystemProxyFor(const QUrl& address)
+{
+    const QList<QNetworkProxy> proxies =
+        QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(address));
+    return proxies.isEmpty() ? QNetworkProxy(QNetworkProxy::NoProxy) : proxies.front();
+}
+
+// How many bytes the whole reply has once its headers are in and name a Content-Length; nullopt while
+// the headers are incomplete or name none, for then only the peer's closing ends the body.
+std::optional<qsizetype> CompleteSize(const QByteArray& reply)
+{
+    const qsizetype headerEnd = reply.indexOf(kHeaderEnd);
+    if (headerEnd < 0)
+        return std::nullopt;
+    for (const QByteArray& line : reply.left(headerEnd).split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon < 0 || line.left(colon).trimmed().toLower() != "content-length")
+            continue;
+        bool ok = false;
+        const qlonglong length = line.mid(colon + 1).trimmed().toLongLong(&ok);
+        if (!ok || length < 0 || length > kReplyBodyLimit)
+            return std::nullopt; // the parser refuses it once the peer has closed or the time is up
+        return headerEnd + kHeaderEnd.size() + length;
+    }
+    return std::nullopt;
+}
+
+// Sends the request once the peer is verified and reads until the reply is complete: as many body bytes
+// as its Content-Length says, or else until the peer closes. A local event loop, for the peer's closing
+// alert shows only to a socket that is read as its signals come: it waits for no user input, so nothing
+// else can be started meanwhile. nullopt when the handshake fails, the time runs out or the bound is
+// passed.
 std::optional<QByteArray> Exchange(QSslSocket& socket, const QUrl& address, const QByteArray& request)
 {
     QEventLoop loop;
@@ -41,6 +72,12 @@ std::optional<QByteArray> Exchange(QSslSocket& socket, const QUrl& address, cons
         reply += socket.readAll();
         if (reply.size() > kHeaderLimit + kReplyBodyLimit)
             loop.quit();
+        // A host that keeps the connection open after a complete reply is not waited for.
+        const std::optional<qsizetype> complete = CompleteSize(reply);
+        if (encrypted && complete && reply.size() >= *complete) {
+            ended = true;
+            loop.quit();
+        }
     };
     const auto end = [&] {
         ended = encrypted;
@@ -110,6 +147,7 @@ std::optional<HttpReply> HttpsGet(const QString& host, const QString& path)
     if (!address)
         return std::nullopt;
     QSslSocket socket;
+    socket.setProxy(SystemProxyFor(*address));
     socket.setSslConfiguration(mail::TlsConfiguration());
     const QByteArray request = "GET " + path.toLatin1() +
                                " HTTP/1.0\r\nHost: " + address->authority(QUrl::FullyEncoded).toLatin1() +

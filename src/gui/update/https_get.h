@@ -29,8 +29,10 @@ struct HttpReply
 // encoding (which HTTP/1.0 does not know) or a body beyond the bound.
 std::optional<HttpReply> ParseHttpReply(const QByteArray& reply);
 
-// GET `path` from `host` ("name" or "name:port", 443 by default). The peer's chain and host name are
-// checked against the system's store plus $SSL_CERT_FILE. nullopt when the host is not a host, cannot be
+// GET `path` from `host` ("name" or "name:port", 443 by default), through the proxy that the system's
+// settings name for that address (directly when they name none). The peer's chain and host name are
+// checked against the system's store plus $SSL_CERT_FILE. The reply ends when the peer closes, or once
+// the body has the length that its Content-Length gives. nullopt when the host is not a host, cannot be
 // reached or verified, does not answer in HTTP within kRequestTime, cuts its reply short, or sends more
 // than the bound.
 std::optional<HttpReply> HttpsGet(const QString& host, const QString& path);

@@ -8,23 +8,43 @@
 #include "gui/update/update_manager.h"
 #include "platform/profile.h"
 #include "texts/tavo_texts.h"
+#include "widgets/window_placement.h"
 
 #include <QApplication>
 #include <QScopeGuard>
+#include <QUrl>
 
 namespace calvetta::gui {
 
 namespace {
 
-const QString kPlacementSection = QStringLiteral("MAINSCREEN");
 const QString kNeverClosed = QStringLiteral("UNK");
+// The top edge is read as far as a placement value goes; a longer one is damaged, not a marker.
+constexpr int kPlacementValueChars = 260;
+const QString kScheme = QStringLiteral("https://");
+const QString kDownloadFolder = QStringLiteral("/download/");
+
+// The download page on the update host; the question is asked only when that host named a newer
+// version. The language text gives the part after the scheme, and a text that would lead anywhere but
+// to that host is not followed.
+QString DownloadPage(const AppState& state)
+{
+    const QString host = state.settings.updateHost;
+    const QUrl page(kScheme + state.texts.Format(Text::DownloadPageAddress, {host}));
+    const QUrl onHost(kScheme + host);
+    if (page.isValid() && page.host() == onHost.host() && page.port() == onHost.port() &&
+        page.userInfo().isEmpty())
+        return page.toString();
+    return onHost.toString() + kDownloadFolder;
+}
 
 } // namespace
 
 bool IsFirstStart(const QString& localSettingsPath)
 {
-    const QString top =
-        Profile(localSettingsPath).ReadString(kPlacementSection, QStringLiteral("TOP"), kNeverClosed, 260);
+    const QString top = Profile(localSettingsPath)
+                            .ReadString(widgets::kMainWindowSection, widgets::kPlacementTopKey, kNeverClosed,
+                                        kPlacementValueChars);
     return top.isEmpty() || top == kNeverClosed;
 }
 
@@ -58,7 +78,7 @@ PromptOutcome UpdateCommands::PromptNewVersion(QWidget* owner)
     if (m_state.dialogs.AskYesNo(owner, m_state.Text(Text::NewVersionCaption),
                                  m_state.Text(Text::NewVersionQuestion)) != widgets::Answer::Yes)
         return PromptOutcome::Declined;
-    hooks.openPage(m_state.Text(Text::DownloadPageAddress));
+    hooks.openPage(DownloadPage(m_state));
     hooks.stopService(owner);
     hooks.endProgram(0);
     return PromptOutcome::Ending;

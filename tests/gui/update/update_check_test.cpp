@@ -1,6 +1,7 @@
 // The update check against a real HTTPS host on loopback: a newer version is offered and a refusal
 // leads back, the same version and every broken answer ask nothing, a silent host is given up within
-// the time-out, and with no host set not one connection leaves the program.
+// the time-out, a reply is complete at its length, and with no host set not one connection leaves the
+// program.
 #include "gui/gui_world.h"
 #include "gui/shell/app_state.h"
 #include "gui/update/https_get.h"
@@ -10,14 +11,14 @@
 #include "support/mail_servers.h"
 #include "texts/tavo_texts.h"
 #include "update_host.h"
-#include "widgets/desktop_open.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QNetworkProxy>
 #include <QScopeGuard>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 
 namespace calvetta::testing {
@@ -84,11 +85,9 @@ TEST(UpdateCheck, NewerVersionIsOfferedAndYesEndsTheProgramForTheInstall)
     // Yes: the page about updating, the service stopped from the same window, the program ended with 0.
     update.world.dialogs.answers = {widgets::Answer::Yes};
     EXPECT_EQ(update.commands.PromptNewVersion(&owner), PromptOutcome::Ending);
-    EXPECT_EQ(update.opened, QStringList{update.Text(gui::Text::DownloadPageAddress)});
+    EXPECT_EQ(update.opened, QStringList{QStringLiteral("https://%1/download/").arg(host.host())});
     EXPECT_EQ(update.stopOwners, std::vector<QWidget*>{&owner});
     EXPECT_EQ(update.exitCodes, std::vector<int>{0});
-    const QUrl page = widgets::DesktopTarget(update.opened.front(), update.world.state->programFolder());
-    EXPECT_TRUE(QFileInfo::exists(page.toLocalFile())) << page.toString().toStdString() << " is shipped";
 
     // A major version ahead with minor and build 0 is newer as well.
     host.Serve("<V>14</V><M>0</M><B>0</B><R>0</R><Y>0</Y>");
@@ -164,6 +163,36 @@ TEST(UpdateCheck, SilentHostIsGivenUpWithinTheTimeOut)
     EXPECT_EQ(Numbers(update.info()), (gui::UpdateNumbers{13, 5, 1, 0, 0})) << "nothing was read";
 }
 
+TEST(UpdateCheck, ReplyWithItsLengthIsReadWithoutWaitingForTheClose)
+{
+    // A host that answers in full and then keeps the connection open.
+    const TestAuthority& authority = TestAuthority::Shared();
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(QSslCertificate(ReadBytes(authority.certificate)));
+    tls.setPrivateKey(QSslKey(ReadBytes(authority.key), QSsl::Ec));
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    QSslServer server;
+    server.setSslConfiguration(tls);
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QByteArray request;
+    QObject::connect(&server, &QTcpServer::pendingConnectionAvailable, &server, [&] {
+        QTcpSocket* peer = server.nextPendingConnection();
+        QObject::connect(peer, &QTcpSocket::readyRead, peer, [&, peer] {
+            request += peer->readAll();
+            if (request.endsWith("\r\n\r\n"))
+                peer->write("HTTP/1.0 200 OK\r\nContent-Length: " + QByteArray::number(kSame.size()) +
+                            "\r\n\r\n" + kSame);
+        });
+    });
+    UpdateHost::Trust();
+    UpdateWorld update(QStringLiteral("localhost:%1").arg(server.serverPort()));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(update.Fetch());
+    EXPECT_LT(clock.elapsed(), std::chrono::milliseconds(gui::kRequestTime).count() / 2);
+    EXPECT_EQ(Numbers(update.info()), (gui::UpdateNumbers{13, 5, 0, 0, 0}));
+}
+
 TEST(UpdateCheck, RepliesBeyondTheBoundAreRefused)
 {
     UpdateHost host;
@@ -177,23 +206,31 @@ TEST(UpdateCheck, RepliesBeyondTheBoundAreRefused)
 
 TEST(UpdateCheck, WithoutAHostNotOneConnectionIsMade)
 {
-    // Every socket of the program goes through this proxy, whatever it would connect to (loopback
-    // aside, which Qt never proxies): a connection anywhere else shows as a connection here.
+    // Both the program's own proxy and the one that the system's settings name lead to this trap: a
+    // connection anywhere shows as a connection here.
     QTcpServer trap;
     ASSERT_TRUE(trap.listen(QHostAddress::LocalHost));
-    QNetworkProxy::setApplicationProxy(
-        QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), trap.serverPort()));
-    const auto restore = qScopeGuard([] { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); });
-    {
-        // The trap works: with a host set, the request goes to the proxy.
-        ScriptedServer cutter({ScriptedServer::Expect("CONNECT .*"), ScriptedServer::Cut()});
+    const auto proxyAt = [](quint16 port) {
+        const QByteArray address = "http://127.0.0.1:" + QByteArray::number(port);
+        qputenv("https_proxy", address);
+        qputenv("http_proxy", address);
         QNetworkProxy::setApplicationProxy(
-            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), cutter.port()));
+            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), port));
+    };
+    const auto restore = qScopeGuard([] {
+        qunsetenv("https_proxy");
+        qunsetenv("http_proxy");
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    });
+    {
+        // The trap works, and the request takes the system's proxy: with a host set, it goes there.
+        ScriptedServer cutter({ScriptedServer::Expect("CONNECT .*"), ScriptedServer::Cut()});
+        proxyAt(cutter.port());
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
         EXPECT_FALSE(gui::HttpsGet(QStringLiteral("updates.example.org"), QStringLiteral("/")));
         EXPECT_TRUE(cutter.Received().startsWith("CONNECT updates.example.org:443 "))
             << cutter.Received().toStdString();
-        QNetworkProxy::setApplicationProxy(
-            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), trap.serverPort()));
+        proxyAt(trap.serverPort());
     }
 
     UpdateWorld update;

@@ -128,6 +128,27 @@ TEST(StartActions, TheQuestionComesFirstAndTheWizardAfterIt)
     }
 }
 
+TEST(StartActions, YesAtTheStartLeavesOutTheWizardAndThePoll)
+{
+    ShellWorld shell;
+    gui::AppState& state = *shell.world.state;
+    state.settings.updateHost = QStringLiteral("updates.example.org");
+    state.update->V = 13, state.update->M = 6, state.update->B = 0, state.update->R = 0, state.update->Y = 0;
+    shell.world.dialogs.answers = {widgets::Answer::Yes};
+    bool wizardRan = false;
+    shell.world.commands->Handle(gui::Command::NewMemberList, [&] { wizardRan = true; });
+    std::vector<int> exitCodes;
+    gui::UpdateCommands::Hooks& hooks = shell.window->updateCommands().hooks;
+    hooks.openPage = [](const QString&) {};
+    hooks.stopService = [](QWidget*) {};
+    hooks.endProgram = [&](int code) { exitCodes.push_back(code); };
+    shell.window->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !exitCodes.empty(); }, 5000));
+    QTest::qWait(100);
+    EXPECT_FALSE(wizardRan) << "no list, but the program is ending";
+    EXPECT_FALSE(shell.window->findChild<QTimer*>(QStringLiteral("pollTimer"))->isActive());
+}
+
 TEST(StartActions, YesStopsTheRunningServiceAndEndsTheProgram)
 {
     ShellWorld shell;
@@ -143,10 +164,11 @@ TEST(StartActions, YesStopsTheRunningServiceAndEndsTheProgram)
     std::vector<int> exitCodes;
     commands.hooks.openPage = [&](const QString& address) { opened << address; };
     commands.hooks.endProgram = [&](int code) { exitCodes.push_back(code); };
+    state.settings.updateHost = QStringLiteral("updates.example.org:8443");
     state.update->V = 13, state.update->M = 5, state.update->B = 1, state.update->R = 0, state.update->Y = 0;
     shell.world.dialogs.answers = {widgets::Answer::Yes};
     EXPECT_EQ(commands.PromptNewVersion(shell.window.get()), gui::PromptOutcome::Ending);
-    EXPECT_EQ(opened, QStringList{state.Text(gui::Text::DownloadPageAddress)});
+    EXPECT_EQ(opened, QStringList{QStringLiteral("https://updates.example.org:8443/download/")});
     EXPECT_EQ(exitCodes, std::vector<int>{0});
     EXPECT_TRUE(WaitUntil([&] {
         return shell.window->serviceCommands().State() == gui::ShownServiceState::Stopped;
