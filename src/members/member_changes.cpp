@@ -10,11 +10,15 @@ namespace {
 
 constexpr int kMemberTableFields = 15;
 
-void WriteMember(storage::Database& row, const QString& address, const MemberInput& member)
+// TAVO_DATE is the day of the last change of status, as the service keeps it: a new member gets one,
+// and a change of only the address or fields leaves it.
+void WriteMember(storage::Database& row, const QString& address, const MemberInput& member, bool added)
 {
+    const auto status = static_cast<std::int32_t>(member.status);
+    if (added || row.TAVO_STATUS != status)
+        row.TAVO_DATE = Clock::NowSeconds();
     row.TAVO_EMAIL = address;
-    row.TAVO_STATUS = static_cast<std::int32_t>(member.status);
-    row.TAVO_DATE = Clock::NowSeconds();
+    row.TAVO_STATUS = status;
     for (int i = 0; i < kMemberTableFields; ++i)
         row.CustomField(i) = i < member.fields.size() ? member.fields[i] : QString();
 }
@@ -39,6 +43,10 @@ template <class Change> ChangeOutcome Guarded(Change change)
 QString AcceptedAddress(const QString& typed)
 {
     const QString address = storage::ExtractAddress(typed);
+    // Received mail may carry such a run, and the service reads what it can of it; typed or imported,
+    // a comma or a second "@" means two addresses run together, or a slip of the keyboard.
+    if (address.contains(QLatin1Char(',')) || address.count(QLatin1Char('@')) != 1)
+        return {};
     return address == typed.trimmed().toLower() ? address : QString();
 }
 
@@ -55,7 +63,7 @@ ChangeOutcome AddMember(db::Connection& database, const QString& table, const Me
         if (!row.OpenTable(table))
             return {ChangeResult::Refused, table};
         row.AddNew();
-        WriteMember(row, address, member);
+        WriteMember(row, address, member, true);
         row.TAVO_RCVD = 0;
         row.Update();
         return {ChangeResult::Done, address};
@@ -76,7 +84,7 @@ ChangeOutcome ChangeMember(db::Connection& database, const QString& table, const
             return {ChangeResult::NotFound, address};
         row.Edit();
         const std::int32_t received = row.TAVO_RCVD;
-        WriteMember(row, changed, member);
+        WriteMember(row, changed, member, false);
         row.TAVO_RCVD = received;
         row.Update();
         return {ChangeResult::Done, changed};

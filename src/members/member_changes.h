@@ -33,7 +33,8 @@ struct ChangeOutcome
 };
 
 // The address as a member table stores it, or empty when the text is not one address alone: a name or a
-// second address beside it is a typing error, not something to guess from.
+// second address beside it (after a comma, say, or a second "@") is a typing error, not something to
+// guess from.
 QString AcceptedAddress(const QString& typed);
 
 ChangeOutcome AddMember(db::Connection& database, const QString& table, const MemberInput& member);

@@ -15,7 +15,8 @@ namespace calvetta::members {
 
 namespace {
 
-constexpr int kLongestValue = 250; // the member table's text columns hold no more
+constexpr int kLongestValue = 250;     // the member table's text columns hold no more
+constexpr int kAddressEditWidth = 320; // pixels: room for a long address
 
 struct StatusChoice
 {
@@ -42,7 +43,7 @@ MemberDialog::MemberDialog(const storage::LanguageTexts& texts, const QStringLis
     m_address = new QLineEdit(member.address);
     m_address->setObjectName(QStringLiteral("addressEdit"));
     m_address->setMaxLength(kLongestValue);
-    m_address->setMinimumWidth(320);
+    m_address->setMinimumWidth(kAddressEditWidth);
     form->addRow(texts[Text::AddressLabel], m_address);
     m_status = new QComboBox;
     m_status->setObjectName(QStringLiteral("statusCombo"));

@@ -8,8 +8,9 @@
 
 namespace calvetta::members {
 
-MemberModel::MemberModel(const MemberPages& pages, const storage::LanguageTexts& texts, QObject* parent)
-    : QAbstractTableModel(parent), m_pages(pages), m_texts(texts)
+MemberModel::MemberModel(const MemberPages& pages, const storage::LanguageTexts& texts, QLocale locale,
+                         QObject* parent)
+    : QAbstractTableModel(parent), m_pages(pages), m_texts(texts), m_locale(std::move(locale))
 {}
 
 int MemberModel::rowCount(const QModelIndex& parent) const
@@ -52,7 +53,7 @@ QVariant MemberModel::data(const QModelIndex& index, int role) const
     case ChangedColumn:
         if (member.changed == 0)
             return QString();
-        return QLocale().toString(QDateTime::fromSecsSinceEpoch(member.changed), QLocale::ShortFormat);
+        return m_locale.toString(QDateTime::fromSecsSinceEpoch(member.changed), QLocale::ShortFormat);
     default:
         return member.fields.value(index.column() - FirstFieldColumn);
     }

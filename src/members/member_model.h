@@ -6,6 +6,7 @@
 #include "storage/language.h"
 
 #include <QAbstractTableModel>
+#include <QLocale>
 
 namespace calvetta::members {
 
@@ -25,7 +26,9 @@ public:
         FirstFieldColumn = 3,
     };
 
-    MemberModel(const MemberPages& pages, const storage::LanguageTexts& texts, QObject* parent = nullptr);
+    // Dates are shown in `locale`, the loaded language's.
+    MemberModel(const MemberPages& pages, const storage::LanguageTexts& texts, QLocale locale,
+                QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -50,6 +53,7 @@ Q_SIGNALS:
 private:
     const MemberPages& m_pages;
     const storage::LanguageTexts& m_texts;
+    QLocale m_locale;
     std::vector<MemberEntry> m_entries;
     bool m_atEnd = false;
 };

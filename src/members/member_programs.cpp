@@ -22,13 +22,14 @@ std::unique_ptr<MemberSession> Start(const QString& programFolder, widgets::Dial
     QApplication::setWindowIcon(widgets::LogoIcon());
     storage::LanguageTexts& texts = storage::LanguageStrings();
     QString folder = programFolder;
-    if (!LoadTexts(texts, folder, dialogs))
+    const storage::ProgramSettings settings = ReadSettings();
+    if (!LoadTexts(texts, folder, settings, dialogs))
         return nullptr;
     if (!argumentsRead) {
         dialogs.ShowError(nullptr, texts[Text::ProgramCaption], texts[usage]);
         return nullptr;
     }
-    return OpenSession(folder, texts, dialogs);
+    return OpenSession(folder, settings, texts, dialogs);
 }
 
 } // namespace

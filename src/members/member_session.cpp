@@ -36,26 +36,36 @@ void MemberSession::OpenHelp(QWidget* owner) const
         dialogs.ShowInfo(owner, texts[Text::ProgramCaption], texts.Format(Text::HelpNotOpened, {page}));
 }
 
-bool LoadTexts(storage::LanguageTexts& texts, QString& programFolder, widgets::Dialogs& dialogs)
+storage::ProgramSettings ReadSettings()
+{
+    storage::ProgramSettings settings(LocalSettingsPath());
+    settings.LoadConfig();
+    return settings;
+}
+
+bool LoadTexts(storage::LanguageTexts& texts, QString& programFolder,
+               const storage::ProgramSettings& settings, widgets::Dialogs& dialogs)
 {
     if (programFolder.isEmpty())
         programFolder = ProgramFolder();
-    storage::ProgramSettings settings(LocalSettingsPath());
-    settings.LoadConfig();
     if (!widgets::LoadLanguage(texts, programFolder, settings.language, dialogs))
         return false;
     widgets::UseToolkitLanguage(settings.language);
     return true;
 }
 
-std::unique_ptr<MemberSession> OpenSession(const QString& programFolder, storage::LanguageTexts& texts,
-                                           widgets::Dialogs& dialogs)
+std::unique_ptr<MemberSession> OpenSession(const QString& programFolder,
+                                           const storage::ProgramSettings& settings,
+                                           storage::LanguageTexts& texts, widgets::Dialogs& dialogs)
 {
-    auto session = std::make_unique<MemberSession>(
-        MemberSession{programFolder, LocalSettingsPath(), {}, texts, dialogs, nullptr, {}});
-    storage::ProgramSettings settings(session->localSettingsPath);
-    settings.LoadConfig();
-    session->dataFolder = settings.dataFolder;
+    auto session = std::make_unique<MemberSession>(MemberSession{programFolder,
+                                                                 settings.localSettingsPath,
+                                                                 settings.dataFolder,
+                                                                 texts,
+                                                                 dialogs,
+                                                                 nullptr,
+                                                                 {},
+                                                                 widgets::LanguageLocale(settings.language)});
     if (settings.dataFolder.isEmpty() || !QDir(settings.dataFolder).exists() ||
         settings.databaseLink.isEmpty()) {
         session->Refuse(texts[Text::NotSetUp]);
@@ -67,8 +77,15 @@ std::unique_ptr<MemberSession> OpenSession(const QString& programFolder, storage
         session->Refuse(texts.Format(Text::DatabaseNotOpened, {error.message()}));
         return nullptr;
     }
-    if (!session->lists.LoadAll(*session->database, session->localSettingsPath,
-                                storage::ListLoadOptions::Editor())) {
+    // A lists table that the database will not read (damaged, or of another layout) says so the same way
+    // as one that reads as nothing.
+    bool listsRead = false;
+    try {
+        listsRead = session->lists.LoadAll(*session->database, session->localSettingsPath,
+                                           storage::ListLoadOptions::Editor());
+    } catch (const db::DatabaseError&) {
+    }
+    if (!listsRead) {
         session->Refuse(texts[Text::ListsNotRead]);
         return nullptr;
     }

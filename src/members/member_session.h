@@ -6,17 +6,19 @@
 #include "platform/database/connection.h"
 #include "storage/language.h"
 #include "storage/list_chain.h"
+#include "storage/program_settings.h"
 #include "widgets/dialogs.h"
+#include "widgets/language_start.h"
 
 #include <memory>
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
 namespace calvetta::members {
 
-// A Linux parent reads the status of a refused start as 255.
-inline constexpr int kStartRefused = 255;
+using widgets::kStartRefused;
 
 struct MemberSession
 {
@@ -27,6 +29,7 @@ struct MemberSession
     widgets::Dialogs& dialogs;
     std::unique_ptr<db::Connection> database;
     storage::CListChain lists;
+    QLocale locale; // of the loaded language, for the dates shown
 
     // Asks the main program to show its lists afresh ("UA"), after members changed.
     void TellMainProgram() const;
@@ -38,13 +41,18 @@ struct MemberSession
     void OpenHelp(QWidget* owner) const;
 };
 
+// The per-machine settings, read once at the start of a run.
+storage::ProgramSettings ReadSettings();
+
 // Loads the language that LANG names from `programFolder` (empty: the running executable's folder).
 // False after the box that says why.
-bool LoadTexts(storage::LanguageTexts& texts, QString& programFolder, widgets::Dialogs& dialogs);
+bool LoadTexts(storage::LanguageTexts& texts, QString& programFolder,
+               const storage::ProgramSettings& settings, widgets::Dialogs& dialogs);
 
 // Opens the database and reads the lists; nothing after the box that says why not.
-std::unique_ptr<MemberSession> OpenSession(const QString& programFolder, storage::LanguageTexts& texts,
-                                           widgets::Dialogs& dialogs);
+std::unique_ptr<MemberSession> OpenSession(const QString& programFolder,
+                                           const storage::ProgramSettings& settings,
+                                           storage::LanguageTexts& texts, widgets::Dialogs& dialogs);
 
 // A linked list's own database; nothing after the box that says why not.
 std::unique_ptr<db::Connection> OpenOutside(const MemberSession& session, const storage::CListRecord& list);

@@ -18,6 +18,12 @@ namespace calvetta::members {
 
 namespace {
 
+// Sizes to aim for, in pixels: the import has the list of lines passed over below its progress.
+constexpr QSize kImportSize{620, 440};
+constexpr QSize kExportSize{620, 260};
+// The progress bar counts in percent.
+constexpr int kPercent = 100;
+
 QString Number(qint64 number)
 {
     return QString::number(number);
@@ -36,7 +42,7 @@ TransferWindow::TransferWindow(MemberSession& session, const storage::CListRecor
     setObjectName(import ? QStringLiteral("importWindow") : QStringLiteral("exportWindow"));
     setWindowTitle(texts.Format(import ? Text::ImportTitle : Text::ExportTitle, {list.main.name}));
     setSizeGripEnabled(true);
-    resize(620, import ? 440 : 260);
+    resize(import ? kImportSize : kExportSize);
 
     auto* layout = new QVBoxLayout(this);
     auto* intro = new QLabel(texts[import ? Text::ImportIntro : Text::ExportIntro]);
@@ -58,7 +64,7 @@ TransferWindow::TransferWindow(MemberSession& session, const storage::CListRecor
 
     m_progress = new QProgressBar;
     m_progress->setObjectName(QStringLiteral("progressBar"));
-    m_progress->setRange(0, 100);
+    m_progress->setRange(0, kPercent);
     m_progress->setValue(0);
     layout->addWidget(m_progress);
 
@@ -115,8 +121,11 @@ void TransferWindow::Start()
     if (m_file->text().trimmed().isEmpty())
         Browse();
     const QString path = m_file->text().trimmed();
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        // The chooser was cancelled: no box for that, but the window says why nothing ran.
+        m_result->setText(m_session.texts[Text::NoFileChosen]);
         return;
+    }
     m_start->setEnabled(false);
     m_passedOver->clear();
     m_progress->setValue(0);
@@ -133,8 +142,8 @@ void TransferWindow::ShowProgress(qint64 done, qint64 total)
     if (total <= 0) {
         m_progress->setRange(0, 0);
     } else {
-        m_progress->setRange(0, 100);
-        m_progress->setValue(static_cast<int>(done * 100 / total));
+        m_progress->setRange(0, kPercent);
+        m_progress->setValue(static_cast<int>(done * kPercent / total));
     }
     // The work runs on this thread: the bar is painted between its steps.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -189,13 +198,13 @@ void TransferWindow::RunImport(const QString& path)
     const storage::LanguageTexts& texts = m_session.texts;
     const ImportReport report = ImportMembersFromFile(
         *m_session.database, m_list, path, [this](qint64 done, qint64 total) { ShowProgress(done, total); });
-    m_progress->setRange(0, 100);
+    m_progress->setRange(0, kPercent);
     if (report.fault != ImportFault::None) {
         m_progress->setValue(0);
         m_result->setText(texts.Format(Text::ImportFailed, {FaultText(texts, report)}));
         return;
     }
-    m_progress->setValue(100);
+    m_progress->setValue(kPercent);
     m_result->setText(texts.Format(Text::ImportDone, {Number(report.added), Number(report.updated),
                                                       Number(static_cast<qint64>(report.skipped.size()))}));
     for (const SkippedLine& line : report.skipped)
@@ -210,8 +219,8 @@ void TransferWindow::RunExport(const QString& path)
     const ExportReport report =
         ExportMembers(*m_session.database, m_outside, m_list, path,
                       [this](qint64 done, qint64 total) { ShowProgress(done, total); });
-    m_progress->setRange(0, 100);
-    m_progress->setValue(report.written ? 100 : 0);
+    m_progress->setRange(0, kPercent);
+    m_progress->setValue(report.written ? kPercent : 0);
     m_result->setText(
         report.written ? texts.Format(Text::ExportDone, {Number(report.members), QFileInfo(path).fileName()})
                        : texts.Format(Text::ExportFailed, {report.detail}));

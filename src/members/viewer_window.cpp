@@ -27,10 +27,10 @@ const TabChoice kTabs[] = {
     {ViewerTab::Returned, Text::TabReturned},
 };
 
-QString Thousands(qint64 number)
-{
-    return QLocale().toString(number);
-}
+// Sizes to aim for, in pixels: the window at its opening, and the address column, which holds most
+// addresses whole.
+constexpr QSize kViewerSize{900, 560};
+constexpr int kAddressColumnWidth = 260;
 
 } // namespace
 
@@ -44,7 +44,7 @@ ViewerWindow::ViewerWindow(MemberSession& session, const storage::CListRecord& l
     setWindowTitle(texts.Format(Text::ViewerTitle, {list.main.name}));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setSizeGripEnabled(true);
-    resize(900, 560);
+    resize(kViewerSize);
 
     auto* layout = new QVBoxLayout(this);
     m_tabs = new QTabBar;
@@ -75,6 +75,7 @@ ViewerWindow::ViewerWindow(MemberSession& session, const storage::CListRecord& l
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
+    m_table->setWordWrap(false);
     m_table->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(m_table, 1);
 
@@ -142,13 +143,13 @@ void ViewerWindow::ShowTab(ViewerTab tab)
         return;
     }
     m_pages = std::make_unique<MemberPages>(std::move(std::get<MemberPages>(made)));
-    m_model = std::make_unique<MemberModel>(*m_pages, m_session.texts);
+    m_model = std::make_unique<MemberModel>(*m_pages, m_session.texts, m_session.locale);
     connect(m_model.get(), &MemberModel::readFailed, this, [this](const QString& reason) {
         m_session.dialogs.ShowError(this, m_session.texts[Text::ProgramCaption],
                                     m_session.texts.Format(Text::MembersNotRead, {reason}));
     });
     m_table->setModel(m_model.get());
-    m_table->setColumnWidth(MemberModel::AddressColumn, 260);
+    m_table->setColumnWidth(MemberModel::AddressColumn, kAddressColumnWidth);
     ShowFirstPage();
 }
 
@@ -162,7 +163,7 @@ void ViewerWindow::ShowCount()
         // The table says why when it cannot be read; the count is left out.
     }
     if (count)
-        m_count->setText(m_session.texts.Format(Text::MemberCount, {Thousands(*count)}));
+        m_count->setText(m_session.texts.Format(Text::MemberCount, {m_session.locale.toString(*count)}));
     else
         m_count->clear();
 }
@@ -173,14 +174,18 @@ void ViewerWindow::ShowFirstPage()
 {
     if (m_model->canFetchMore({}))
         m_model->fetchMore({});
+    // The dates of the first page show how wide their column must be: all dates are about as wide.
+    m_table->resizeColumnToContents(MemberModel::ChangedColumn);
     ShowCount();
 }
 
-void ViewerWindow::AfterChange()
+void ViewerWindow::AfterChange(ChangeResult result)
 {
     m_model->Reload();
     ShowFirstPage();
-    m_session.TellMainProgram();
+    // The main program counts again only when there is something new to count.
+    if (result == ChangeResult::Done)
+        m_session.TellMainProgram();
 }
 
 std::optional<QString> ViewerWindow::SelectedAddress()
@@ -231,7 +236,7 @@ void ViewerWindow::EditMember(const std::optional<MemberEntry>& existing)
         };
         switch (outcome.result) {
         case ChangeResult::Done:
-            AfterChange();
+            AfterChange(outcome.result);
             return;
         case ChangeResult::BadAddress:
             tell(Text::BadAddress);
@@ -241,7 +246,7 @@ void ViewerWindow::EditMember(const std::optional<MemberEntry>& existing)
             continue;
         case ChangeResult::NotFound:
             tell(Text::MemberGone);
-            AfterChange();
+            AfterChange(outcome.result);
             return;
         case ChangeResult::Refused:
             tell(Text::MemberNotSaved);
@@ -263,7 +268,7 @@ void ViewerWindow::DeleteSelectedMember()
     if (outcome.result == ChangeResult::Refused)
         m_session.dialogs.ShowWarning(this, texts[Text::ProgramCaption],
                                       texts.Format(Text::MemberNotSaved, {outcome.detail}));
-    AfterChange();
+    AfterChange(outcome.result);
 }
 
 } // namespace calvetta::members

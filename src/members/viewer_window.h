@@ -3,6 +3,7 @@
 // deleting a member. A linked list's members are only shown.
 #pragma once
 
+#include "members/member_changes.h"
 #include "members/member_model.h"
 #include "members/member_pages.h"
 #include "members/member_session.h"
@@ -41,7 +42,8 @@ public:
 private:
     void ShowFirstPage();
     void ShowCount();
-    void AfterChange();
+    // Reads the table again after a change was tried, and tells the main program when it was stored.
+    void AfterChange(ChangeResult result);
     // The selected member's address, or nothing after the box that asks for a selection.
     std::optional<QString> SelectedAddress();
     // Runs the member dialog until the member is stored or the user gives up.

@@ -36,11 +36,26 @@ bool Loaded(storage::LanguageTexts& texts, const QString& programFolder, const Q
 
 } // namespace
 
+namespace {
+
+bool IsGerman(const QString& language)
+{
+    return language.startsWith(QLatin1String("deutsch"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QLocale LanguageLocale(const QString& language)
+{
+    return IsGerman(language) ? QLocale(QLocale::German, QLocale::Germany)
+                              : QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
 void UseToolkitLanguage(const QString& language)
 {
     static QTranslator translator;
     QCoreApplication::removeTranslator(&translator);
-    if (!language.startsWith(QLatin1String("deutsch"), Qt::CaseInsensitive))
+    if (!IsGerman(language))
         return;
     if (translator.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&translator);

@@ -6,15 +6,23 @@
 #include "storage/language.h"
 #include "widgets/dialogs.h"
 
+#include <QLocale>
 #include <QString>
 
 namespace calvetta::widgets {
 
 inline constexpr char kEnglishLanguageFile[] = "english.txt";
 
+// The exit status of a desktop program whose start was refused, after the box that says why. The
+// programs end with -1, which a Linux parent reads as 255, the low eight bits of the status; 255 is
+// what the main program and the tests see.
+inline constexpr int kStartRefused = 255;
+
 // The toolkit's own words (the OK and Cancel of its boxes, the Back and Finish of its wizards) in the
 // language of the file: German for the German file, the toolkit's English otherwise.
 void UseToolkitLanguage(const QString& language);
+// The locale that dates and numbers take in the language of the file, by the same rule.
+QLocale LanguageLocale(const QString& language);
 
 // Whether the loaded texts are unreadable here: one of the texts 0 to 6 begins with "?", or one of the
 // texts 184 to 186 holds one.

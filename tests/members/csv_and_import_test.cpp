@@ -110,7 +110,9 @@ TEST_P(ImportTest, PassesOverLinesThatCannotBeMembersAndSaysWhy)
                                             "eve@example.org,Rom,") +
                                        QByteArray(251, 'x') +
                                        "\n"
-                                       " fay@example.org ,  Rom , Fay \n");
+                                       " fay@example.org ,  Rom , Fay \n"
+                                       "\"x@example.org,y@example.org\",Rom,X\n"
+                                       "z@@example.org,Rom,Z\n");
     ASSERT_EQ(report.fault, ImportFault::None) << report.detail.toStdString();
     EXPECT_EQ(report.added, 2);
     EXPECT_EQ(report.updated, 0);
@@ -121,6 +123,8 @@ TEST_P(ImportTest, PassesOverLinesThatCannotBeMembersAndSaysWhy)
         {6, SkipReason::BadAddress, u"Cy <cy@example.org>"_s},
         {7, SkipReason::ColumnCount, u"4"_s},
         {8, SkipReason::TooLong, u"First"_s},
+        {10, SkipReason::BadAddress, u"x@example.org,y@example.org"_s},
+        {11, SkipReason::BadAddress, u"z@@example.org"_s},
     };
     ASSERT_EQ(report.skipped.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {

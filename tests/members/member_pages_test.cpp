@@ -6,6 +6,8 @@
 #include "members/member_model.h"
 #include "members/member_pages.h"
 #include "members_world.h"
+#include "platform/clock.h"
+#include "storage/member_table.h"
 
 namespace calvetta::members {
 namespace {
@@ -169,6 +171,16 @@ TEST_P(MemberPagesTest, OneMemberIsAddedChangedAndDeletedAsTheServiceStoresIt)
              return AddMember(database, table, {u"Ann <x@example.org>"_s, MemberStatus::Active, {}});
          },
          ChangeResult::BadAddress},
+        {u"add two addresses run together"_s,
+         [&] {
+             return AddMember(database, table, {u"x@example.org,y@example.org"_s, MemberStatus::Active, {}});
+         },
+         ChangeResult::BadAddress},
+        {u"add a doubled @"_s,
+         [&] {
+             return AddMember(database, table, {u"z@@example.org"_s, MemberStatus::Active, {}});
+         },
+         ChangeResult::BadAddress},
         {u"change to another's address"_s,
          [&] {
              return ChangeMember(database, table, u"dan@example.org"_s,
@@ -200,6 +212,38 @@ TEST_P(MemberPagesTest, OneMemberIsAddedChangedAndDeletedAsTheServiceStoresIt)
                                             u"new@example.org 0 N Genf"_s}));
 }
 
+TEST_P(MemberPagesTest, TheDateMovesOnlyWhenTheStatusChanges)
+{
+    db::Connection& database = world.database();
+    const QString table = world.regular.memberTable;
+    const auto dateOf = [&](const QString& address) {
+        storage::Database row(database);
+        return row.FindMember(table, address) ? row.TAVO_DATE : std::int64_t{-1};
+    };
+    const QDateTime monday(QDate(2026, 3, 2), QTime(9, 0));
+    std::int64_t added = 0;
+    {
+        const Clock::Override clock(monday);
+        ASSERT_EQ(AddMember(database, table, {u"joe@example.org"_s, MemberStatus::Active, {u"Joe"_s}}).result,
+                  ChangeResult::Done);
+        added = dateOf(u"joe@example.org"_s);
+    }
+    {
+        const Clock::Override clock(monday.addDays(1));
+        ASSERT_EQ(ChangeMember(database, table, u"joe@example.org"_s,
+                               {u"jo@example.org"_s, MemberStatus::Active, {u"Jo"_s, u"Bern"_s}})
+                      .result,
+                  ChangeResult::Done);
+        EXPECT_EQ(dateOf(u"jo@example.org"_s), added) << "only the address and fields changed";
+    }
+    const Clock::Override clock(monday.addDays(2));
+    ASSERT_EQ(ChangeMember(database, table, u"jo@example.org"_s,
+                           {u"jo@example.org"_s, MemberStatus::Removed, {u"Jo"_s, u"Bern"_s}})
+                  .result,
+              ChangeResult::Done);
+    EXPECT_EQ(dateOf(u"jo@example.org"_s), added + 2 * 24 * 3600);
+}
+
 // A million members: the table opens with one page read, and the next comes only when asked for.
 TEST(MemberModelTest, AMillionMembersOpenWithOnePageRead)
 {
@@ -218,7 +262,7 @@ TEST(MemberModelTest, AMillionMembersOpenWithOnePageRead)
     ASSERT_EQ(made.index(), 0u);
     const MemberPages& pages = std::get<MemberPages>(made);
     storage::LanguageTexts texts;
-    MemberModel model(pages, texts);
+    MemberModel model(pages, texts, QLocale(QLocale::English));
     EXPECT_EQ(model.rowCount(), 0);
     ASSERT_TRUE(model.canFetchMore({}));
     model.fetchMore({});

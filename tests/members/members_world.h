@@ -128,9 +128,10 @@ public:
     std::unique_ptr<members::MemberSession> OpenSession()
     {
         QString folder = QStringLiteral(CALVETTA_PROGRAM_FOLDER "/");
-        if (!members::LoadTexts(m_texts, folder, dialogs))
+        const storage::ProgramSettings settings = members::ReadSettings();
+        if (!members::LoadTexts(m_texts, folder, settings, dialogs))
             return nullptr;
-        return members::OpenSession(folder, m_texts, dialogs);
+        return members::OpenSession(folder, settings, m_texts, dialogs);
     }
 
     // The refresh request that the main program reads.

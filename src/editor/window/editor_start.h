@@ -6,6 +6,7 @@
 #include "editor/window/editor_workspace.h"
 #include "widgets/dialogs.h"
 #include "widgets/file_dialogs.h"
+#include "widgets/language_start.h"
 
 #include <memory>
 
@@ -37,8 +38,7 @@ struct StartRequest
 // when at least six characters follow the switch (so a file path with blanks needs no quotes).
 StartRequest ChooseStartMode(const QStringList& arguments);
 
-// The exit status of a refused start: -1, which a parent on Linux reads as 255.
-inline constexpr int kStartRefused = 255;
+using widgets::kStartRefused;
 
 // One editor run: what the windows share, the open message and the main window.
 struct EditorSession

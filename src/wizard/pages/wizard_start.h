@@ -4,15 +4,14 @@
 #pragma once
 
 #include "widgets/dialogs.h"
+#include "widgets/language_start.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace calvetta::wizard {
 
-// The exit status of a refused start. The program ends with -1, which a Linux parent reads as 255, the
-// low eight bits of the status; 255 is what the main program and the tests see.
-inline constexpr int kStartRefused = 255;
+using widgets::kStartRefused;
 
 // The fixed texts of the start-up checks: no language is known to be usable when they are needed.
 inline const QString kStartErrorCaption = QStringLiteral("Error");

@@ -8,6 +8,7 @@
 #include "support/recording_file_dialogs.h"
 #include "texts/members_texts.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -106,6 +107,10 @@ TEST_P(TransferWindowTest, AnExportWritesTheSubscribedMembersOfARegularOrALinked
 {
     const QString file = world.File(u"out.csv"_s);
     auto window = Open(world.regular, TransferDirection::Export);
+    Click(*window, "startButton"); // the chooser is cancelled
+    EXPECT_EQ(Result(*window), session->texts[Text::NoFileChosen]);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    files.asked.clear();
     files.files = {file}; // Export asks for the file itself when none was chosen
     Click(*window, "startButton");
     ASSERT_EQ(files.asked.size(), 1u);

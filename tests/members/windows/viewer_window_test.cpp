@@ -7,6 +7,7 @@
 #include "members/viewer_window.h"
 #include "members_world.h"
 #include "modal_answers.h"
+#include "platform/clock.h"
 #include "support/recording_file_dialogs.h"
 #include "texts/members_texts.h"
 
@@ -119,6 +120,7 @@ TEST_P(ViewerWindowTest, TabsAndTheConditionChooseTheMembersShown)
     auto conditioned = Open(world.regular, ViewerTab::All, u"[City]='Bern'"_s);
     EXPECT_EQ(Shown(*conditioned), (QStringList{u"ann@example.org"_s, u"cy@example.org"_s}));
     EXPECT_TRUE(conditioned->findChild<QLabel*>(u"conditionNote"_s)->text().contains(u"[City]='Bern'"_s));
+    testing::Shoot(*conditioned, u"viewer-condition-"_s + testing::LanguageCode(GetParam()));
 }
 
 TEST_P(ViewerWindowTest, AMemberIsAddedChangedAndDeletedAndTheMainProgramIsTold)
@@ -131,8 +133,19 @@ TEST_P(ViewerWindowTest, AMemberIsAddedChangedAndDeletedAndTheMainProgramIsTold)
         EXPECT_EQ(dialog.findChild<QLineEdit*>(u"fieldEdit0"_s)->text(), u"Eve"_s);
         Fill(u"Eve@Example.org"_s, u"Eve"_s)(dialog);
     });
-    Click(*window, "addButton");
+    {
+        const Clock::Override clock(QDateTime(QDate(2026, 3, 2), QTime(9, 5)));
+        Click(*window, "addButton");
+    }
     EXPECT_TRUE(answers.done());
+    // The date in the loaded language's way, on one line of a column that fits it.
+    const QString date = window->model()
+                             ->data(window->model()->index(4, MemberModel::ChangedColumn), Qt::DisplayRole)
+                             .toString();
+    EXPECT_EQ(date, GetParam() == Language::German ? u"02.03.26 09:05"_s : u"3/2/26 9:05 AM"_s);
+    auto* table = window->findChild<QTableView*>(u"memberTable"_s);
+    EXPECT_GT(table->columnWidth(MemberModel::ChangedColumn), table->fontMetrics().horizontalAdvance(date));
+    testing::Shoot(*window, u"viewer-dates-"_s + testing::LanguageCode(GetParam()));
     ASSERT_EQ(world.dialogs.shown.size(), 1u);
     EXPECT_EQ(world.dialogs.shown[0].text, session->texts.Format(Text::BadAddress, {u"eve at example"_s}));
     EXPECT_EQ(world.TakeRequest(), u"UA"_s);
@@ -154,6 +167,23 @@ TEST_P(ViewerWindowTest, AMemberIsAddedChangedAndDeletedAndTheMainProgramIsTold)
                            u"dan@example.org 0 Dan Rom"_s, u"eve@example.org 0 Eve "_s}));
     EXPECT_EQ(Shown(*window), (QStringList{u"ann@example.org"_s, u"bea@example.org"_s, u"dan@example.org"_s,
                                            u"eve@example.org"_s}));
+
+    // Members that another program took away meanwhile: nothing was stored, so the main program is not
+    // told, whether it was a delete or a change.
+    const QString& memberTable = world.regular.memberTable;
+    SelectRow(*window, 2); // dan
+    ASSERT_EQ(DeleteMember(world.database(), memberTable, u"dan@example.org"_s).result, ChangeResult::Done);
+    world.dialogs.answers = {widgets::Answer::Yes};
+    Click(*window, "deleteButton");
+    EXPECT_EQ(world.TakeRequest(), QString());
+    SelectRow(*window, 2); // eve, once the table is read again
+    ASSERT_EQ(DeleteMember(world.database(), memberTable, u"eve@example.org"_s).result, ChangeResult::Done);
+    answers.Then(Fill(u"eve@example.org"_s, u"Eva"_s));
+    Click(*window, "changeButton");
+    EXPECT_TRUE(answers.done());
+    EXPECT_EQ(world.dialogs.shown.back().text,
+              session->texts.Format(Text::MemberGone, {u"eve@example.org"_s}));
+    EXPECT_EQ(world.TakeRequest(), QString());
 }
 
 TEST_P(ViewerWindowTest, ALinkedListIsOnlyShown)
@@ -217,6 +247,13 @@ TEST_P(ViewerWindowTest, WhatCannotBeOpenedIsRefusedWithABox)
         ASSERT_EQ(world.dialogs.shown.size(), 1u);
         EXPECT_EQ(world.dialogs.shown[0].text, text);
     }
+
+    // A lists table that the database cannot read gives the box, not the end of the program.
+    world.database().Execute(u"DROP TABLE "_s + storage::ListRow::Table().name);
+    world.dialogs.shown.clear();
+    EXPECT_EQ(RunViewerProgram({u"-TAB0"_s, u"TAVO_L1"_s}, world.dialogs, folder), kStartRefused);
+    ASSERT_EQ(world.dialogs.shown.size(), 1u);
+    EXPECT_EQ(world.dialogs.shown[0].text, texts[Text::ListsNotRead]);
 
     // An installation that the main program has not set up, or whose database has gone.
     Profile local(world.LocalSettings());
