@@ -210,7 +210,7 @@ bool ProgramSettings::SaveAutoUpdate() const
         .Write(kTavo, kAutoUpdateKey, autoUpdate ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-bool ProgramSettings::SaveConfig()
+bool ProgramSettings::SaveConfig(QStringList* failedFiles)
 {
     dataFolder = WithTrailingSlash(dataFolder);
     sharedSettingsPath = SharedSettingsPathOf(dataFolder);
@@ -218,33 +218,44 @@ bool ProgramSettings::SaveConfig()
         CreateSharedSettingsFile(sharedSettingsPath);
 
     // Every write is attempted even after one failed, so that as much as possible is kept; the caller
-    // learns that something was lost.
-    bool written = true;
+    // learns which file lost something.
+    bool localWritten = true;
     Profile local(localSettingsPath);
-    written &= local.Write(kTavo, QStringLiteral("DATADIR"), dataFolder);
-    written &= local.Write(kTavo, QStringLiteral("APPDIR"), programFolder);
-    written &= local.Write(kTavo, QStringLiteral("DBLINK"), databaseLink);
+    localWritten &= local.Write(kTavo, QStringLiteral("DATADIR"), dataFolder);
+    localWritten &= local.Write(kTavo, QStringLiteral("APPDIR"), programFolder);
+    localWritten &= local.Write(kTavo, QStringLiteral("DBLINK"), databaseLink);
 
+    QStringList failed;
     if (!sharedSettingsPath.isEmpty()) {
+        bool sharedWritten = true;
         Profile shared(sharedSettingsPath);
         const auto writeTexts = [&](std::span<const TextSetting> texts) {
             for (const TextSetting& setting : texts)
-                written &= shared.Write(setting.section, QLatin1String(setting.key), this->*setting.member);
+                sharedWritten &=
+                    shared.Write(setting.section, QLatin1String(setting.key), this->*setting.member);
         };
         writeTexts(kMailTexts);
         for (const PatternList& patterns : kReturnedPatterns)
             for (std::size_t i = 0; i < (this->*patterns.member).size(); ++i)
-                written &= shared.Write(kReturned, PatternKey(patterns, i), (this->*patterns.member)[i]);
+                sharedWritten &=
+                    shared.Write(kReturned, PatternKey(patterns, i), (this->*patterns.member)[i]);
         writeTexts(kReturnedTexts);
         for (const NumberSetting& setting : kSharedNumbers)
-            written &= shared.WriteInt(setting.section, QLatin1String(setting.key), this->*setting.member);
+            sharedWritten &=
+                shared.WriteInt(setting.section, QLatin1String(setting.key), this->*setting.member);
         shared.Flush();
+        if (!sharedWritten)
+            failed << sharedSettingsPath;
     }
 
     for (std::size_t i = 0; i < columnWidths.size(); ++i)
-        written &= local.WriteInt(kColumns, QLatin1String(ColumnWidths()[i].key), columnWidths[i]);
+        localWritten &= local.WriteInt(kColumns, QLatin1String(ColumnWidths()[i].key), columnWidths[i]);
     local.Flush();
-    return written;
+    if (!localWritten)
+        failed.prepend(localSettingsPath);
+    if (failedFiles)
+        *failedFiles = failed;
+    return failed.isEmpty();
 }
 
 } // namespace calvetta::storage

@@ -5,6 +5,7 @@
 #include <array>
 
 #include <QString>
+#include <QStringList>
 
 namespace calvetta::storage {
 
@@ -67,8 +68,8 @@ struct ProgramSettings
     // kept the moment it is changed. False without a shared file or when it could not be written.
     bool SaveAutoUpdate() const;
     // Writes both files back, creating config9.brenik (never replacing it) when DATADIR is set. False
-    // when a setting could not be written.
-    bool SaveConfig();
+    // when a setting could not be written; `failedFiles` then names the file or files that lost one.
+    bool SaveConfig(QStringList* failedFiles = nullptr);
 };
 
 } // namespace calvetta::storage

@@ -10,10 +10,11 @@ namespace calvetta::gui {
 
 bool StoreProgramSettings(AppState& state)
 {
-    if (state.settings.SaveConfig())
+    QStringList failed;
+    if (state.settings.SaveConfig(&failed))
         return true;
     state.ShowError(state.texts[Text::OptionsCaption],
-                    state.texts.Format(Text::OptionsNotSaved, {state.settings.sharedSettingsPath}));
+                    state.texts.Format(Text::OptionsNotSaved, {failed.join(QStringLiteral(", "))}));
     return false;
 }
 

@@ -144,21 +144,31 @@ TEST(OptionsSheet, CancelStoresNothing)
     EXPECT_TRUE(world.state->logLines().isEmpty());
 }
 
-TEST(OptionsSheet, ASettingsFileThatCannotBeWrittenIsReportedAndNotLoggedAsSaved)
+TEST(OptionsSheet, ASettingsFileThatCannotBeWrittenIsNamedAndNotLoggedAsSaved)
 {
-    OptionsWorld world;
-    // A folder where the file should be: no write to it can succeed, whoever runs the test.
-    QFile::remove(world.state->settings.sharedSettingsPath);
-    QDir().mkpath(world.state->settings.sharedSettingsPath);
-    world.RunOptions([&](gui::PropertySheet& sheet) {
-        ASSERT_TRUE(ShowPage(sheet, "optionsArchivePage"));
-        SetTicked(sheet, "archiveBox", true);
-        PressOk(sheet);
-    });
-    ASSERT_FALSE(world.dialogs.shown.empty());
-    EXPECT_EQ(world.dialogs.shown.back().severity, widgets::Severity::Error);
-    EXPECT_TRUE(world.dialogs.shown.back().text.contains(world.state->settings.sharedSettingsPath));
-    EXPECT_TRUE(world.state->logLines().isEmpty());
+    for (QString storage::ProgramSettings::*blocked :
+         {&storage::ProgramSettings::sharedSettingsPath, &storage::ProgramSettings::localSettingsPath}) {
+        OptionsWorld world;
+        const QString path = world.state->settings.*blocked;
+        const QString other = blocked == &storage::ProgramSettings::localSettingsPath
+                                  ? world.state->settings.sharedSettingsPath
+                                  : world.state->settings.localSettingsPath;
+        // A folder where the file should be: no write to it can succeed, whoever runs the test.
+        QFile::remove(path);
+        QDir().mkpath(path);
+        world.RunOptions([&](gui::PropertySheet& sheet) {
+            ASSERT_TRUE(ShowPage(sheet, "optionsArchivePage"));
+            SetTicked(sheet, "archiveBox", true);
+            PressOk(sheet);
+        });
+        ASSERT_FALSE(world.dialogs.shown.empty()) << path.toStdString();
+        EXPECT_EQ(world.dialogs.shown.back().severity, widgets::Severity::Error);
+        EXPECT_EQ(world.dialogs.shown.back().text,
+                  world.state->texts.Format(gui::Text::OptionsNotSaved, {path}))
+            << "only the file that failed is named";
+        EXPECT_FALSE(world.dialogs.shown.back().text.contains(other));
+        EXPECT_TRUE(world.state->logLines().isEmpty());
+    }
 }
 
 } // namespace calvetta::testing
