@@ -5,6 +5,8 @@
 #include "gui/tabs/client_accounts.h"
 #include "gui/tabs/task_texts.h"
 
+#include <functional>
+
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -67,8 +69,11 @@ private:
 class UserProp2 : public AccountPage
 {
 public:
-    UserProp2(AppState& state, const AccountEdits& edits, const QString& userId)
-        : AccountPage(state, "passwordsPage", Text::PasswordsHeading), m_userId(userId)
+    // `requested` runs once the service has been asked to mail the instructions again.
+    UserProp2(AppState& state, const AccountEdits& edits, const QString& userId,
+              std::function<void()> requested)
+        : AccountPage(state, "passwordsPage", Text::PasswordsHeading), m_userId(userId),
+          m_requested(std::move(requested))
     {
         m_send =
             AddTextField(Text::SendPasswordLabel, "sendPasswordEdit", edits.sendPassword, kPasswordLength);
@@ -108,15 +113,17 @@ private:
         } catch (const db::DatabaseError& error) {
             reason = error.message();
         }
-        if (reason.isEmpty())
+        if (reason.isEmpty()) {
+            m_requested();
             m_state.dialogs.ShowInfo(this, m_state.texts[Text::InstructionRequestedCaption],
                                      m_state.texts[Text::InstructionRequested]);
-        else
+        } else
             m_state.dialogs.ShowError(this, m_state.texts[Text::InstructionRequestedCaption],
                                       m_state.texts.Format(Text::InstructionNotRequested, {reason}));
     }
 
     QString m_userId;
+    std::function<void()> m_requested;
     QLineEdit *m_send, *m_test;
 };
 
@@ -136,6 +143,9 @@ public:
         AddNote(Text::ReportNote);
         EndPage();
     }
+
+    // A pending instruction message means an enabled account.
+    void ShowEnabled() { m_enabled->setChecked(true); }
 
     void Take(AccountEdits& edits) const override
     {
@@ -173,10 +183,18 @@ void EditClientAccount(AppState& state, const QString& userId)
     PropertySheet sheet(state.texts.Format(Text::AccountSheetCaption, {client->USERNAME}), state.mainWindow);
     sheet.setObjectName(QStringLiteral("clientAccountSheet"));
     sheet.setMinimumWidth(sheet.fontMetrics().averageCharWidth() * kSheetCharacters);
+    // A resend has already stored the pending status (9) and so enabled the account: OK then keeps it
+    // unless the user unticks "Enable User" afterwards.
+    std::int32_t statusWhenOpened = client->USTATUS;
+    auto* options = new UserProp3(state, edits);
+    const auto requested = [&statusWhenOpened, options] {
+        statusWhenOpened = kInstructionPendingStatus;
+        options->ShowEnabled();
+    };
     const std::pair<AccountPage*, Text> pages[] = {
         {new UserProp1(state, edits, listText), Text::AccountTitle},
-        {new UserProp2(state, edits, userId), Text::PasswordsTitle},
-        {new UserProp3(state, edits), Text::AccountOptionsTitle},
+        {new UserProp2(state, edits, userId, requested), Text::PasswordsTitle},
+        {options, Text::AccountOptionsTitle},
     };
     for (const auto& [page, title] : pages)
         sheet.AddPage(page, state.texts[title]);
@@ -188,7 +206,7 @@ void EditClientAccount(AppState& state, const QString& userId)
     // Logged as saved only once the row holds the edits.
     QString reason;
     try {
-        if (!StoreClientAccount(*database, userId, client->LISTID, edits, client->USTATUS))
+        if (!StoreClientAccount(*database, userId, client->LISTID, edits, statusWhenOpened))
             reason = state.texts[Text::AccountGone];
     } catch (const db::DatabaseError& error) {
         reason = error.message();

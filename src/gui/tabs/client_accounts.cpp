@@ -30,7 +30,6 @@ QString Scrambled(const QString& text, const QString& listId)
 
 constexpr std::int32_t kDisabled = 0;
 constexpr std::int32_t kEnabled = 1;
-constexpr std::int32_t kInstructionPending = 9;
 
 } // namespace
 
@@ -112,7 +111,7 @@ AccountEdits EditsOf(const storage::UserRow& client)
         .description = client.USERDESC,
         .sendPassword = client.SUBJECT_SEND,
         .testPassword = client.SUBJECT_TESTP,
-        .enabled = client.USTATUS == kEnabled || client.USTATUS == kInstructionPending,
+        .enabled = client.USTATUS == kEnabled || client.USTATUS == kInstructionPendingStatus,
         .confirmation = client.SENDSEND == 1,
         .report = client.SENDREP == 1,
     };
@@ -122,7 +121,7 @@ std::int32_t StatusToStore(bool enabled, std::int32_t statusWhenOpened)
 {
     if (!enabled)
         return kDisabled;
-    return statusWhenOpened == kInstructionPending ? kInstructionPending : kEnabled;
+    return statusWhenOpened == kInstructionPendingStatus ? kInstructionPendingStatus : kEnabled;
 }
 
 bool StoreClientAccount(db::Connection& database, const QString& userId, const QString& listId,
@@ -156,7 +155,7 @@ bool RequestInstructionMessage(db::Connection& database, const QString& userId)
     if (table.IsEOF())
         return false;
     table.Edit();
-    table.USTATUS = kInstructionPending;
+    table.USTATUS = kInstructionPendingStatus;
     table.Update();
     return true;
 }

@@ -44,6 +44,9 @@ struct AccountEdits
 
 AccountEdits EditsOf(const storage::UserRow& client);
 
+// USTATUS of an enabled account whose instruction message the service is to mail again.
+inline constexpr std::int32_t kInstructionPendingStatus = 9;
+
 // USTATUS as stored from the sheet: 0 disabled; an enabled account keeps a pending instruction message
 // (9) that it had when the sheet opened, and is otherwise 1.
 std::int32_t StatusToStore(bool enabled, std::int32_t statusWhenOpened);

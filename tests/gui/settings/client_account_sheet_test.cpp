@@ -85,14 +85,30 @@ TEST(ClientAccountSheet, TheResendRequestIsStoredAtOnceAndSurvivesCancelAndOk)
     EXPECT_EQ(world.dialogs.shown[0].text, world.state->texts[gui::Text::InstructionRequested]);
     EXPECT_TRUE(world.state->logLines().isEmpty());
 
-    // Nor does OK with the account left enabled take the request back.
-    world.database().Execute(QStringLiteral("UPDATE TAVO9_USERS SET USTATUS = 1"));
-    world.EditAccount(QStringLiteral("U1"), [&](gui::PropertySheet& sheet) {
-        ASSERT_TRUE(ShowPage(sheet, "passwordsPage"));
-        Click(sheet, "resendButton");
-        PressOk(sheet);
-    });
-    EXPECT_EQ(world.Column(QStringLiteral("U1"), "USTATUS").toInt(), 9);
+    // OK after a resend leaves the account as the sheet shows it: enabled with the request pending,
+    // even when it was disabled, or disabled when the box is unticked after the resend.
+    struct Case
+    {
+        int opened;
+        bool untick;
+        int stored;
+    };
+    for (const Case& c : {Case{1, false, 9}, Case{0, false, 9}, Case{0, true, 0}, Case{1, true, 0}}) {
+        world.database().Execute(QStringLiteral("UPDATE TAVO9_USERS SET USTATUS = %1").arg(c.opened));
+        bool shownTicked = false;
+        world.EditAccount(QStringLiteral("U1"), [&](gui::PropertySheet& sheet) {
+            ASSERT_TRUE(ShowPage(sheet, "passwordsPage"));
+            Click(sheet, "resendButton");
+            ASSERT_TRUE(ShowPage(sheet, "accountOptionsPage"));
+            shownTicked = ChildOf<QCheckBox>(sheet, "enableUserBox").isChecked();
+            if (c.untick)
+                SetTicked(sheet, "enableUserBox", false);
+            PressOk(sheet);
+        });
+        EXPECT_TRUE(shownTicked) << "opened as " << c.opened;
+        EXPECT_EQ(world.Column(QStringLiteral("U1"), "USTATUS").toInt(), c.stored)
+            << "opened as " << c.opened << (c.untick ? ", unticked" : "");
+    }
 }
 
 TEST(ClientAccountSheet, EditsAreStoredScrambledWithTheListIdAndShownAfterTheRefresh)
