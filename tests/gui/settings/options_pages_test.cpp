@@ -7,6 +7,8 @@
 #include "texts/tavo_texts.h"
 #include "widgets/icon_list_box.h"
 
+#include <sys/stat.h>
+
 #include <QDesktopServices>
 #include <QUrl>
 #include <QWizard>
@@ -121,6 +123,10 @@ TEST(OptionsPages, AMissingBlacklistIsCreatedWithItsHeaderAndAnExistingOneOpened
     edit();
     const QByteArray bytes = ReadBytes(blacklist);
     EXPECT_TRUE(bytes.startsWith("\xff\xfe")) << "UTF-16LE with its mark";
+    struct stat made
+    {};
+    ASSERT_EQ(::stat(QFile::encodeName(blacklist).constData(), &made), 0);
+    EXPECT_EQ(made.st_mode & 0777, 0600u) << "read and written by its owner only";
     const QStringList lines = ReadTextLines(blacklist).value_or(QStringList{});
     ASSERT_EQ(lines.size(), 7) << lines.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(lines.first(), QStringLiteral("// TAVO BLACKLIST9.TXT FILE"));
