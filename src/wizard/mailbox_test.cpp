@@ -1,17 +1,14 @@
 #include "wizard/mailbox_test.h"
 
 #include "mail/kit/kit_imap.h"
+#include "storage/server_choices.h"
 #include "wizard/mail_client_setup.h"
 
-#include <array>
 #include <chrono>
 
 namespace calvetta::wizard {
 
 namespace {
-
-// By MailboxType.
-constexpr std::array<int, 5> kDefaultPorts = {110, 995, 143, 993, 143};
 
 bool IsPop3(MailboxType type)
 {
@@ -48,7 +45,7 @@ bool TestImapLogin(const IncomingServer& incoming, const std::atomic_bool& cance
 
 int DefaultMailboxPort(MailboxType type)
 {
-    return kDefaultPorts.at(static_cast<std::size_t>(type));
+    return storage::MailboxKindPort(static_cast<int>(type));
 }
 
 bool IncomingPageComplete(const IncomingServer& incoming)

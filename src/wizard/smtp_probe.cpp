@@ -1,6 +1,7 @@
 #include "wizard/smtp_probe.h"
 
 #include "storage/language.h"
+#include "storage/server_choices.h"
 #include "texts/wizard_texts.h"
 #include "wizard/mail_client_setup.h"
 
@@ -11,9 +12,6 @@ namespace calvetta::wizard {
 using storage::SmtpMode;
 
 namespace {
-
-// By SmtpMode.
-constexpr std::array<int, 5> kDefaultPorts = {25, 25, 465, 587, 0};
 
 // Where a step takes its port from.
 enum class StepPort
@@ -93,7 +91,7 @@ storage::CListRecord StepRecord(SmtpMode mode, int port, const QString& server, 
 
 int DefaultSmtpPort(SmtpMode mode)
 {
-    return kDefaultPorts.at(static_cast<std::size_t>(mode));
+    return storage::SmtpModePort(mode);
 }
 
 bool SmtpModeTakesCredentials(SmtpMode mode)

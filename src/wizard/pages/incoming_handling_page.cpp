@@ -1,5 +1,6 @@
 #include "wizard/pages/incoming_handling_page.h"
 
+#include "storage/server_choices.h"
 #include "wizard/pages/page_fields.h"
 
 #include <QCheckBox>
@@ -9,14 +10,6 @@
 #include <QLineEdit>
 
 namespace calvetta::wizard {
-
-namespace {
-
-// The choices for other messages in the order of storage::OtherMail.
-constexpr storage::Text kOtherMailTexts[] = {storage::Text::OtherMailForward, storage::Text::OtherMailDelete,
-                                             storage::Text::OtherMailLeave};
-
-} // namespace
 
 Wizard30::Wizard30(WizardRun& run, NewListData& data)
     : WizardPage(run, "incomingHandlingPage", Text::HandlingPageHeading), m_data(data),
@@ -68,7 +61,7 @@ void Wizard30::Build()
     m_form->addRow(T(Text::SubscribeKeywordLabel), m_subscribe);
     m_form->addRow(T(Text::RemoveKeywordLabel), m_remove);
 
-    for (const storage::Text choice : kOtherMailTexts)
+    for (const storage::Text choice : storage::kOtherMailTexts)
         m_otherMail->addItem(T(choice));
     QLabel* otherMailIntro = PageText(this, T(Text::OtherMailIntro));
     m_form->addItem(new QSpacerItem(0, SectionGap(this)));

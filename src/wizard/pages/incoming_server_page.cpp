@@ -1,5 +1,6 @@
 #include "wizard/pages/incoming_server_page.h"
 
+#include "storage/server_choices.h"
 #include "wizard/mailbox_test.h"
 #include "wizard/pages/page_fields.h"
 
@@ -14,14 +15,7 @@
 
 namespace calvetta::wizard {
 
-namespace {
-
-// The server types in the order of MailboxType.
-constexpr storage::Text kTypeTexts[] = {storage::Text::MailboxTypePop3, storage::Text::MailboxTypePop3Tls,
-                                        storage::Text::MailboxTypeImap, storage::Text::MailboxTypeImapTls,
-                                        storage::Text::MailboxTypeImapStartTls};
-
-} // namespace
+namespace {} // namespace
 
 QPushButton* MakeTestButton(QWidget* page, const QString& caption)
 {
@@ -124,7 +118,7 @@ void Wizard3::Build()
     Body()->addSpacing(SectionGap(this));
     AddField(Body(), T(Text::IncomingServerLabel), m_server);
 
-    for (const storage::Text type : kTypeTexts)
+    for (const storage::Text type : storage::kMailboxKindTexts)
         m_type->addItem(T(type));
     SetUpPortAndPassword(*m_port, *m_password);
 

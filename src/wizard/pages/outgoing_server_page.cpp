@@ -1,5 +1,6 @@
 #include "wizard/pages/outgoing_server_page.h"
 
+#include "storage/server_choices.h"
 #include "widgets/fonts.h"
 #include "wizard/pages/incoming_server_page.h"
 #include "wizard/pages/page_fields.h"
@@ -18,11 +19,6 @@ namespace calvetta::wizard {
 using storage::SmtpMode;
 
 namespace {
-
-// The sending modes in the order of storage::SmtpMode.
-constexpr storage::Text kModeTexts[] = {storage::Text::SmtpModeLogin, storage::Text::SmtpModePopBeforeSmtp,
-                                        storage::Text::SmtpModeSsl, storage::Text::SmtpModeStartTls,
-                                        storage::Text::SmtpModePickupFolder};
 
 // Lines of the log that stay in view; the newest always among them.
 constexpr int kLogLinesShown = 6;
@@ -79,7 +75,7 @@ void Wizard3a::Build()
         widget->setObjectName(QLatin1String(name));
 
     Body()->addWidget(PageText(this, T(Text::OutgoingIntro)));
-    for (const storage::Text mode : kModeTexts)
+    for (const storage::Text mode : storage::kSmtpModeTexts)
         m_mode->addItem(T(mode));
     m_serverLabel->setBuddy(m_server);
     SetUpPortAndPassword(*m_port, *m_password);
