@@ -17,38 +17,37 @@ ListProp7::ListProp7(AppState& state, ListSheetValues& values, QWidget* parent)
     : ListSheetPage(state, values, "listFieldsPage", parent), m_connection(MakeEdit("connectionEdit")),
       m_table(MakeEdit("tableEdit")), m_primaryKey(MakeEdit("primaryKeyEdit")),
       m_fields(new QListWidget(this)), m_fieldName(MakeEdit("fieldNameEdit")),
-      m_add(new QPushButton(state.texts[Text::AddFieldButton], this)),
-      m_rename(new QPushButton(state.texts[Text::RenameFieldButton], this))
+      m_add(MakeButton(Text::AddFieldButton, "addFieldButton")),
+      m_rename(MakeButton(Text::RenameFieldButton, "renameFieldButton"))
 {
     m_fields->setObjectName(QStringLiteral("fieldList"));
-    m_add->setObjectName(QStringLiteral("addFieldButton"));
-    m_rename->setObjectName(QStringLiteral("renameFieldButton"));
     // The kind of list is chosen when the list is made and cannot change here.
-    auto* linked = new QCheckBox(state.texts[Text::LinkedListBox], this);
-    linked->setObjectName(QStringLiteral("linkedBox"));
+    QCheckBox* linked = MakeCheckBox(Text::LinkedListBox, "linkedBox");
     linked->setChecked(values.linked);
     linked->setEnabled(false);
     for (QLineEdit* shown : {m_connection, m_table, m_primaryKey})
         shown->setReadOnly(true);
 
-    QFormLayout* database = AddSection(Text::DatabaseHeader);
-    database->addRow(linked);
-    database->addRow(state.texts[Text::ConnectionLabel], m_connection);
-    database->addRow(state.texts[Text::TableLabel], m_table);
-    database->addRow(state.texts[Text::PrimaryKeyLabel], m_primaryKey);
-    QFormLayout* fields = AddSection(Text::CustomFieldsHeader);
+    AddSection(Text::DatabaseHeader);
+    AddRow(linked);
+    AddRow(Text::ConnectionLabel, m_connection);
+    AddRow(Text::TableLabel, m_table);
+    AddRow(Text::PrimaryKeyLabel, m_primaryKey);
+    AddSection(Text::CustomFieldsHeader);
     auto* editing = new QVBoxLayout;
     editing->addWidget(m_add);
-    editing->addSpacing(12);
-    editing->addWidget(new QLabel(state.texts[Text::FieldNameLabel], this));
+    editing->addStretch(1);
+    auto* nameLabel = new QLabel(state.texts[Text::FieldNameLabel], this);
+    nameLabel->setBuddy(m_fieldName);
+    editing->addWidget(nameLabel);
     editing->addWidget(m_fieldName);
     editing->addWidget(m_rename);
     editing->addStretch(1);
     auto* row = new QHBoxLayout;
     row->addWidget(m_fields, 1);
     row->addLayout(editing, 1);
-    fields->addRow(row);
-    AddHelp(Text::ListFieldsHelp, Text::ListFieldsHelpAddress);
+    AddRow(row);
+    EndWithHelp(Text::ListFieldsHelp, Text::ListFieldsHelpAddress);
 
     connect(m_fields, &QListWidget::currentRowChanged, this, &ListProp7::FieldSelected);
     connect(m_add, &QPushButton::clicked, this, &ListProp7::AddField);

@@ -1,7 +1,7 @@
 #include "gui/settings/list_handling_page.h"
 
 #include "gui/shell/app_state.h"
-#include "texts/storage_texts.h"
+#include "storage/server_choices.h"
 #include "widgets/static_header.h"
 
 #include <QCheckBox>
@@ -15,31 +15,17 @@
 
 namespace calvetta::gui {
 
-namespace {
-
-// In the order of storage::OtherMail.
-constexpr storage::Text kOtherMailTexts[] = {storage::Text::OtherMailForward, storage::Text::OtherMailDelete,
-                                             storage::Text::OtherMailLeave};
-
-// An IMAP mailbox keeps mail that is no request in the inbox, so there is nothing to choose for it.
-bool IsImap(int mailboxKind)
-{
-    return mailboxKind >= 2;
-}
-
-} // namespace
-
 ListProp4::ListProp4(AppState& state, ListSheetValues& values, QWidget* parent)
     : ListSheetPage(state, values, "listHandlingPage", parent),
-      m_incoming(new QCheckBox(state.texts[Text::IncomingEnabledBox], this)),
+      m_incoming(MakeCheckBox(Text::IncomingEnabledBox, "incomingBox")),
       m_explanation(MakeNote(state.texts[Text::OtherMailExplanation], "otherMailExplanation")),
       m_imapFolderNote(MakeNote(state.texts[storage::Text::ImapNoteFolder], "imapFolderNote")),
       m_imapNote(MakeNote(state.texts[storage::Text::ImapNoteOtherMail], "imapNote")),
       m_otherMail(MakeChoices("otherMailList")), m_forward(MakeEdit("forwardAddressEdit")),
       m_subscribe(MakeEdit("subscribeKeywordEdit")), m_remove(MakeEdit("removeKeywordEdit"))
 {
-    m_incoming->setObjectName(QStringLiteral("incomingBox"));
-    for (const storage::Text choice : kOtherMailTexts)
+    LowerCaseAsTyped(m_forward);
+    for (const storage::Text choice : storage::kOtherMailTexts)
         m_otherMail->addItem(state.texts[choice]);
 
     // The notes stand above the page's form: one of them is shown at a time, and a form keeps the
@@ -49,21 +35,16 @@ ListProp4::ListProp4(AppState& state, ListSheetValues& values, QWidget* parent)
     for (int index = 0; index < static_cast<int>(std::size(above)); ++index)
         body()->insertWidget(index, above[index]);
     m_otherMailForm = form();
-    m_otherMailForm->addRow(state.texts[Text::OtherMailLabel], m_otherMail);
-    m_otherMailForm->addRow(state.texts[Text::ForwardAddressLabel], m_forward);
-    QFormLayout* keywords = AddSection(Text::KeywordsHeader);
-    keywords->addRow(state.texts[Text::SubscribeKeywordLabel], m_subscribe);
-    keywords->addRow(QString(), MakeNote(state.texts[Text::SubscribeKeywordHint]));
-    keywords->addRow(state.texts[Text::RemoveKeywordLabel], m_remove);
-    keywords->addRow(QString(), MakeNote(state.texts[Text::RemoveKeywordHint]));
-    keywords->addRow(MakeNote(state.texts[Text::KeywordsExplanation]));
-    auto* webForms = new QPushButton(state.texts[Text::WebFormHelpButton], this);
-    webForms->setObjectName(QStringLiteral("webFormHelpButton"));
-    auto* webFormsRow = new QHBoxLayout;
-    webFormsRow->addWidget(webForms);
-    webFormsRow->addStretch(1);
-    keywords->addRow(webFormsRow);
-    AddHelp(Text::ListHandlingHelp, Text::ListHandlingHelpAddress);
+    AddRow(Text::OtherMailLabel, m_otherMail);
+    AddRow(Text::ForwardAddressLabel, m_forward);
+    AddSection(Text::KeywordsHeader);
+    AddRow(Text::SubscribeKeywordLabel, m_subscribe);
+    AddRow(std::nullopt, MakeNote(state.texts[Text::SubscribeKeywordHint]));
+    AddRow(Text::RemoveKeywordLabel, m_remove);
+    AddRow(std::nullopt, MakeNote(state.texts[Text::RemoveKeywordHint]));
+    AddNote(Text::KeywordsExplanation);
+    QPushButton* webForms = AddButton(Text::WebFormHelpButton, "webFormHelpButton");
+    EndWithHelp(Text::ListHandlingHelp, Text::ListHandlingHelpAddress);
 
     connect(m_incoming, &QCheckBox::clicked, this, &ListProp4::ApplyIncomingRule);
     connect(m_otherMail, &QComboBox::activated, this, &ListProp4::ApplyForwardRule);
@@ -111,7 +92,8 @@ void ListProp4::ApplyForwardRule()
 
 void ListProp4::Shown()
 {
-    const bool imap = IsImap(m_values.mailboxKind);
+    // An IMAP mailbox keeps mail that is no request in the inbox, so there is nothing to choose for it.
+    const bool imap = storage::IsImapKind(m_values.mailboxKind);
     m_explanation->setVisible(!imap);
     m_imapFolderNote->setVisible(imap);
     m_imapNote->setVisible(imap);

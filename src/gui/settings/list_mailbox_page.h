@@ -17,7 +17,6 @@ public:
 
 protected:
     void Initialise() override;
-    bool CheckFields() override;
     void Read() override;
 
 private:

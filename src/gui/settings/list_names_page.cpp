@@ -5,32 +5,15 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QValidator>
 
 namespace calvetta::gui {
-
-namespace {
-
-// Letters typed into an address appear in lower case, as the address is stored.
-class LowerCase final : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        input = input.toLower();
-        return Acceptable;
-    }
-};
-
-} // namespace
 
 ListProp1::ListProp1(AppState& state, ListSheetValues& values, QWidget* parent)
     : ListSheetPage(state, values, "listNamesPage", parent), m_name(MakeEdit("listNameEdit")),
       m_description(MakeEdit("descriptionEdit")), m_address(MakeEdit("listAddressEdit")),
       m_friendlyName(MakeEdit("friendlyNameEdit"))
 {
-    m_address->setValidator(new LowerCase(m_address));
+    LowerCaseAsTyped(m_address);
     struct Row
     {
         QLineEdit* edit;
@@ -40,15 +23,16 @@ ListProp1::ListProp1(AppState& state, ListSheetValues& values, QWidget* parent)
                          {m_description, Text::ListDescriptionLabel, Text::ListDescriptionHint}};
     const Row address[] = {{m_address, Text::ListAddressLabel, Text::ListAddressHint},
                            {m_friendlyName, Text::ListFriendlyNameLabel, Text::ListFriendlyNameHint}};
-    const auto addRows = [this](QFormLayout* form, const auto& rows) {
+    const auto addRows = [this](Text heading, const auto& rows) {
+        AddSection(heading);
         for (const Row& row : rows) {
-            form->addRow(m_state.texts[row.label], row.edit);
-            form->addRow(QString(), MakeNote(m_state.texts[row.hint]));
+            AddRow(row.label, row.edit);
+            AddRow(std::nullopt, MakeNote(m_state.texts[row.hint]));
         }
     };
-    addRows(AddSection(Text::ListNamesHeader), names);
-    addRows(AddSection(Text::ListAddressHeader), address);
-    AddHelp(Text::ListNamesHelp, Text::ListNamesHelpAddress);
+    addRows(Text::ListNamesHeader, names);
+    addRows(Text::ListAddressHeader, address);
+    EndWithHelp(Text::ListNamesHelp, Text::ListNamesHelpAddress);
 }
 
 void ListProp1::Initialise()

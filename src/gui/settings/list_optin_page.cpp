@@ -21,28 +21,27 @@ constexpr int kDoubleOptIn = 1;
 
 ListProp6::ListProp6(AppState& state, ListSheetValues& values, QWidget* parent)
     : ListSheetPage(state, values, "listOptInPage", parent), m_method(MakeChoices("optInList")),
-      m_useDefault(new QCheckBox(state.texts[Text::ConfirmationDefaultBox], this)),
-      m_useOwn(new QCheckBox(state.texts[Text::ConfirmationOwnBox], this)),
-      m_edit(new QPushButton(state.texts[Text::EditConfirmationMessage], this))
+      m_useDefault(MakeCheckBox(Text::ConfirmationDefaultBox, "confirmationDefaultBox")),
+      m_useOwn(MakeCheckBox(Text::ConfirmationOwnBox, "confirmationOwnBox")),
+      m_edit(MakeButton(Text::EditConfirmationMessage, "confirmationEditButton"))
 {
-    m_useDefault->setObjectName(QStringLiteral("confirmationDefaultBox"));
-    m_useOwn->setObjectName(QStringLiteral("confirmationOwnBox"));
-    m_edit->setObjectName(QStringLiteral("confirmationEditButton"));
     m_method->addItem(state.texts[Text::SingleOptIn]);
     m_method->addItem(state.texts[Text::DoubleOptIn]);
 
-    AddSection(Text::OptInHeader)->addRow(state.texts[Text::OptInMethodLabel], m_method);
-    AddSection(Text::SingleOptInHeader)->addRow(MakeNote(state.texts[Text::SingleOptInExplanation]));
-    QFormLayout* confirmation = AddSection(Text::DoubleOptInHeader);
-    confirmation->addRow(MakeNote(state.texts[Text::DoubleOptInExplanation]));
-    confirmation->addRow(MakeNote(state.texts[Text::ConfirmationMessageLabel]));
-    confirmation->addRow(m_useDefault);
+    AddSection(Text::OptInHeader);
+    AddRow(Text::OptInMethodLabel, m_method);
+    AddSection(Text::SingleOptInHeader);
+    AddNote(Text::SingleOptInExplanation);
+    AddSection(Text::DoubleOptInHeader);
+    AddNote(Text::DoubleOptInExplanation);
+    AddNote(Text::ConfirmationMessageLabel);
+    AddRow(m_useDefault);
     auto* own = new QHBoxLayout;
     own->addWidget(m_useOwn);
     own->addStretch(1);
     own->addWidget(m_edit);
-    confirmation->addRow(own);
-    AddHelp(Text::ListOptInHelp, Text::ListOptInHelpAddress);
+    AddRow(own);
+    EndWithHelp(Text::ListOptInHelp, Text::ListOptInHelpAddress);
 
     connect(m_method, &QComboBox::activated, this, &ListProp6::ApplyOptInRule);
     connect(m_useDefault, &QCheckBox::clicked, this, &ListProp6::DefaultChosen);

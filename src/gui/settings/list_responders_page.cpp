@@ -27,13 +27,6 @@ constexpr ResponderTexts kResponders[kResponderCount] = {
      Text::EditErrorMessage, ListMessage::Error, "error"},
 };
 
-QCheckBox* MakeBox(const QString& text, const char* responder, const char* role, QWidget* parent)
-{
-    auto* box = new QCheckBox(text, parent);
-    box->setObjectName(QLatin1String(responder) + QLatin1String(role));
-    return box;
-}
-
 } // namespace
 
 void EditOwnMessage(AppState& state, const QString& listId, ListMessage message)
@@ -49,27 +42,27 @@ ListProp5::ListProp5(AppState& state, ListSheetValues& values, QWidget* parent)
     for (int responder = 0; responder < kResponderCount; ++responder) {
         const ResponderTexts& texts = kResponders[responder];
         Group& group = m_groups[responder];
-        group.enabled = MakeBox(state.texts[texts.enable], texts.name, "ResponderBox", this);
-        group.useDefault = MakeBox(state.texts[texts.useDefault], texts.name, "DefaultBox", this);
-        group.useOwn = MakeBox(state.texts[texts.useOwn], texts.name, "OwnBox", this);
-        group.edit = new QPushButton(state.texts[texts.edit], this);
-        group.edit->setObjectName(QLatin1String(texts.name) + QLatin1String("EditButton"));
+        const QByteArray name(texts.name);
+        group.enabled = MakeCheckBox(texts.enable, (name + "ResponderBox").constData());
+        group.useDefault = MakeCheckBox(texts.useDefault, (name + "DefaultBox").constData());
+        group.useOwn = MakeCheckBox(texts.useOwn, (name + "OwnBox").constData());
+        group.edit = MakeButton(texts.edit, (name + "EditButton").constData());
 
-        QFormLayout* form = AddSection(texts.heading);
-        form->addRow(group.enabled);
-        form->addRow(group.useDefault);
+        AddSection(texts.heading);
+        AddRow(group.enabled);
+        AddRow(group.useDefault);
         auto* own = new QHBoxLayout;
         own->addWidget(group.useOwn);
         own->addStretch(1);
         own->addWidget(group.edit);
-        form->addRow(own);
+        AddRow(own);
 
         connect(group.enabled, &QCheckBox::clicked, this, &ListProp5::ApplyResponderRule);
         connect(group.useDefault, &QCheckBox::clicked, this, [this, responder] { DefaultChosen(responder); });
         connect(group.useOwn, &QCheckBox::clicked, this, [this, responder] { OwnChosen(responder); });
         connect(group.edit, &QPushButton::clicked, this, [this, responder] { EditOwn(responder); });
     }
-    AddHelp(Text::ListRespondersHelp, Text::ListRespondersHelpAddress);
+    EndWithHelp(Text::ListRespondersHelp, Text::ListRespondersHelpAddress);
 }
 
 void ListProp5::Initialise()

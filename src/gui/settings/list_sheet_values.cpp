@@ -38,9 +38,6 @@ QString Address(const QString& typed)
     return typed.toLower().trimmed();
 }
 
-constexpr int kMailboxKindPorts[kMailboxKindCount] = {110, 995, 143, 993, 143};
-constexpr int kSmtpModePorts[kSmtpModeCount] = {25, 25, 465, 587, 0};
-
 // Characters that a column name or a web-form key cannot hold.
 const QString kRemovedFromFieldNames = QStringLiteral("'\"@+-*/%&");
 
@@ -141,16 +138,6 @@ void StoreSheetValues(const ListSheetValues& values, CListRecord& record)
     record.ownConfirmation = values.defaultConfirmation ? 0 : 1;
 
     record.ext.fieldNames = values.fieldNames;
-}
-
-int MailboxKindPort(int kind)
-{
-    return kind >= 0 && kind < kMailboxKindCount ? kMailboxKindPorts[kind] : kMailboxKindPorts[0];
-}
-
-int SmtpModePort(int mode)
-{
-    return mode >= 0 && mode < kSmtpModeCount ? kSmtpModePorts[mode] : kSmtpModePorts[0];
 }
 
 QString CleanFieldName(const QString& typed, int position)

@@ -71,11 +71,9 @@ ListSheetValues SheetValuesOf(const storage::CListRecord& record, const QString&
 // mailbox when the sheet says so, the charset UTF-8, the custom field names as edited.
 void StoreSheetValues(const ListSheetValues& values, storage::CListRecord& record);
 
-// The port that choosing a mailbox kind or an SMTP mode puts in place.
-int MailboxKindPort(int kind);
-int SmtpModePort(int mode);
-inline constexpr int kMailboxKindCount = 5;
-inline constexpr int kSmtpModeCount = 5;
+// What the port and timeout fields of the server pages take.
+inline constexpr int kHighestPort = 65535;
+inline constexpr int kLongestTimeoutSeconds = 3600;
 
 // A custom field name as typed, made fit to be a column and a web-form key. `position` (from 0) names
 // the field when nothing of the typed name is left.

@@ -1,7 +1,7 @@
 #include "gui/settings/list_smtp_page.h"
 
 #include "gui/shell/app_state.h"
-#include "texts/storage_texts.h"
+#include "storage/server_choices.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,11 +13,6 @@ namespace calvetta::gui {
 namespace {
 
 using storage::SmtpMode;
-
-// In the order of the SMTP modes.
-constexpr storage::Text kModeTexts[kSmtpModeCount] = {
-    storage::Text::SmtpModeLogin, storage::Text::SmtpModePopBeforeSmtp, storage::Text::SmtpModeSsl,
-    storage::Text::SmtpModeStartTls, storage::Text::SmtpModePickupFolder};
 
 struct Limit
 {
@@ -38,14 +33,13 @@ const Limit kLimits[] = {
 
 ListProp3::ListProp3(AppState& state, ListSheetValues& values, QWidget* parent)
     : ListSheetPage(state, values, "listSmtpPage", parent), m_server(MakeEdit("smtpServerEdit")),
-      m_mode(MakeChoices("smtpModeList")), m_port(MakeNumberEdit("smtpPortEdit")),
-      m_timeout(MakeNumberEdit("smtpTimeoutEdit")),
-      m_sameAsMailbox(new QCheckBox(state.texts[Text::SmtpSameAsMailboxBox], this)),
+      m_mode(MakeChoices("smtpModeList")), m_port(MakeNumberField("smtpPortEdit", 0, kHighestPort)),
+      m_timeout(MakeNumberField("smtpTimeoutEdit", 0, kLongestTimeoutSeconds)),
+      m_sameAsMailbox(MakeCheckBox(Text::SmtpSameAsMailboxBox, "sameAsMailboxBox")),
       m_user(MakeEdit("smtpUserEdit")), m_password(MakeEdit("smtpPasswordEdit"))
 {
-    m_sameAsMailbox->setObjectName(QStringLiteral("sameAsMailboxBox"));
     m_password->setEchoMode(QLineEdit::Password);
-    for (const storage::Text mode : kModeTexts)
+    for (const storage::Text mode : storage::kSmtpModeTexts)
         m_mode->addItem(state.texts[mode]);
     for (std::size_t limit = 0; limit < std::size(kLimits); ++limit) {
         m_limits[limit] = MakeChoices(kLimits[limit].name);
@@ -53,20 +47,20 @@ ListProp3::ListProp3(AppState& state, ListSheetValues& values, QWidget* parent)
             m_limits[limit]->addItem(QString::number(choice));
     }
 
-    QFormLayout* server = AddSection(Text::SmtpServerHeader);
-    server->addRow(state.texts[Text::SmtpServerLabel], m_server);
-    server->addRow(state.texts[Text::SmtpModeLabel], m_mode);
-    server->addRow(state.texts[Text::SmtpPortLabel], m_port);
-    server->addRow(state.texts[Text::SmtpTimeoutLabel], WithUnit(m_timeout, Text::SmtpTimeoutUnit));
-    server->addRow(m_sameAsMailbox);
-    server->addRow(state.texts[Text::SmtpUserLabel], m_user);
-    server->addRow(state.texts[Text::SmtpPasswordLabel], m_password);
-    QFormLayout* limits = AddSection(Text::SendingLimitsHeader);
-    limits->addRow(state.texts[Text::LimitMessagesLabel], WithUnit(m_limits[0], Text::LimitMessagesUnit));
-    limits->addRow(QString(), WithUnit(m_limits[1], Text::LimitHoursUnit));
-    limits->addRow(state.texts[Text::PauseLabel], WithUnit(m_limits[2], Text::PauseSecondsUnit));
-    limits->addRow(QString(), WithUnit(m_limits[3], Text::PauseAfterUnit));
-    AddHelp(Text::ListSmtpHelp, Text::ListSmtpHelpAddress);
+    AddSection(Text::SmtpServerHeader);
+    AddRow(Text::SmtpServerLabel, m_server);
+    AddRow(Text::SmtpModeLabel, m_mode);
+    AddRow(Text::SmtpPortLabel, m_port);
+    AddRow(Text::SmtpTimeoutLabel, WithUnit(m_timeout, Text::SmtpTimeoutUnit));
+    AddRow(m_sameAsMailbox);
+    AddRow(Text::SmtpUserLabel, m_user);
+    AddRow(Text::SmtpPasswordLabel, m_password);
+    AddSection(Text::SendingLimitsHeader);
+    AddRow(Text::LimitMessagesLabel, WithUnit(m_limits[0], Text::LimitMessagesUnit));
+    AddRow(std::nullopt, WithUnit(m_limits[1], Text::LimitHoursUnit));
+    AddRow(Text::PauseLabel, WithUnit(m_limits[2], Text::PauseSecondsUnit));
+    AddRow(std::nullopt, WithUnit(m_limits[3], Text::PauseAfterUnit));
+    EndWithHelp(Text::ListSmtpHelp, Text::ListSmtpHelpAddress);
 
     connect(m_mode, &QComboBox::activated, this, &ListProp3::ModeChosen);
     connect(m_sameAsMailbox, &QCheckBox::clicked, this, &ListProp3::SameAsMailboxClicked);
@@ -75,8 +69,8 @@ ListProp3::ListProp3(AppState& state, ListSheetValues& values, QWidget* parent)
 void ListProp3::Initialise()
 {
     m_server->setText(m_values.smtpServer);
-    m_mode->setCurrentIndex(m_values.smtpMode >= 0 && m_values.smtpMode < kSmtpModeCount ? m_values.smtpMode
-                                                                                         : 0);
+    m_mode->setCurrentIndex(
+        m_values.smtpMode >= 0 && m_values.smtpMode < storage::kSmtpModeCount ? m_values.smtpMode : 0);
     m_port->setText(QString::number(m_values.smtpPort));
     m_timeout->setText(QString::number(m_values.smtpTimeout));
     m_sameAsMailbox->setChecked(m_values.sameAsMailbox);
@@ -103,8 +97,8 @@ void ListProp3::LockAccount(bool locked)
 
 void ListProp3::ModeChosen(int mode)
 {
-    m_port->setText(QString::number(SmtpModePort(mode)));
     const SmtpMode chosen = static_cast<SmtpMode>(mode);
+    m_port->setText(QString::number(storage::SmtpModePort(chosen)));
     // POP before SMTP logs in with the mailbox, and the pickup folder needs no server at all.
     const bool withAccount = chosen != SmtpMode::PopBeforeSmtp && chosen != SmtpMode::PickupFolder;
     m_sameAsMailbox->setEnabled(withAccount);
@@ -132,17 +126,12 @@ void ListProp3::SameAsMailboxClicked(bool checked)
     }
 }
 
-bool ListProp3::CheckFields()
-{
-    return CheckPortOrTimeout(m_port) && CheckPortOrTimeout(m_timeout);
-}
-
 void ListProp3::Read()
 {
     m_values.smtpServer = m_server->text();
     m_values.smtpMode = m_mode->currentIndex();
-    m_values.smtpPort = m_port->text().toInt();
-    m_values.smtpTimeout = m_timeout->text().toInt();
+    m_values.smtpPort = NumberIn(m_port);
+    m_values.smtpTimeout = NumberIn(m_timeout);
     m_values.sameAsMailbox = m_sameAsMailbox->isChecked();
     m_values.smtpUser = m_user->text();
     m_values.smtpPassword = m_password->text();

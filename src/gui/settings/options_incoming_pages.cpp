@@ -42,13 +42,9 @@ Options5::Options5(AppState& state) : OptionsPage(state, "optionsResponsesPage",
     AddNote(Text::ResponsesIntro);
     for (const DefaultResponse& response : kDefaultResponses) {
         if (response.heading)
-            AddSubHeading(*response.heading);
-        auto* button = new QPushButton(QIcon::fromTheme(QStringLiteral("document-edit")),
-                                       state.texts[response.button], this);
-        button->setObjectName(QLatin1String(response.buttonName));
-        auto* note = new QLabel(state.texts[response.note], this);
-        note->setWordWrap(true);
-        m_form->addRow(button, note);
+            AddSection(*response.heading);
+        QPushButton* button = MakeButton(response.button, response.buttonName, "document-edit");
+        form()->addRow(button, MakeNote(state.texts[response.note]));
         // The editor takes the rest of its command line as the path, so blanks in it do no harm.
         const QString path =
             state.dataFolder() + QStringLiteral("default/") + QLatin1String(response.fileName);
@@ -84,19 +80,19 @@ Options6::Options6(AppState& state, const OptionsValues& values)
         kinds->addWidget(box, shown / 2, shown % 2);
         ++shown;
     }
-    m_form->addRow(kinds);
+    AddRow(kinds);
     AddSpacing();
     m_remove = AddCheckBox(Text::DeleteReturnedBox, "removeBox", values.remove);
     AddNote(Text::DeleteReturnedNote);
     AddSpacing();
-    m_form->addRow(filter);
+    AddRow(filter);
     m_customize = AddButton(Text::CustomizeKeywordsButton, "customizeKeywordsButton", "document-edit");
     EndWithHelp(Text::ReturnedHelp, Text::ReturnedHelpAddress);
     connect(m_detect, &QCheckBox::toggled, this, &Options6::OnDetectToggled);
     connect(m_customize, &QPushButton::clicked, this, &Options6::OnCustomizeKeywords);
 }
 
-void Options6::Activate()
+void Options6::Initialise()
 {
     OnDetectToggled();
 }
@@ -138,7 +134,7 @@ Options8::Options8(AppState& state, const OptionsValues& values)
     auto* folder = new QLineEdit(state.dataFolder() + QStringLiteral("archive/"), this);
     folder->setObjectName(QStringLiteral("archiveFolderText"));
     folder->setReadOnly(true);
-    m_form->addRow(folder);
+    AddRow(folder);
     EndWithHelp(Text::ArchiveHelp, Text::ArchiveHelpAddress);
 }
 

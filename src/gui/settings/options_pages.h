@@ -29,10 +29,10 @@ class Options3 : public OptionsPage
 {
 public:
     explicit Options3(AppState& state);
-    void Activate() override;
     void OnChangeListSettings();
 
 private:
+    void Shown() override;
     void FillListBox();
 
     widgets::IconListBox* m_lists;
@@ -62,10 +62,11 @@ class Options2 : public OptionsPage
 {
 public:
     Options2(AppState& state, const OptionsValues& values);
-    void Activate() override;
     void Take(OptionsValues& values) const override;
 
 private:
+    void Initialise() override;
+
     QLineEdit *m_retry, *m_heloHostName, *m_messageId;
     QComboBox* m_mailer;
     QString m_mailerEntry; // selected once the entries are there
@@ -94,12 +95,13 @@ class Options6 : public OptionsPage
 {
 public:
     Options6(AppState& state, const OptionsValues& values);
-    void Activate() override;
     void Take(OptionsValues& values) const override;
     void OnDetectToggled();
     void OnCustomizeKeywords();
 
 private:
+    void Initialise() override;
+
     QCheckBox *m_detect, *m_remove;
     std::vector<QCheckBox*> m_kinds; // in the order of ReturnedKinds()
     QPushButton* m_customize;

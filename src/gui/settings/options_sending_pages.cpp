@@ -11,7 +11,6 @@ namespace calvetta::gui {
 
 namespace {
 
-constexpr int kLongestInterval = 960;
 constexpr int kMostRetries = 10;
 constexpr int kHostNameLength = 50;
 constexpr int kMostPerConnection = 500;
@@ -27,7 +26,9 @@ Options4::Options4(AppState& state, const OptionsValues& values)
     AddNote(Text::TimerIntro);
     AddSpacing();
     m_interval = AddNumberField(Text::TimerLabel, "intervalEdit", values.interval, 0, kLongestInterval);
-    AddNote(Text::TimerRange);
+    AddNote(m_state.texts.Format(
+        Text::TimerRange, {QString::number(kShortestInterval), QString::number(kLongestInterval),
+                           QString::number(kShortestInterval - 1), QString::number(kDefaultInterval)}));
     AddSpacing();
     AddNote(Text::TimerManual);
     EndWithHelp(Text::TimerHelp, Text::TimerHelpAddress);
@@ -41,7 +42,7 @@ void Options4::Take(OptionsValues& values) const
 // --- outgoing messages
 
 Options2::Options2(AppState& state, const OptionsValues& values)
-    : OptionsPage(state, "optionsOutgoingPage", Text::OutgoingHeading), m_mailer(new QComboBox(this)),
+    : OptionsPage(state, "optionsOutgoingPage", Text::OutgoingHeading), m_mailer(MakeChoices("mailerBox")),
       m_mailerEntry(values.mailerEntry)
 {
     m_retry = AddNumberField(Text::RetryLabel, "retryEdit", values.retry, 1, kMostRetries);
@@ -53,7 +54,6 @@ Options2::Options2(AppState& state, const OptionsValues& values)
     m_messageId = AddTextField(Text::MessageIdLabel, "messageIdEdit", values.messageId);
     AddNote(Text::MessageIdNote);
     AddSpacing();
-    m_mailer->setObjectName(QStringLiteral("mailerBox"));
     m_mailer->setEditable(false);
     AddRow(Text::MailerLabel, m_mailer);
     AddNote(Text::MailerNote);
@@ -62,10 +62,8 @@ Options2::Options2(AppState& state, const OptionsValues& values)
 
 // The entries come the first time the page is shown: a sheet confirmed without ever showing the page
 // gives the stored value back as it was, even one that matches no entry.
-void Options2::Activate()
+void Options2::Initialise()
 {
-    if (m_mailer->count() > 0)
-        return;
     QStringList entries = MailerEntries(m_state.texts);
     std::sort(entries.begin(), entries.end(),
               [](const QString& a, const QString& b) { return a.localeAwareCompare(b) < 0; });

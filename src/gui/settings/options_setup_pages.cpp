@@ -18,6 +18,8 @@ namespace {
 
 constexpr int kListRows = 8;
 constexpr int kConnectStringLines = 4;
+// The text's margins inside the frame, above and below.
+constexpr int kConnectStringMargin = 8;
 
 // The entry of a list in the words of its kind, in the order of ListIcon.
 constexpr Text kEntryTexts[] = {
@@ -37,14 +39,14 @@ Options3::Options3(AppState& state)
 {
     m_lists->setObjectName(QStringLiteral("listsBox"));
     m_lists->setMinimumHeight(m_lists->fontMetrics().height() * kListRows);
-    m_form->addRow(m_lists);
+    AddRow(m_lists);
     QPushButton* change = AddButton(Text::ChangeListSettingsButton, "changeListSettingsButton", "configure");
     EndWithHelp(Text::OptionsListsHelp, Text::OptionsListsHelpAddress);
     connect(change, &QPushButton::clicked, this, &Options3::OnChangeListSettings);
     connect(m_lists, &QListWidget::itemDoubleClicked, this, &Options3::OnChangeListSettings);
 }
 
-void Options3::Activate()
+void Options3::Shown()
 {
     QStringList icons;
     for (const ListIcon icon :
@@ -87,13 +89,13 @@ void Options3::OnChangeListSettings()
 Options1::Options1(AppState& state) : OptionsPage(state, "optionsCorePage", Text::CoreHeading)
 {
     AddReadOnlyField(Text::CoreDataFolderLabel, "dataFolderText", state.settings.dataFolder);
-    AddSubHeading(Text::CoreDatabaseHeading);
+    AddSection(Text::CoreDatabaseHeading);
     auto* connect = new QPlainTextEdit(state.settings.databaseLink, this);
     connect->setObjectName(QStringLiteral("connectStringText"));
     connect->setReadOnly(true);
     connect->setTabChangesFocus(true);
     connect->setFixedHeight(connect->fontMetrics().lineSpacing() * kConnectStringLines +
-                            connect->frameWidth() * 2 + 8);
+                            connect->frameWidth() * 2 + kConnectStringMargin);
     AddRow(Text::CoreConnectLabel, connect);
     AddSpacing();
     AddNote(Text::CoreSetupNote);

@@ -10,10 +10,6 @@ namespace calvetta::gui {
 
 namespace {
 
-constexpr int kShortestInterval = 5;
-constexpr int kLongestInterval = 960;
-constexpr int kDefaultInterval = 60;
-
 struct SpecialMailer
 {
     const char* stored;

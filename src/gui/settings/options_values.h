@@ -14,8 +14,12 @@
 
 namespace calvetta::gui {
 
-// The interval as stored: 0 keeps the timer off, a value from 5 to 960 stands, anything else (a value
-// that only a hand edit of the page could leave) becomes the default hour.
+// The synchronisation timer in minutes: 0 keeps it off, and a value from the shortest to the longest
+// interval stands. The page takes 0 to the longest; anything else (a value that only a hand edit of the
+// page could leave) becomes the default hour when stored.
+inline constexpr int kShortestInterval = 5;
+inline constexpr int kLongestInterval = 960;
+inline constexpr int kDefaultInterval = 60;
 int CorrectedInterval(int minutes);
 
 // The X-Mailer choices: the product tag as it stands, and the four special values shown in words.

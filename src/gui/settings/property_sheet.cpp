@@ -67,6 +67,17 @@ void PropertySheet::accept()
 
 namespace {
 
+class LowerCase final : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        input = input.toLower();
+        return Acceptable;
+    }
+};
+
 bool Refuse(AppState& state, QLineEdit* field, const QString& text)
 {
     state.dialogs.ShowInfo(field->window(), kProductName, text);
@@ -98,6 +109,11 @@ bool CheckLength(AppState& state, QLineEdit* field, int limit)
 void AcceptDigitsOnly(QLineEdit* field)
 {
     field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
+}
+
+void LowerCaseAsTyped(QLineEdit* field)
+{
+    field->setValidator(new LowerCase(field));
 }
 
 QPushButton* MakeHelpButton(AppState& state, QWidget* parent, Text caption, Text address)

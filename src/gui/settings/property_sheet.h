@@ -62,6 +62,8 @@ bool CheckNumber(AppState& state, QLineEdit* field, int minimum, int maximum);
 bool CheckLength(AppState& state, QLineEdit* field, int limit);
 // Lets only the digits 0 to 9 be typed.
 void AcceptDigitsOnly(QLineEdit* field);
+// Letters typed into an address appear in lower case, as the address is stored.
+void LowerCaseAsTyped(QLineEdit* field);
 
 // A page's help button: its caption is a language text, and it opens the address of another one.
 QPushButton* MakeHelpButton(AppState& state, QWidget* parent, Text caption, Text address);

@@ -33,6 +33,7 @@ TEST(ListSheetHandling, OnlyForwardingKeepsTheForwardAddress)
         Choose(page, "otherMailList", 0);
         EXPECT_TRUE(Find<QLineEdit>(page, "forwardAddressEdit").isEnabled());
         Type(page, "forwardAddressEdit", QStringLiteral(" Owner@Example.COM "));
+        EXPECT_EQ(TextOf(page, "forwardAddressEdit"), QStringLiteral(" owner@example.com ")) << "as typed";
         Type(page, "removeKeywordEdit", QStringLiteral("leave"));
     }));
     EXPECT_EQ(world.Stored(L1, QStringLiteral("REMOVEMSG")).toInt(), 0);

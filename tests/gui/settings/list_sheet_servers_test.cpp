@@ -144,23 +144,35 @@ TEST(ListSheetServers, TheFourLimitListsAreStoredAsTheNumbersChosen)
     EXPECT_EQ(world.Stored(L1, QStringLiteral("EXTSERVERPAUSE2")).toInt(), 15);
 }
 
-TEST(ListSheetServers, AnEmptyPortKeepsThePageInFront)
+TEST(ListSheetServers, AnEmptyOrTooLargePortOrTimeoutKeepsThePageInFrontAndNamesItsRange)
 {
-    SheetWorld world;
-    world.AddLists();
-    bool stayed = false;
-    ASSERT_TRUE(world.RunSheet(
-        [&](gui::PropertySheet& sheet) {
-            Type(ShowPage(sheet, "listMailboxPage"), "mailboxPortEdit", QString());
-            ShowPage(sheet, "listNamesPage");
-            stayed = sheet.CurrentPage()->objectName() == QStringLiteral("listMailboxPage");
-        },
-        false));
-    EXPECT_TRUE(stayed);
-    ASSERT_FALSE(world.dialogs.shown.empty());
-    EXPECT_EQ(world.dialogs.shown.back().text,
-              world.state->texts.Format(gui::Text::NumberOutOfRange,
-                                        {QStringLiteral("0"), QStringLiteral("2147483647")}));
+    struct Case
+    {
+        const char* page;
+        const char* field;
+        const char* typed;
+        const char* highest;
+    };
+    for (const Case& c : {Case{"listMailboxPage", "mailboxPortEdit", "", "65535"},
+                          Case{"listMailboxPage", "mailboxTimeoutEdit", "3601", "3600"},
+                          Case{"listSmtpPage", "smtpPortEdit", "65536", "65535"},
+                          Case{"listSmtpPage", "smtpTimeoutEdit", "", "3600"}}) {
+        SheetWorld world;
+        world.AddLists();
+        bool stayed = false;
+        ASSERT_TRUE(world.RunSheet(
+            [&](gui::PropertySheet& sheet) {
+                Type(ShowPage(sheet, c.page), c.field, QLatin1String(c.typed));
+                ShowPage(sheet, "listNamesPage");
+                stayed = sheet.CurrentPage()->objectName() == QLatin1String(c.page);
+            },
+            false));
+        EXPECT_TRUE(stayed) << c.field;
+        ASSERT_FALSE(world.dialogs.shown.empty()) << c.field;
+        EXPECT_EQ(world.dialogs.shown.back().text,
+                  world.state->texts.Format(gui::Text::NumberOutOfRange,
+                                            {QStringLiteral("0"), QLatin1String(c.highest)}));
+    }
 }
 
 } // namespace calvetta::testing

@@ -94,6 +94,7 @@ TEST(ListSheet, TheEditedNamesAndAddressesAreStored)
         Type(names, "listNameEdit", QStringLiteral("Garden birds"));
         Type(names, "descriptionEdit", QStringLiteral("Sightings"));
         Type(names, "listAddressEdit", QStringLiteral(" Birds@Example.NET "));
+        EXPECT_EQ(TextOf(names, "listAddressEdit"), QStringLiteral(" birds@example.net ")) << "as typed";
         Type(names, "friendlyNameEdit", QStringLiteral("The Bird Club"));
     }));
     EXPECT_EQ(world.Stored(L1, QStringLiteral("LISTNAME")).toString(), QStringLiteral("Garden birds"));
