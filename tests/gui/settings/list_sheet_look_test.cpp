@@ -1,6 +1,8 @@
 // Every page of the list sheet in both languages: a text that the language file lacks shows as an empty
-// control, and a caption wider than its control is cut off. With CALVETTA_SHOTS naming a folder, each
+// control, a caption wider than its control is cut off, and every control is reached by an access key
+// of its own. With CALVETTA_SHOTS naming a folder, each
 // page is saved there as a picture, for looking at the layout.
+#include "gui/settings/access_keys.h"
 #include "gui/settings/list_sheet_fixture.h"
 
 #include <QAbstractButton>
@@ -12,7 +14,7 @@ namespace {
 class ListSheetPages : public ::testing::TestWithParam<Language>
 {};
 
-TEST_P(ListSheetPages, AreWordedAndNothingIsCutOff)
+TEST_P(ListSheetPages, AreWordedWithAccessKeysAndNothingIsCutOff)
 {
     SheetWorld world(GetParam());
     world.AddLists(true);
@@ -46,6 +48,7 @@ TEST_P(ListSheetPages, AreWordedAndNothingIsCutOff)
                         EXPECT_GE(button->width(), button->sizeHint().width())
                             << button->text().toStdString();
                     }
+                    ExpectAccessKeysOfItsOwn(page, true);
                     if (!shots.isEmpty())
                         sheet.grab().save(QStringLiteral("%1/list-%2-%3-%4.png")
                                               .arg(shots, language, listId, page.objectName()));

@@ -1,10 +1,8 @@
 // The words of the program options and the client account sheet in both languages: no control without
 // its text, and no access key used twice on one page, so that Alt and a letter always reach one control.
+#include "gui/settings/access_keys.h"
 #include "gui/settings/options_fixture.h"
 #include "gui/tabs/clients_tab.h"
-
-#include <QLabel>
-#include <QRegularExpression>
 
 namespace calvetta::testing {
 
@@ -13,34 +11,20 @@ namespace {
 class SheetWords : public ::testing::TestWithParam<Language>
 {};
 
-// The letter after a single "&", lower case; none when the caption has no access key.
-QChar AccessKey(const QString& caption)
+// With CALVETTA_SHOTS naming a folder, each page is saved there as a picture, for looking at the layout.
+void ExpectWordedPages(gui::PropertySheet& sheet, Language language)
 {
-    static const QRegularExpression key(QStringLiteral("(?<!&)&([^&\\s])"));
-    const QRegularExpressionMatch found = key.match(caption);
-    return found.hasMatch() ? found.captured(1).at(0).toLower() : QChar();
-}
-
-void ExpectWordedPages(gui::PropertySheet& sheet)
-{
+    const QString shots = qEnvironmentVariable("CALVETTA_SHOTS");
     for (int index = 0; index < sheet.tabs()->count(); ++index) {
         sheet.tabs()->setCurrentIndex(index);
+        EXPECT_FALSE(sheet.tabs()->tabText(index).isEmpty()) << index;
         QWidget& page = *sheet.tabs()->currentWidget();
-        const std::string where = page.objectName().toStdString();
-        EXPECT_FALSE(sheet.tabs()->tabText(index).isEmpty()) << where;
-        QStringList captions;
-        for (const QLabel* label : page.findChildren<QLabel*>())
-            captions << label->text();
-        for (const QAbstractButton* button : page.findChildren<QAbstractButton*>())
-            captions << button->text();
-        QString keys;
-        for (const QString& caption : captions) {
-            EXPECT_FALSE(caption.isEmpty()) << where;
-            if (const QChar key = AccessKey(caption); !key.isNull()) {
-                EXPECT_FALSE(keys.contains(key)) << where << ": " << caption.toStdString();
-                keys += key;
-            }
-        }
+        ExpectAccessKeysOfItsOwn(page, false);
+        if (!shots.isEmpty())
+            sheet.grab().save(
+                QStringLiteral("%1/%2-%3.png")
+                    .arg(shots, language == Language::English ? QStringLiteral("en") : QStringLiteral("de"),
+                         page.objectName()));
     }
 }
 
@@ -51,7 +35,7 @@ TEST_P(SheetWords, EveryPageIsWordedWithAccessKeysOfItsOwn)
     OptionsWorld world(GetParam());
     world.AddClient(QStringLiteral("U1"), QStringLiteral("L1"), QStringLiteral("Ann"));
     world.RunOptions([&](gui::PropertySheet& sheet) {
-        ExpectWordedPages(sheet);
+        ExpectWordedPages(sheet, GetParam());
         PressCancel(sheet);
     });
 
@@ -59,7 +43,7 @@ TEST_P(SheetWords, EveryPageIsWordedWithAccessKeysOfItsOwn)
     clients.Refresh();
     clients.mainList()->SelectKey(QStringLiteral("U1"));
     WhenShown<gui::PropertySheet>([&](gui::PropertySheet& sheet) {
-        ExpectWordedPages(sheet);
+        ExpectWordedPages(sheet, GetParam());
         PressCancel(sheet);
     });
     world.commands->Run(gui::Command::AccountSettings);
