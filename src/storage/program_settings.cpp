@@ -74,7 +74,7 @@ const NumberSetting kSharedNumbers[] = {
 struct PatternList
 {
     const char* keyPrefix;
-    std::array<QString, 20> ProgramSettings::*member;
+    std::array<QString, kReturnedPatternCount> ProgramSettings::*member;
     std::vector<const char*> fallbacks;
 };
 

@@ -20,6 +20,8 @@ struct ColumnWidth
 const std::array<ColumnWidth, 28>& ColumnWidths();
 
 inline constexpr char kLocalSettingsFile[] = "local9.brenik";
+// The sender and the subject patterns of returned mail, each.
+inline constexpr std::size_t kReturnedPatternCount = 20;
 inline constexpr char kSharedSettingsFile[] = "config9.brenik";
 
 // Creates the shared settings file at `path` with its mark and comment line, unless a file is there.
@@ -48,8 +50,8 @@ struct ProgramSettings
     QString heloHostName = QStringLiteral("auto");
     QString messageId = QStringLiteral("auto");
     QString mailer = QStringLiteral("listname");
-    std::array<QString, 20> returnedFrom;
-    std::array<QString, 20> returnedSubject;
+    std::array<QString, kReturnedPatternCount> returnedFrom;
+    std::array<QString, kReturnedPatternCount> returnedSubject;
     QString removeReturned = QStringLiteral("0");
     QString detectReturned = QStringLiteral("1");
     QString filterReturned;

@@ -17,6 +17,8 @@ namespace calvetta::gui {
 
 namespace {
 
+constexpr int kKindColumns = 2;
+
 struct DefaultResponse
 {
     std::optional<Text> heading; // the group that the message starts
@@ -77,7 +79,7 @@ Options6::Options6(AppState& state, const OptionsValues& values)
             filter = box;
             continue;
         }
-        kinds->addWidget(box, shown / 2, shown % 2);
+        kinds->addWidget(box, shown / kKindColumns, shown % kKindColumns);
         ++shown;
     }
     AddRow(kinds);

@@ -67,10 +67,10 @@ QString StoredMailer(const QString& shown, const storage::LanguageTexts& texts)
     return shown;
 }
 
-const std::array<ReturnedKind, 8>& ReturnedKinds()
+const std::array<ReturnedKind, kReturnedKindCount>& ReturnedKinds()
 {
     using S = storage::ProgramSettings;
-    static const std::array<ReturnedKind, 8> kinds = {{
+    static const std::array<ReturnedKind, kReturnedKindCount> kinds = {{
         {Text::FilterBox, "filterBox", &S::filterReturned},
         {Text::HardBounceBox, "hardBounceBox", &S::hardBounce},
         {Text::SoftBounceBox, "softBounceBox", &S::softBounce},

@@ -40,7 +40,8 @@ struct ReturnedKind
     const char* objectName;
     QString storage::ProgramSettings::*setting;
 };
-const std::array<ReturnedKind, 8>& ReturnedKinds();
+inline constexpr std::size_t kReturnedKindCount = 8;
+const std::array<ReturnedKind, kReturnedKindCount>& ReturnedKinds();
 
 // The page values of the sheet, as the pages show them.
 struct OptionsValues
@@ -50,7 +51,7 @@ struct OptionsValues
     QString heloHostName, messageId, mailerEntry;
     int messagesPerConnection = 0, maxPop = 0;
     bool detect = false, remove = false;
-    std::array<bool, 8> kinds{}; // in the order of ReturnedKinds()
+    std::array<bool, kReturnedKindCount> kinds{}; // in the order of ReturnedKinds()
     bool archive = false;
 };
 

@@ -20,6 +20,8 @@ constexpr int kColumns = 4;
 constexpr int kRows = 5;
 // Room for the longest default pattern, "MAIL SYSTEM ERROR", and a little more.
 constexpr int kFieldCharacters = 22;
+// Between the sender and the subject block, and above the buttons.
+constexpr int kBlockSpacing = 12;
 
 // The service compares the patterns with the upper-cased sender and subject, so a pattern holding a
 // lower-case letter could never match: the fields turn every letter typed into upper case.
@@ -42,7 +44,8 @@ QLabel* BlockLabel(const QString& text, QWidget* parent)
 }
 
 // One block of twenty fields, five to a column, filled column by column.
-QGridLayout* PatternBlock(std::array<QLineEdit*, 20>& fields, const std::array<QString, 20>& patterns,
+QGridLayout* PatternBlock(std::array<QLineEdit*, storage::kReturnedPatternCount>& fields,
+                          const std::array<QString, storage::kReturnedPatternCount>& patterns,
                           const QString& namePrefix, QWidget* parent)
 {
     auto* grid = new QGridLayout;
@@ -69,11 +72,11 @@ CustomizeDetection::CustomizeDetection(AppState& state, QWidget* parent) : QDial
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(BlockLabel(state.texts[Text::SenderPatternsLabel], this));
     layout->addLayout(PatternBlock(m_senders, settings.returnedFrom, QStringLiteral("senderEdit"), this));
-    layout->addSpacing(12);
+    layout->addSpacing(kBlockSpacing);
     layout->addWidget(BlockLabel(state.texts[Text::SubjectPatternsLabel], this));
     layout->addLayout(
         PatternBlock(m_subjects, settings.returnedSubject, QStringLiteral("subjectEdit"), this));
-    layout->addSpacing(12);
+    layout->addSpacing(kBlockSpacing);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("patternButtons"));
     buttons->button(QDialogButtonBox::Ok)->setText(state.texts[Text::PatternsOk]);

@@ -3,6 +3,8 @@
 // stores them.
 #pragma once
 
+#include "storage/program_settings.h"
+
 #include <array>
 
 #include <QDialog>
@@ -25,7 +27,7 @@ public:
 
 private:
     AppState& m_state;
-    std::array<QLineEdit*, 20> m_senders{}, m_subjects{};
+    std::array<QLineEdit*, storage::kReturnedPatternCount> m_senders{}, m_subjects{};
 };
 
 } // namespace calvetta::gui

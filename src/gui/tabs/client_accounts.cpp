@@ -71,9 +71,9 @@ QStringList ClientDetailRows(const storage::UserRow& client, storage::CListChain
         listName = list->main.name;
         listAddress = list->main.address;
     }
-    const Text status = client.USTATUS == 1   ? Text::ClientEnabled
-                        : client.USTATUS == 9 ? Text::ClientEnabledInstructionsPending
-                                              : Text::ClientDisabled;
+    const Text status = client.USTATUS == kEnabled                    ? Text::ClientEnabled
+                        : client.USTATUS == kInstructionPendingStatus ? Text::ClientEnabledInstructionsPending
+                                                                      : Text::ClientDisabled;
     return {
         client.USERNAME,
         client.EMAIL,
