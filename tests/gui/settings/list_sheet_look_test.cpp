@@ -2,7 +2,7 @@
 // control, a caption wider than its control is cut off, and every control is reached by an access key
 // of its own. With CALVETTA_SHOTS naming a folder, each
 // page is saved there as a picture, for looking at the layout.
-#include "gui/settings/access_keys.h"
+#include "gui/access_keys.h"
 #include "gui/settings/list_sheet_fixture.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
 // The words of the program options and the client account sheet in both languages: no control without
 // its text, and no access key used twice on one page, so that Alt and a letter always reach one control.
-#include "gui/settings/access_keys.h"
+#include "gui/access_keys.h"
 #include "gui/settings/options_fixture.h"
 #include "gui/tabs/clients_tab.h"
 

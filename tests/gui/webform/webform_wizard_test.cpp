@@ -1,6 +1,7 @@
 // The web form wizard clicked through as an administrator does: the command that opens it for the
 // selected list, the tests of each page before Next or Finish is offered, Finish with the files it
 // writes, and the boxes of a page that cannot be read or holds no place for the form.
+#include "gui/access_keys.h"
 #include "gui/gui_world.h"
 #include "gui/tabs/tab_fixture.h"
 #include "gui/webform/webform_command.h"
@@ -369,14 +370,6 @@ TEST(WebformWizard, TheResultPageStartsAfreshEachRunAndKeepsWhatWasTypedWithinIt
 class WebformPages : public ::testing::TestWithParam<Language>
 {};
 
-// The letter after a single "&", lower case; none when the caption has no access key.
-QChar AccessKeyOf(const QString& caption)
-{
-    static const QRegularExpression key(QStringLiteral("(?<!&)&([^&\\s])"));
-    const QRegularExpressionMatch found = key.match(caption);
-    return found.hasMatch() ? found.captured(1).at(0).toLower() : QChar();
-}
-
 // Every page worded in both languages with access keys of its own, none also taken by a button of the
 // wizard shown with it, and a picture of each for a look.
 TEST_P(WebformPages, AreWordedInEitherLanguageWithAccessKeysOfTheirOwn)
@@ -406,24 +399,13 @@ TEST_P(WebformPages, AreWordedInEitherLanguageWithAccessKeysOfTheirOwn)
         ASSERT_EQ(run.wizard->currentId(), id);
         QWizardPage& page = *run.wizard->currentPage();
         EXPECT_FALSE(page.title().isEmpty()) << id;
-        QStringList captions;
-        for (const QLabel* label : page.findChildren<QLabel*>())
-            captions << label->text();
-        for (const QAbstractButton* button : page.findChildren<QAbstractButton*>())
-            captions << button->text();
+        QStringList buttons;
         for (const QWizard::WizardButton which :
              {QWizard::BackButton, QWizard::NextButton, QWizard::CommitButton, QWizard::FinishButton,
               QWizard::CancelButton, QWizard::HelpButton})
             if (run.wizard->button(which)->isVisible())
-                captions << run.wizard->button(which)->text();
-        QString keys;
-        for (const QString& caption : captions) {
-            EXPECT_FALSE(caption.isEmpty()) << id;
-            if (const QChar key = AccessKeyOf(caption); !key.isNull()) {
-                EXPECT_FALSE(keys.contains(key)) << id << ": " << caption.toStdString();
-                keys += key;
-            }
-        }
+                buttons << run.wizard->button(which)->text();
+        ExpectAccessKeysOfItsOwn(page, false, buttons);
         QTest::qWait(20);
         run.wizard->grab().save(QStringLiteral("%1/webform-%2-%3.png").arg(shots, language).arg(id));
     }

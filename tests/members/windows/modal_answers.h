@@ -22,15 +22,17 @@ public:
         m_timer.setInterval(10);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog || dialog == m_answered) {
+            if (!dialog) {
                 m_waiting = 0;
                 return;
             }
-            // A dialog that no answer expects would wait for a user for ever: it is closed and the test
-            // fails, rather than hang.
-            if (m_answers.empty()) {
-                if (++m_waiting == kPatience) {
-                    ADD_FAILURE() << "unexpected dialog " << dialog->objectName().toStdString();
+            // A dialog that no answer expects, or one that stays in front after its answer, would wait
+            // for a user for ever: it is closed and the test fails, rather than hang.
+            if (dialog == m_answered || m_answers.empty()) {
+                if (++m_waiting == (dialog == m_answered ? kPatienceAfterAnswer : kPatience)) {
+                    ADD_FAILURE() << (dialog == m_answered ? "dialog still open after its answer: "
+                                                           : "unexpected dialog: ")
+                                  << dialog->objectName().toStdString();
                     dialog->reject();
                     m_waiting = 0;
                 }
@@ -51,7 +53,8 @@ public:
 private:
     QTimer m_timer;
     std::deque<std::function<void(QDialog&)>> m_answers;
-    static constexpr int kPatience = 300; // ticks of 10 ms
+    static constexpr int kPatience = 300;             // ticks of 10 ms
+    static constexpr int kPatienceAfterAnswer = 1000; // an answer may start some work in the dialog
 
     QPointer<QDialog> m_answered; // null again once that dialog is gone
     int m_waiting = 0;

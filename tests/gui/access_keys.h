@@ -1,4 +1,4 @@
-// The access keys of a settings page: Alt and a letter must reach one control only.
+// The access keys of a page: Alt and a letter must reach one control only.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,11 +18,12 @@ inline QChar AccessKey(const QString& caption)
     return found.hasMatch() ? found.captured(1).at(0).toLower() : QChar();
 }
 
-// No key used twice on the page; with `everyControl`, each button and each label of a control has one.
-inline void ExpectAccessKeysOfItsOwn(QWidget& page, bool everyControl)
+// No key used twice on the page, nor by the captions `alsoShown` with it (the buttons of a wizard); with
+// `everyControl`, each button and each label of a control has one.
+inline void ExpectAccessKeysOfItsOwn(QWidget& page, bool everyControl, const QStringList& alsoShown = {})
 {
     const std::string where = page.objectName().toStdString();
-    QStringList captions, needKeys;
+    QStringList captions = alsoShown, needKeys;
     for (const QLabel* label : page.findChildren<QLabel*>()) {
         captions << label->text();
         if (label->buddy())
