@@ -73,7 +73,10 @@ ChangeOutcome AddMember(db::Connection& database, const QString& table, const Me
 ChangeOutcome ChangeMember(db::Connection& database, const QString& table, const QString& address,
                            const MemberInput& member)
 {
-    const QString changed = AcceptedAddress(member.address);
+    // A member that the service stored with an address the viewer would refuse keeps it through a change
+    // of its status or fields.
+    const bool kept = member.address.trimmed().toLower() == address.toLower();
+    const QString changed = kept ? address.toLower() : AcceptedAddress(member.address);
     if (changed.isEmpty())
         return {ChangeResult::BadAddress, member.address.trimmed()};
     return Guarded([&]() -> ChangeOutcome {

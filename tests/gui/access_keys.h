@@ -26,8 +26,12 @@ inline void ExpectAccessKeysOfItsOwn(QWidget& page, bool everyControl, const QSt
     QStringList captions = alsoShown, needKeys;
     for (const QLabel* label : page.findChildren<QLabel*>()) {
         captions << label->text();
-        if (label->buddy())
+        if (label->buddy()) {
             needKeys << label->text();
+            // Alt and the key give the focus to the buddy, which must be able to take it.
+            EXPECT_NE(label->buddy()->focusPolicy(), Qt::NoFocus)
+                << where << ": " << label->text().toStdString();
+        }
     }
     for (const QAbstractButton* button : page.findChildren<QAbstractButton*>()) {
         captions << button->text();

@@ -212,6 +212,23 @@ TEST_P(MemberPagesTest, OneMemberIsAddedChangedAndDeletedAsTheServiceStoresIt)
                                             u"new@example.org 0 N Genf"_s}));
 }
 
+// The service may have stored an address that the viewer would refuse to take: its member can still be
+// changed, as long as its address stays.
+TEST_P(MemberPagesTest, AMemberWithAnAddressTheViewerRefusesCanStillBeChanged)
+{
+    db::Connection& database = world.database();
+    const QString table = world.regular.memberTable;
+    world.AddMembers({{u"x@example.org,y@example.org"_s, u"X"_s, u"Bern"_s}});
+    EXPECT_EQ(ChangeMember(database, table, u"x@example.org,y@example.org"_s,
+                           {u"x@example.org,y@example.org"_s, MemberStatus::Removed, {u"X"_s, u"Genf"_s}})
+                  .result,
+              ChangeResult::Done);
+    EXPECT_EQ(ChangeMember(database, table, u"x@example.org,y@example.org"_s,
+                           {u"z@@example.org"_s, MemberStatus::Active, {}})
+                  .result,
+              ChangeResult::BadAddress);
+}
+
 TEST_P(MemberPagesTest, TheDateMovesOnlyWhenTheStatusChanges)
 {
     db::Connection& database = world.database();

@@ -183,7 +183,8 @@ void SettingsPage::AddRow(std::optional<Text> label, QWidget* field)
         return;
     }
     auto* caption = new QLabel(m_state.texts[*label], this);
-    caption->setBuddy(field);
+    // A field with its unit is a holder that takes no focus: the access key goes to the field in it.
+    caption->setBuddy(field->focusProxy() ? field->focusProxy() : field);
     m_form->addRow(caption, field);
 }
 
@@ -200,6 +201,7 @@ void SettingsPage::AddRow(QLayout* row)
 QWidget* SettingsPage::WithUnit(QWidget* field, Text unit)
 {
     auto* holder = new QWidget(this);
+    holder->setFocusProxy(field);
     auto* row = new QHBoxLayout(holder);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(field);

@@ -70,8 +70,13 @@ void DeclareUtf8(QString& text)
 
 QString DecodeFormPage(QByteArrayView bytes)
 {
+    static constexpr QByteArrayView kUtf8Mark("\xEF\xBB\xBF");
     QString text = html::DecodeHtmlPageIntact(bytes).text;
-    if (text.isEmpty())
+    // A page without a head: UTF-16 shows itself by its mark or its zero bytes; a UTF-8 mark keeps its
+    // place, and bytes after it that are not UTF-8 are read as the system's text would be, never lost.
+    if (text.isEmpty() && bytes.startsWith(kUtf8Mark))
+        text = QChar(QChar::ByteOrderMark) + html::DecodeAsSystemText(bytes.sliced(kUtf8Mark.size()));
+    else if (text.isEmpty())
         text = html::DecodeUnicodeText(bytes.toByteArray());
     // Line ends are joined only now: in UTF-16 bytes a CR LF pair may straddle two characters.
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -15,8 +15,6 @@
 
 namespace calvetta::wizard {
 
-namespace {} // namespace
-
 QPushButton* MakeTestButton(QWidget* page, const QString& caption)
 {
     return new QPushButton(QIcon::fromTheme(QStringLiteral("network-connect")), caption, page);

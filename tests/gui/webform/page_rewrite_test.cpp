@@ -183,6 +183,12 @@ TEST_F(WrittenPage, AUtf8MarkIsKeptAndAUtf16PageIsWrittenInUtf8)
     EXPECT_TRUE(
         Page().startsWith("<html><head><meta content=\"text/html; charset=utf-8\"></head><body>\xC3\xBC "));
     EXPECT_TRUE(Page().contains("name=\"f16\""));
+
+    // A marked page without a head whose bytes are not UTF-8 keeps its mark and every letter.
+    QFile::remove(form.backupPath);
+    ASSERT_EQ(Write("\xEF\xBB\xBF<p>\xFC TAVO-WEBFORM</p>"), gui::WebformOutcome::Written);
+    EXPECT_TRUE(Page().startsWith("\xEF\xBB\xBF<p>\xC3\xBC ")) << Page().left(40).toStdString();
+    EXPECT_FALSE(Page().contains("\xEF\xBF\xBD"));
 }
 
 TEST_F(WrittenPage, AnExistingBackupIsNeverReplacedAndThePageStaysAsItWas)
