@@ -85,7 +85,9 @@ protected:
                 combo->setCurrentIndex(combo->findData(static_cast<int>(*status)));
             }
             testing::Shoot(dialog, u"member-dialog-"_s + testing::LanguageCode(GetParam()));
-            QTest::mouseClick(dialog.findChild<QPushButton*>(u"okButton"_s), Qt::LeftButton);
+            // The button itself, not a mouse event at its place: a dialog that the display has not yet
+            // shown has no place for the click to land.
+            dialog.findChild<QPushButton*>(u"okButton"_s)->click();
         };
     }
 
