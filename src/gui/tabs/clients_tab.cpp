@@ -59,7 +59,7 @@ ClientsTab::ClientsTab(AppState& state, QWidget* parent) : TabPage(state, View::
     auto* details =
         new DetailsList(state, Text::ClientDetailsLabelHeader, Text::ClientDetailsValueHeader, labels, this);
     details->setObjectName(QStringLiteral("clientDetails"));
-    SetDetails(details);
+    SetDetails(details, Text::ClientDetailNone);
     SetActivateCommand(Command::AccountSettings);
     SetDeleteCommand(Command::DeleteAccount);
     SetContextCommands({Command::NewAccount, Command::AccountSettings, Command::DeleteAccount,

@@ -62,7 +62,7 @@ DraftsTab::DraftsTab(AppState& state, QWidget* parent) : TabPage(state, View::Dr
     auto* details =
         new DetailsList(state, Text::DraftDetailsLabelHeader, Text::DraftDetailsValueHeader, labels, this);
     details->setObjectName(QStringLiteral("draftDetails"));
-    SetDetails(details);
+    SetDetails(details, Text::DraftDetailNone);
     SetActivateCommand(Command::EditMessage);
     SetDeleteCommand(Command::DeleteMessage);
     SetContextCommands({Command::NewMessage, Command::MessageTemplates, Command::EditMessage,

@@ -63,7 +63,7 @@ ListsTab::ListsTab(AppState& state, QWidget* parent) : TabPage(state, View::List
     auto* details = new DetailsList(state, Text::ListDetailsLabelHeader, Text::ListDetailsValueHeader,
                                     DetailLabels(), this);
     details->setObjectName(QStringLiteral("listDetails"));
-    SetDetails(details);
+    SetDetails(details, Text::ListDetailNone);
     SetActivateCommand(Command::EditListMembers);
     SetDeleteCommand(Command::DeleteList);
     SetContextCommands({Command::NewMemberList, Command::ListSettings, Command::DeleteList,

@@ -41,7 +41,7 @@ ReportsTab::ReportsTab(AppState& state, QWidget* parent) : TabPage(state, View::
     auto* details = new DetailsList(state, Text::ReportDetailsLabelHeader, Text::ReportDetailsValueHeader,
                                     kDetailRows, this);
     details->setObjectName(QStringLiteral("reportDetails"));
-    SetDetails(details);
+    SetDetails(details, Text::ReportDetailsEmpty);
 
     m_listFilter = new QComboBox(this);
     m_listFilter->setObjectName(QStringLiteral("reportsListFilter"));

@@ -251,8 +251,13 @@ QString DetailsList::Value(int row) const
 
 void DetailsList::ShowMissing()
 {
+    ShowAll(m_state.texts[Text::Missing]);
+}
+
+void DetailsList::ShowAll(const QString& text)
+{
     for (int row = 0; row < topLevelItemCount(); ++row)
-        SetValue(row, m_state.texts[Text::Missing]);
+        SetValue(row, text);
 }
 
 TabPage::TabPage(AppState& state, View view, QWidget* parent) : QWidget(parent), m_state(state), m_view(view)
@@ -323,10 +328,14 @@ void TabPage::SetMainList(RowList* list)
     m_mainList = list;
     findChild<QSplitter*>(QStringLiteral("listSplitter"))->insertWidget(0, list);
     connect(list, &RowList::selectedKeyChanged, this, [this](const QString& key) {
-        if (key.isEmpty() && m_details && m_detailsFollowSelection)
-            m_details->ShowMissing();
-        else
+        if (!key.isEmpty()) {
+            m_detailsShowRow = true;
             ShowDetails(key);
+        } else if (m_details && m_detailsFollowSelection && m_detailsShowRow) {
+            // Every refresh tells of its selection: a placeholder already shown is not rewritten.
+            m_detailsShowRow = false;
+            m_details->ShowMissing();
+        }
     });
     // A double-click or Enter carries the command out; a single click only selects, whatever the
     // desktop's setting for activating items.
@@ -344,16 +353,16 @@ void TabPage::SetMainList(RowList* list)
     connect(list, &QWidget::customContextMenuRequested, this, &TabPage::OnContextMenu);
 }
 
-void TabPage::SetDetails(DetailsList* details, bool followsSelection)
+void TabPage::SetDetails(DetailsList* details, std::optional<Text> beforeSelection)
 {
     m_details = details;
-    m_detailsFollowSelection = followsSelection;
+    m_detailsFollowSelection = beforeSelection.has_value();
     auto* splitter = findChild<QSplitter*>(QStringLiteral("listSplitter"));
     splitter->addWidget(details);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
-    if (followsSelection)
-        details->ShowMissing();
+    if (beforeSelection)
+        details->ShowAll(m_state.texts[*beforeSelection]);
 }
 
 void TabPage::OnContextMenu(const QPoint& position)

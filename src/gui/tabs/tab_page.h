@@ -92,6 +92,7 @@ public:
     QString Value(int row) const;
     // Every value reads as text 460.
     void ShowMissing();
+    void ShowAll(const QString& text);
 
     // Tall enough for every row, whatever the font and its icons: the pane never scrolls.
     QSize minimumSizeHint() const override;
@@ -144,9 +145,10 @@ protected:
     // their commands' actions.
     void SetSidePanel(const std::vector<SideEntry>& entries);
     void SetMainList(RowList* list);
-    // A details list that follows the selection shows text 460 while no row is selected; one that does
-    // not (the service rows of the tasks tab) is left to its writer.
-    void SetDetails(DetailsList* details, bool followsSelection = true);
+    // A details list that follows the selection shows the tab's own text ("No list selected") until a
+    // row is first chosen, and text 460 whenever the selection is cleared after that. One given no such
+    // text (the service rows of the tasks tab) does not follow the selection and is left to its writer.
+    void SetDetails(DetailsList* details, std::optional<Text> beforeSelection);
     // Double-click or Enter on a row, the Delete key, and the commands of the context menu.
     void SetActivateCommand(Command command) { m_activate = command; }
     void SetDeleteCommand(Command command) { m_delete = command; }
@@ -158,8 +160,8 @@ protected:
         m_submenu = std::move(commands);
     }
 
-    // Called when the selected row changes; the key is empty when no row is selected, and the details
-    // then show text 460 by themselves.
+    // Called when a row is selected; when the selection is cleared the details show text 460 by
+    // themselves.
     virtual void ShowDetails(const QString& key) { (void)key; }
 
     AppState& m_state;
@@ -173,6 +175,7 @@ private:
     RowList* m_mainList = nullptr;
     DetailsList* m_details = nullptr;
     bool m_detailsFollowSelection = true;
+    bool m_detailsShowRow = false; // the details hold a row's values, not a placeholder
     std::optional<Command> m_activate;
     std::optional<Command> m_delete;
     std::vector<Command> m_context;

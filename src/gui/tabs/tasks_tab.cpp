@@ -45,7 +45,7 @@ TasksTab::TasksTab(AppState& state, QWidget* parent) : TabPage(state, View::Task
     auto* serviceRows = new DetailsList(state, Text::ServiceRowsLabelHeader, Text::ServiceRowsValueHeader,
                                         kServiceRows, this);
     serviceRows->setObjectName(QStringLiteral("serviceStatusRows"));
-    SetDetails(serviceRows, false);
+    SetDetails(serviceRows, std::nullopt);
 
     state.commands->Handle(Command::SendMessageNow, [this] { SendNow(); });
     state.commands->Handle(Command::CancelMessage, [this] { Cancel(); });

@@ -32,7 +32,7 @@ public:
             SetDetails(new gui::DetailsList(
                            state, gui::Text::ServiceRowsLabelHeader, gui::Text::ServiceRowsValueHeader,
                            gui::TextRange(gui::Text::ServiceStateRow, gui::Text::ServiceRetryRow), this),
-                       false);
+                       std::nullopt);
         state.SetRefresher(view, [this] { Refresh(); });
     }
     void Refresh() override { m_refreshed.push_back(view()); }

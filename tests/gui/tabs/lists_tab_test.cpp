@@ -34,7 +34,8 @@ TEST(ListsTab, RefreshShowsEachListWithItsIconAndKeepsTheSelectionOnTheSameList)
     EXPECT_EQ(birds->text(3), QStringLiteral("12"));
     EXPECT_EQ(birds->icon(0).name(), gui::IconName(gui::ListIcon::Regular));
     EXPECT_EQ(list.topLevelItem(1)->icon(0).name(), gui::IconName(gui::ListIcon::LinkedInactive));
-    EXPECT_EQ(tab.details()->Value(0), Text(world, gui::Text::Missing)) << "nothing selected yet";
+    for (int row = 0; row < 10; ++row)
+        EXPECT_EQ(tab.details()->Value(row), Text(world, gui::Text::ListDetailNone)) << "nothing chosen yet";
 
     list.SelectKey(QStringLiteral("L2"));
     EXPECT_EQ(tab.details()->Value(0), QStringLiteral("Cats"));
