@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace calvetta::gui {
 
@@ -86,9 +87,18 @@ void AboutDialog::OnLanguageChange(int index)
 {
     if (index < 0)
         return;
-    m_state.settings.language = m_language->itemText(index) + QStringLiteral(".txt");
-    Profile(m_state.settings.localSettingsPath)
-        .Write(QStringLiteral("TAVO"), QStringLiteral("LANG"), m_state.settings.language);
+    const QString language = m_language->itemText(index) + QStringLiteral(".txt");
+    // The next start reads the language from the file, so a choice that was not stored is no choice.
+    if (!Profile(m_state.settings.localSettingsPath)
+             .Write(QStringLiteral("TAVO"), QStringLiteral("LANG"), language)) {
+        m_state.dialogs.ShowError(
+            this, kProductName,
+            m_state.texts.Format(Text::LanguageNotSaved, {m_state.settings.localSettingsPath}));
+        const QSignalBlocker quiet(m_language);
+        SelectCurrentLanguage();
+        return;
+    }
+    m_state.settings.language = language;
     m_state.dialogs.ShowInfo(this, kProductName, m_state.Text(Text::LanguageAfterRestart));
 }
 

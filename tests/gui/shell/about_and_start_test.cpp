@@ -40,6 +40,25 @@ TEST(AboutDialog, ChoosingALanguageStoresItAtOnceForTheNextStart)
     EXPECT_EQ(unknown.findChild<QComboBox*>(QStringLiteral("languageBox"))->currentIndex(), -1);
 }
 
+TEST(AboutDialog, AChoiceThatCannotBeStoredIsToldAndNotTakenOver)
+{
+    ShellWorld shell;
+    gui::AppState& state = *shell.world.state;
+    // A folder where the settings file should be: no write to it can succeed, whoever runs the test.
+    const QString path = state.settings.localSettingsPath;
+    QFile::remove(path);
+    QDir().mkpath(path);
+    gui::AboutDialog about(state, shell.window.get());
+    auto* box = about.findChild<QComboBox*>(QStringLiteral("languageBox"));
+    box->setCurrentIndex(box->findText(QStringLiteral("Deutsch")));
+
+    ASSERT_EQ(shell.world.dialogs.shown.size(), 1u);
+    EXPECT_EQ(shell.world.dialogs.shown[0].severity, widgets::Severity::Error);
+    EXPECT_EQ(shell.world.dialogs.shown[0].text, state.texts.Format(gui::Text::LanguageNotSaved, {path}));
+    EXPECT_EQ(state.settings.language, QStringLiteral("english.txt"));
+    EXPECT_EQ(box->currentText(), QStringLiteral("English")) << "the box shows the language still in force";
+}
+
 TEST(StartUp, LanguageFileMissingOrGarbled)
 {
     TempFolder folder;
