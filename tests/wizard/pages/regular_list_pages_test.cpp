@@ -159,6 +159,10 @@ TEST_P(RegularListPagesTest, FinishCreatesTheListAndOffersToAddItsMembers)
     EXPECT_EQ(Find<QLineEdit>(*sheet, "authenticationValue").text(),
               world.run.T(storage::Text::SmtpModePickupFolder));
     EXPECT_FALSE(world.run.T(storage::Text::SmtpModePickupFolder).isEmpty());
+    // The texts that send the user to Finish call it what the button reads, in either language.
+    const QString finish = sheet->buttonText(QWizard::FinishButton).remove(QLatin1Char('&'));
+    for (const Text hint : {Text::ListNamePageIntro, Text::SummaryFinishHint, Text::LinkedSummaryFinishHint})
+        EXPECT_TRUE(world.run.T(hint).contains(finish)) << world.run.T(hint).toStdString();
     world.Shoot(*sheet, QStringLiteral("regular-summary"));
 
     std::vector<wizard::ProgramStart> started;
