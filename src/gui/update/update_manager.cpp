@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace calvetta::gui {
 
@@ -48,10 +49,14 @@ QString MonthAndYear(int month, int year)
     return QStringLiteral("%1/%2").arg(month, 2, 10, QLatin1Char('0')).arg(year);
 }
 
-void SetAutoUpdate(AppState& state, bool on)
+bool SetAutoUpdate(AppState& state, bool on)
 {
+    const bool before = state.settings.autoUpdate;
     state.settings.autoUpdate = on;
-    state.settings.SaveAutoUpdate();
+    if (state.settings.SaveAutoUpdate())
+        return true;
+    state.settings.autoUpdate = before;
+    return false;
 }
 
 UpdateManager::UpdateManager(AppState& state, std::function<void(QWidget*)> checkUpdate, QWidget* parent)
@@ -82,7 +87,16 @@ UpdateManager::UpdateManager(AppState& state, std::function<void(QWidget*)> chec
     auto* checkAtStart = new QCheckBox(state.Text(Text::CheckAtStartBox), this);
     checkAtStart->setObjectName(QStringLiteral("checkAtStartBox"));
     checkAtStart->setChecked(state.settings.autoUpdate);
-    connect(checkAtStart, &QCheckBox::toggled, this, [this](bool on) { SetAutoUpdate(m_state, on); });
+    connect(checkAtStart, &QCheckBox::toggled, this, [this, checkAtStart](bool on) {
+        if (SetAutoUpdate(m_state, on))
+            return;
+        // The next start reads the file: the box shows what it will find there.
+        m_state.dialogs.ShowError(
+            this, m_state.Text(Text::UpdateManagerCaption),
+            m_state.texts.Format(Text::AutoUpdateNotSaved, {m_state.settings.sharedSettingsPath}));
+        const QSignalBlocker quiet(checkAtStart);
+        checkAtStart->setChecked(!on);
+    });
 
     auto* check = new QPushButton(state.Text(Text::CheckUpdateButton), this);
     check->setObjectName(QStringLiteral("checkUpdateButton"));

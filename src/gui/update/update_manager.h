@@ -23,7 +23,8 @@ private:
 };
 
 // AUTOUPDATE: written to the shared settings file ("1" or "0") and taken over by the running program.
-void SetAutoUpdate(AppState& state, bool on);
+// False, with nothing taken over, when the file cannot be written.
+bool SetAutoUpdate(AppState& state, bool on);
 
 // "%0.2d/%d": 10/2023.
 QString MonthAndYear(int month, int year);

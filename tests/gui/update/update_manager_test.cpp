@@ -16,6 +16,8 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -106,6 +108,33 @@ TEST_P(UpdateManager, RowsCheckBoxAndCheckUpdate)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, UpdateManager, ::testing::Values(Language::English, Language::German));
+
+TEST(UpdateManagerBox, AChoiceThatCannotBeStoredIsToldAndTheBoxGoesBack)
+{
+    GuiWorld world(Language::English);
+    gui::AppState& state = *world.state;
+    gui::UpdateCommands commands(state);
+    // A folder where the settings file should be: no write to it can succeed, whoever runs the test.
+    const QString path = state.settings.sharedSettingsPath;
+    QFile::remove(path);
+    QDir().mkpath(path);
+    ASSERT_TRUE(state.settings.autoUpdate);
+
+    bool clicked = false;
+    WhenModalOpens([&](QWidget* dialog) {
+        auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("checkAtStartBox"));
+        QTest::mouseClick(box, Qt::LeftButton);
+        ASSERT_EQ(world.dialogs.shown.size(), 1u);
+        EXPECT_EQ(world.dialogs.shown[0].severity, widgets::Severity::Error);
+        EXPECT_EQ(world.dialogs.shown[0].text, state.texts.Format(gui::Text::AutoUpdateNotSaved, {path}));
+        EXPECT_TRUE(box->isChecked()) << "the box shows what the next start will find";
+        EXPECT_TRUE(state.settings.autoUpdate);
+        clicked = true;
+        Click(dialog, "closeButton");
+    });
+    world.commands->Run(gui::Command::UpdateManager);
+    EXPECT_TRUE(clicked);
+}
 
 TEST(StartActions, TheQuestionComesFirstAndTheWizardAfterIt)
 {
