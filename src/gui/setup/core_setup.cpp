@@ -104,10 +104,14 @@ bool LinkTheDatabase(AppState& state, const SetupChoices& choices)
 
 // The shared settings file of a data folder belongs to that folder, and every machine that shares the
 // folder reads it: saving writes back what it holds, never what this program held for its old folder.
-void SaveSettings(AppState& state)
+// False, with the files that lost a setting in `failed`, when a settings file cannot be written.
+bool SaveSettings(AppState& state, QStringList& failed)
 {
     storage::ProgramSettings& settings = state.settings;
-    Profile(settings.localSettingsPath).Write(kTavo, QStringLiteral("DATADIR"), settings.dataFolder);
+    if (!Profile(settings.localSettingsPath).Write(kTavo, QStringLiteral("DATADIR"), settings.dataFolder)) {
+        failed << settings.localSettingsPath;
+        return false;
+    }
     storage::ProgramSettings fresh(settings.localSettingsPath);
     fresh.LoadConfig();
     fresh.programFolder = settings.programFolder;
@@ -116,13 +120,17 @@ void SaveSettings(AppState& state)
     fresh.language = settings.language;
     fresh.columnWidths = settings.columnWidths;
     settings = std::move(fresh);
-    settings.SaveConfig();
+    return settings.SaveConfig(&failed);
 }
 
 // Saves the settings, opens the database and gives it the tables that it lacks; the tabs then show it.
 bool OpenTheDatabase(AppState& state)
 {
-    SaveSettings(state);
+    // A setup that the next start cannot read is not done: the wizard comes again.
+    if (QStringList failed; !SaveSettings(state, failed)) {
+        state.ShowError(kProductName, state.texts.Format(Text::SetupNotSaved, {failed.join(u", ")}));
+        return false;
+    }
     state.CloseDatabase();
     if (!state.OpenDatabase())
         return false;

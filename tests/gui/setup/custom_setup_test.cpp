@@ -106,6 +106,21 @@ TEST(CustomSetup, ClientModeRemovesTheServiceInstalledBeforeAndInstallsNone)
     EXPECT_FALSE(world.Service().RunningProcess()) << "the earlier service was stopped";
 }
 
+TEST(CustomSetup, SettingsThatCannotBeWrittenAreToldAndTheWizardComesAgain)
+{
+    SetupWorld world;
+    // A folder where the data folder's settings file should be: no write to it can succeed, whoever
+    // runs the test.
+    const QString shared = world.DefaultDataFolder() + QStringLiteral("config9.brenik");
+    ASSERT_TRUE(QDir().mkpath(shared));
+
+    EXPECT_FALSE(world.RunSetup({Custom(world.DefaultDataFolder(), {}, "clientModeRadio")}));
+    EXPECT_EQ(world.wizardShown, 2) << "shown again after the failure, then cancelled";
+    ASSERT_EQ(world.dialogs.shown.size(), 1u);
+    EXPECT_EQ(world.dialogs.shown[0].severity, widgets::Severity::Error);
+    EXPECT_EQ(world.dialogs.shown[0].text, world.state->texts.Format(gui::Text::SetupNotSaved, {shared}));
+}
+
 TEST(CustomSetup, AnOldDatabaseThatIsAnAccessFileIsRefusedAndLeftAsItIs)
 {
     SetupWorld world;
