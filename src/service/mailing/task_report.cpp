@@ -109,9 +109,8 @@ QString SendTaskReport(const storage::CListRecord& list, const storage::UserRow&
     FillTaskReport(report, list, client, task,
                    settings.makeUniqueId ? settings.makeUniqueId() : MakeUniqueId());
 
-    // The same renewal as before every response; a limit of 0 or less never renews the connection.
-    if (!InPickupMode(list) && settings.messagesPerConnection > 0 &&
-        session.ConnectionMessageCount() >= settings.messagesPerConnection) {
+    // The same renewal as before every response: a limit of 0 or less renews the connection every time.
+    if (!InPickupMode(list) && session.ConnectionMessageCount() >= settings.messagesPerConnection) {
         session.ResetConnectionMessageCount();
         session.CloseSmtpConnection();
         if (list.smtp.mode == static_cast<std::int32_t>(storage::SmtpMode::PopBeforeSmtp))

@@ -1,6 +1,7 @@
 // The report that a client gets when its mailing ends: the shipped report filled with the mailing's
 // figures, and the report on its way over SMTP or into a pickup folder.
 #include "mail/compose/mail_session.h"
+#include "service/mailing/refusing_smtp_server.h"
 #include "service/mailing/task_report.h"
 #include "storage/list_record.h"
 #include "storage/message_file.h"
@@ -183,6 +184,31 @@ TEST(TaskReport, GoesOverSmtpAndNamesAMissingTemplate)
     QFile::remove(data.folder.Path(U("default/report.msg9")));
     EXPECT_EQ(SendTaskReport(list, Client(), Task(1, 1, 0), session, {data.folder.Path(), U("none"), 1, {}}),
               U("Could not open file: ") + data.folder.Path(U("default/report.msg9")));
+}
+
+// The run leaves its connection open, and the report takes it unless the limit says otherwise, as a
+// response would: a limit of 0 or less renews it.
+TEST(TaskReport, TakesTheRunsConnectionUnlessTheLimitRenewsIt)
+{
+    struct Case
+    {
+        int limit;
+        int connections;
+    };
+    for (const Case c : {Case{20, 1}, Case{0, 2}, Case{-1, 2}}) {
+        DataFolder data;
+        testing::RefusingSmtpServer server;
+        const storage::CListRecord list = ReportList(0, U("127.0.0.1"), server.port());
+        mail::CMailSession session;
+        session.Init(&list, U("client.example"), U("example.org"), true);
+        ASSERT_TRUE(session.OpenSmtpConnection());
+        EXPECT_EQ(SendTaskReport(list, Client(), Task(10, 10, 0), session,
+                                 {data.folder.Path(), U("none"), c.limit, {}}),
+                  QString());
+        session.CloseSmtpConnection();
+        EXPECT_EQ(server.Delivered(), QStringList{U("ann@example.com")}) << "limit " << c.limit;
+        EXPECT_EQ(server.Connections(), c.connections) << "limit " << c.limit;
+    }
 }
 
 } // namespace
