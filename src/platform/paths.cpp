@@ -14,6 +14,11 @@ namespace {
 
 constexpr mode_t kPrivateFolderMode = 0700;
 
+// Where an installation puts the shipped files, seen from its program folder (lib/calvetta).
+constexpr char kInstalledFilesFolder[] = "../../share/calvetta/";
+// Every program needs the English language file, so it marks a folder of shipped files.
+constexpr char kMarkFile[] = "english.txt";
+
 QString DocumentsFolderSetting()
 {
     const QString own = qEnvironmentVariable("CALVETTA_DOCUMENTS");
@@ -62,6 +67,16 @@ QString ProgramFolder()
     // Before the application object exists, the kernel still knows which file is running.
     return WithTrailingSlash(
         QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath());
+}
+
+QString ShippedFilesFolder(const QString& programFolder)
+{
+    const QString folder = WithTrailingSlash(programFolder);
+    if (folder.isEmpty() || QFileInfo::exists(folder + QLatin1String(kMarkFile)))
+        return folder;
+    const QString installed =
+        WithTrailingSlash(QDir::cleanPath(folder + QLatin1String(kInstalledFilesFolder)));
+    return QFileInfo::exists(installed + QLatin1String(kMarkFile)) ? installed : folder;
 }
 
 QString WithTrailingSlash(const QString& path)

@@ -13,8 +13,14 @@ QString DocumentsFolder();
 // The per-machine settings file: DocumentsFolder() + "Brenik Calvetta/local9.brenik".
 QString LocalSettingsPath();
 
-// The folder of the running executable, with a trailing slash.
+// The folder of the running executable, with a trailing slash. The sibling programs are there.
 QString ProgramFolder();
+
+// The folder of the files shipped with the programs of `programFolder` (english.txt, deutsch.txt, default/,
+// templates/, manual/), with a trailing slash: the program folder itself where it holds english.txt, as the
+// build tree does, else the installed folder ../../share/calvetta beside it where that holds english.txt,
+// else the program folder. Relative, so that a copy unpacked anywhere finds its own files.
+QString ShippedFilesFolder(const QString& programFolder);
 
 // The path with exactly one trailing slash, or empty when it is empty.
 QString WithTrailingSlash(const QString& path);

@@ -1,5 +1,7 @@
 #include "widgets/desktop_open.h"
 
+#include "platform/paths.h"
+
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -24,7 +26,7 @@ QUrl DesktopTarget(const QString& target, const QString& programFolder)
         return QUrl(target);
     if (QFileInfo(target).isAbsolute())
         return QUrl::fromLocalFile(target);
-    return QUrl::fromLocalFile(programFolder + target);
+    return QUrl::fromLocalFile(ShippedFilesFolder(programFolder) + target);
 }
 
 bool OpenWithDesktop(const QString& target, const QString& programFolder)

@@ -8,8 +8,8 @@
 namespace calvetta::widgets {
 
 // What `target` names: an address with a scheme ("https://…", "mailto:…", "tel:…") as it stands, an
-// absolute path as a file, and anything else as a file in `programFolder` (the manual's pages are given
-// that way).
+// absolute path as a file, and anything else as a file among the shipped files of `programFolder`
+// (ShippedFilesFolder; the manual's pages are given that way).
 QUrl DesktopTarget(const QString& target, const QString& programFolder);
 
 // Opens DesktopTarget(target, programFolder). False when a file is not there or the desktop has no

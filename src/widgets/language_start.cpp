@@ -21,9 +21,10 @@ const QString kGarbledCaption = QStringLiteral("Invalid Codepage");
 
 bool LoadFrom(storage::LanguageTexts& texts, const QString& programFolder, const QString& language)
 {
-    const QString found = FindFileIgnoringCase(programFolder, language);
+    const QString folder = ShippedFilesFolder(programFolder);
+    const QString found = FindFileIgnoringCase(folder, language);
     // A missing file still empties the table, so that no text of an earlier load is left.
-    return storage::LoadLanguageFile(texts, found.isEmpty() ? programFolder + language : found);
+    return storage::LoadLanguageFile(texts, found.isEmpty() ? folder + language : found);
 }
 
 bool Loaded(storage::LanguageTexts& texts, const QString& programFolder, const QString& language)

@@ -28,9 +28,9 @@ QLocale LanguageLocale(const QString& language);
 // texts 184 to 186 holds one.
 bool LanguageLooksGarbled(const storage::LanguageTexts& texts);
 
-// Loads `language` (a file name in the program folder, found in any case) as it stands, for a program
-// that leaves the choice of the language to the main program. False, after the "Critical Error" box,
-// when the file cannot be loaded.
+// Loads `language` (a file name among the program folder's shipped files, found in any case) as it stands,
+// for a program that leaves the choice of the language to the main program. False, after the "Critical Error"
+// box, when the file cannot be loaded.
 bool LoadLanguage(storage::LanguageTexts& texts, const QString& programFolder, const QString& language,
                   Dialogs& dialogs);
 

@@ -136,5 +136,27 @@ TEST(Paths, ProgramFolderIsTheFolderOfTheRunningProgramNotTheCurrentOne)
               QFileInfo(QStringLiteral(CALVETTA_TESTS_DIR)).canonicalFilePath());
 }
 
+TEST(Paths, ShippedFilesAreBesideTheProgramsOrInTheInstalledShareFolder)
+{
+    TempFolder root;
+    const QString build = root.Path(QStringLiteral("build/bin/"));
+    const QString installed = root.Path(QStringLiteral("usr/lib/calvetta/"));
+    const QString share = root.Path(QStringLiteral("usr/share/calvetta/"));
+    const QString bare = root.Path(QStringLiteral("bare/lib/calvetta/"));
+    for (const QString& folder : {build, installed, share, bare})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    WriteBytes(build + QLatin1String("english.txt"), "x");
+    WriteBytes(share + QLatin1String("english.txt"), "x");
+    // The build tree wins even where a share folder stands beside it.
+    ASSERT_TRUE(QDir().mkpath(root.Path(QStringLiteral("share/calvetta"))));
+    WriteBytes(root.Path(QStringLiteral("share/calvetta/english.txt")), "x");
+
+    EXPECT_EQ(ShippedFilesFolder(build), build);
+    EXPECT_EQ(ShippedFilesFolder(build.chopped(1)), build);
+    EXPECT_EQ(ShippedFilesFolder(installed), share);
+    EXPECT_EQ(ShippedFilesFolder(bare), bare) << "no shipped files anywhere: the program folder";
+    EXPECT_EQ(ShippedFilesFolder(QString()), QString());
+}
+
 } // namespace
 } // namespace calvetta

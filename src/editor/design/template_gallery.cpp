@@ -7,13 +7,15 @@
 #include "editor/design/html_source_tab.h"
 #include "editor/design/template_fill.h"
 #include "editor/design/template_gallery_dialog.h"
+#include "platform/paths.h"
 #include "texts/editor_texts.h"
 
 namespace calvetta::editor {
 
 std::optional<TemplateChoice> RunTemplateGallery(EditorContext& context, bool sourceMode, QWidget* owner)
 {
-    TemplateGallery gallery(context, context.programFolder + QStringLiteral("templates/"), sourceMode, owner);
+    TemplateGallery gallery(context, ShippedFilesFolder(context.programFolder) + QStringLiteral("templates/"),
+                            sourceMode, owner);
     if (gallery.exec() != QDialog::Accepted)
         return std::nullopt;
     return gallery.choice();

@@ -22,7 +22,7 @@ const QString kDefaultFolder = QStringLiteral("default/");
 // file the administrator edited is never replaced by the shipped one.
 void CopyDefaultFiles(const QString& programFolder, const QString& dataFolder)
 {
-    const QString source = programFolder + kDefaultFolder;
+    const QString source = ShippedFilesFolder(programFolder) + kDefaultFolder;
     const QString target = dataFolder + kDefaultFolder;
     for (const char* name : kDefaultFiles) {
         const QString file = QLatin1String(name);
