@@ -28,10 +28,20 @@ install(FILES ${CALVETTA_BIN_DIR}/english.txt ${CALVETTA_BIN_DIR}/deutsch.txt DE
 install(DIRECTORY ${CALVETTA_BIN_DIR}/default ${CALVETTA_BIN_DIR}/templates ${CALVETTA_BIN_DIR}/manual
         DESTINATION ${CALVETTA_INSTALL_FILES})
 
+# Who answers for the package, in its control file and changelog.
+set(CALVETTA_MAINTAINER "Calvetta developers <calvetta@localhost>"
+    CACHE STRING "The Maintainer field of the .deb: a name and an address")
+
 # The desktop entry and the logo's badge as the menu's icon; the copyright file where Debian looks for it.
 install(FILES ${PROJECT_SOURCE_DIR}/resources/desktop/calvetta-tavo.desktop DESTINATION share/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/desktop/calvetta.svg DESTINATION share/icons/hicolor/scalable/apps)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/desktop/copyright DESTINATION share/doc/calvetta)
+# A native package's changelog, compressed as Debian ships it: without a time stamp.
+set(changelog ${CMAKE_BINARY_DIR}/package/changelog.gz)
+configure_file(${PROJECT_SOURCE_DIR}/resources/desktop/changelog.in ${CMAKE_BINARY_DIR}/package/changelog @ONLY)
+execute_process(COMMAND gzip -9 -n -c ${CMAKE_BINARY_DIR}/package/changelog OUTPUT_FILE ${changelog}
+                COMMAND_ERROR_IS_FATAL ANY)
+install(FILES ${changelog} DESTINATION share/doc/calvetta)
 
 # The package's Depends: the libraries the programs link to, as dpkg-shlibdeps finds them, and the runtime
 # group of packages.txt for what they load or start (database drivers, icons, pkexec, xdg-open).
@@ -40,8 +50,6 @@ string(REGEX REPLACE "^runtime:[ \t]*" "" runtime_packages "${runtime_line}")
 string(STRIP "${runtime_packages}" runtime_packages)
 string(REGEX REPLACE "[ \t]+" ", " runtime_packages "${runtime_packages}")
 
-set(CALVETTA_MAINTAINER "Calvetta developers <calvetta@localhost>"
-    CACHE STRING "The Maintainer field of the .deb: a name and an address")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME calvetta)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -49,9 +57,10 @@ set(CPACK_PACKAGE_CONTACT ${CALVETTA_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${CALVETTA_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "mailing list manager for one workstation or server")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-       "Calvetta runs e-mail mailing lists: a service works the lists' mailboxes and sends mailings,\n"
-       "and desktop programs set up lists, write newsletters and keep the members. The data live in\n"
-       "an embedded SQLite database or on a PostgreSQL server.")
+       "Calvetta runs e-mail mailing lists: a service works the lists' mailboxes\n"
+       "and sends mailings, and desktop programs set up lists, write newsletters\n"
+       "and keep the members. The data live in an embedded SQLite database or on\n"
+       "a PostgreSQL server.")
 set(CPACK_DEBIAN_PACKAGE_SECTION mail)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
