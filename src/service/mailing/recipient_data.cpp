@@ -20,7 +20,7 @@ constexpr int kMaxCustomFields = 15;
 // writes back what changed: this runs for every recipient of a mailing. A table holds its addresses in
 // lower case, as storage::Database writes and seeks them.
 MemberTableData::MemberTableData(const storage::CListRecord& list, db::Connection& database)
-    : m_list(list), m_database(database)
+    : m_database(database)
 {
     const int count = std::clamp(list.ext.fieldCount, 0, kMaxCustomFields);
     QStringList columns{database.Quote(QStringLiteral("TAVO_EMAIL"))};

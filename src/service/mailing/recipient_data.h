@@ -26,7 +26,6 @@ public:
     void CountDelivery(const QString& address) override;
 
 private:
-    const storage::CListRecord& m_list;
     db::Connection& m_database;
     QString m_lookup, m_count; // the two statements, the same text for every recipient
 };
