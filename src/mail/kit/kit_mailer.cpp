@@ -4,7 +4,6 @@
 #include "mail/kit/smtp_client.h"
 #include "mail/kit/standard_mail.h"
 
-#include <cstring>
 #include <utility>
 
 namespace calvetta::mail {
@@ -93,8 +92,7 @@ std::optional<QByteArray> KitMailer::WireForm(const QByteArray& message)
     int lines = 0;
     ForEachStandardLine(message, [&](QByteArrayView line) {
         ++lines;
-        separate = separate && !std::memchr(line.data(), '\r', line.size()) &&
-                   !std::memchr(line.data(), '\n', line.size());
+        separate = separate && !line.contains('\r') && !line.contains('\n');
         fits = fits && line.size() <= kMaxMailLineBytes;
         if (line.startsWith('.'))
             block += '.';
