@@ -27,12 +27,6 @@ const char* const kAddressKeys[] = {"EMAIL:", "EMAIL=", "EMAIL :", "EMAIL ="};
 // A custom field's keys: the name, then one of these. The value follows the whole key.
 const char* const kFieldSeparators[] = {":", "=", " :", " ="};
 
-struct FormValues
-{
-    QString address; // empty when no address line held one
-    QStringList fields;
-};
-
 // The whole message, to be read. IMAP claims it (copies it into the processing folder) before reading
 // it, so that a request is not served again at every pass; when that fails the request waits in the
 // inbox for the next pass. The rules finish it once its work is stored.
@@ -77,9 +71,9 @@ QString FieldValueOfLine(const QString& line, const QString& name)
 
 // The first address line that yields an address wins, and so does each field's first non-empty value;
 // one line may give the address and a field at once.
-FormValues ReadForm(const QStringList& lines, const QStringList& fieldNames)
+RequestForm ReadForm(const QStringList& lines, const QStringList& fieldNames)
 {
-    FormValues form;
+    RequestForm form;
     const QStringList names = fieldNames.mid(0, kMaxCustomFields);
     form.fields.resize(names.size());
     for (const QString& raw : lines) {
@@ -177,7 +171,7 @@ bool ProcessFormSubscription(ListWork& work, int position, QString& address, sto
         return false;
     if (work.pass.settings.archive == 1)
         ArchiveMessageSource(work, *email, address);
-    const FormValues form = ReadForm(ExaminedLines(*email), work.list.ext.fieldNames);
+    const RequestForm form = ReadRequestForm(*email, work.list.ext.fieldNames);
 
     address = ExtractAddress(form.address.isEmpty() ? address : form.address);
     const QString& listName = work.list.main.name;
@@ -205,14 +199,14 @@ bool ReadFormAddress(ListWork& work, int position, QString& address)
     const std::unique_ptr<mail::KitEmail> email = FetchRequest(work, position);
     if (!email)
         return false;
-    QString found;
-    for (const QString& line : ExaminedLines(*email)) {
-        found = AddressOfLine(FormLine(line));
-        if (!found.isEmpty())
-            break;
-    }
+    const QString found = ReadRequestForm(*email, {}).address;
     address = ExtractAddress(found.isEmpty() ? address : found);
     return !address.isEmpty();
+}
+
+RequestForm ReadRequestForm(const mail::KitEmail& email, const QStringList& fieldNames)
+{
+    return ReadForm(ExaminedLines(email), fieldNames);
 }
 
 } // namespace calvetta::service

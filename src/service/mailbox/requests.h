@@ -6,6 +6,7 @@
 #include "storage/records.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace calvetta::mail {
 class KitEmail;
@@ -30,6 +31,17 @@ bool ReadFormAddress(ListWork& work, int position, QString& address);
 
 // A body as plain text lines, HTML forms one line per table row.
 QString ConvertHtmlToText(const QString& body);
+
+// What a request's body says, read from the start of its lines as ConvertHtmlToText gives them: the
+// address of the first "EMAIL:" (or "EMAIL=") line that yields one, and for each of the first 15 field
+// names the first non-empty value of a "<name>:" (or "<name>=") line, cut to 250 characters. Empty
+// texts for what the body does not hold.
+struct RequestForm
+{
+    QString address;
+    QStringList fields; // one per field name read
+};
+RequestForm ReadRequestForm(const mail::KitEmail& email, const QStringList& fieldNames);
 
 // Keeps the source of the message in <data folder>archive/<yyyy>/<mm>/<LISTID>/. The callers ignore the
 // result.
