@@ -132,6 +132,7 @@ public:
             Cut,           // close the connection
             Endless,       // send `text` again and again, never a line end, until the client hangs up
             ExpectMessage, // take the lines of an SMTP message up to the lone "." that ends it
+            HalfClose,     // end the sending side, then read (up to kExpectLimit) until the client hangs up
         };
         Kind kind;
         QByteArray text;
@@ -145,6 +146,7 @@ public:
     static Step Cut();
     static Step Endless(QByteArray unit = "x");
     static Step ExpectMessage();
+    static Step HalfClose();
 
     static constexpr std::chrono::seconds kExpectLimit{30};
 

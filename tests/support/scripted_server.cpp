@@ -61,6 +61,8 @@ QString Describe(const Step& step)
         return QStringLiteral("endless line");
     case Step::Kind::ExpectMessage:
         return QStringLiteral("expect a message");
+    case Step::Kind::HalfClose:
+        return QStringLiteral("half-close");
     }
     return {};
 }
@@ -277,6 +279,12 @@ void ScriptedServer::Impl::Follow(int client, int connection)
             return;
         case Step::Kind::Cut:
             return;
+        case Step::Kind::HalfClose:
+            // The client reads to the end of what came, and whatever it writes still has a reader, so no
+            // reset can overtake the bytes that it has not read yet.
+            ::shutdown(client, SHUT_WR);
+            conversation.Silence(ScriptedServer::kExpectLimit);
+            return;
         }
         if (!problem.isEmpty()) {
             Report(connection, index, problem);
@@ -349,6 +357,11 @@ ScriptedServer::Step ScriptedServer::Endless(QByteArray unit)
 ScriptedServer::Step ScriptedServer::ExpectMessage()
 {
     return {Step::Kind::ExpectMessage, {}};
+}
+
+ScriptedServer::Step ScriptedServer::HalfClose()
+{
+    return {Step::Kind::HalfClose, {}};
 }
 
 ScriptedServer::ScriptedServer(std::vector<Step> script, int connections) : m_impl(std::make_unique<Impl>())
