@@ -120,6 +120,9 @@ void ReadUrl(QStringView html, qsizetype pos, qsizetype close, std::vector<Image
         found.push_back({begin, html.sliced(begin, end - begin).toString()});
 }
 
+// The most characters between "&" and ";" that a reference is read with.
+constexpr qsizetype kLongestReferenceName = 9;
+
 // The named references a path may hold; a page editor writes others by number.
 constexpr std::array<std::pair<QStringView, char16_t>, 6> kNamedReferences = {{
     {u"amp", u'&'},
@@ -157,11 +160,14 @@ QString DecodeCharacterReferences(const QString& text)
     decoded.reserve(text.size());
     qsizetype pos = 0;
     for (qsizetype amp = text.indexOf(u'&'); amp >= 0; amp = text.indexOf(u'&', pos)) {
-        const qsizetype semicolon = text.indexOf(u';', amp + 1);
+        // The ";" is looked for only as far as a reference can reach, so that a run of "&" without one
+        // costs no search to the end of the text each.
+        const QStringView reach = QStringView(text).sliced(amp + 1).first(
+            std::min<qsizetype>(kLongestReferenceName + 1, text.size() - amp - 1));
+        const qsizetype semicolon = amp + 1 + reach.indexOf(u';');
         const auto character =
-            semicolon > amp + 1 && semicolon - amp <= 10
-                ? ReferencedCharacter(QStringView(text).sliced(amp + 1, semicolon - amp - 1))
-                : std::nullopt;
+            semicolon > amp + 1 ? ReferencedCharacter(QStringView(text).sliced(amp + 1, semicolon - amp - 1))
+                                : std::nullopt;
         if (!character) {
             decoded += QStringView(text).sliced(pos, amp + 1 - pos);
             pos = amp + 1;
