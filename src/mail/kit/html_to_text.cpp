@@ -188,20 +188,21 @@ QString CollectText(xmlDoc* document)
     return builder.Text();
 }
 
-// Each line trimmed at its end, and wrapped at the width when longer.
+// Each line trimmed at its end, and wrapped at the width when longer. The rest of a line is a view,
+// never a copy: a line of megabytes without a blank is cut thousands of times.
 QString Wrapped(const QString& text, int width)
 {
     QStringList lines;
-    for (QString line : text.split(QLatin1Char('\n'))) {
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
         while (width > 0 && line.size() > width) {
-            const qsizetype blank = line.lastIndexOf(QLatin1Char(' '), width);
+            const qsizetype blank = line.first(width + 1).lastIndexOf(QLatin1Char(' '));
             const qsizetype cut = blank > 0 ? blank : width;
-            lines << line.left(cut);
-            line = line.mid(blank > 0 ? cut + 1 : cut);
+            lines << line.first(cut).toString();
+            line = line.sliced(blank > 0 ? cut + 1 : cut);
         }
         while (line.endsWith(QLatin1Char(' ')))
             line.chop(1);
-        lines << line;
+        lines << line.toString();
     }
     return lines.join(QLatin1Char('\n')).trimmed();
 }
