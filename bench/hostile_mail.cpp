@@ -84,6 +84,9 @@ const char* Outcome(bool parsed)
 int main()
 {
     const auto parse = [](const QByteArray& source) { return Outcome(Parses(source)); };
+    const auto convert = [](const QByteArray& html) {
+        return KitHtmlToText().ToText(QString::fromUtf8(html)) ? "converted" : "no text";
+    };
     const Case cases[] = {
         {"50,000 nested address groups", [] { return NestedGroups(50000); }, parse},
         {"20,000 nested parts", [] { return NestedParts(20000); }, parse},
@@ -92,9 +95,9 @@ int main()
         {"900 sibling parts (within bounds)", [] { return SiblingParts(900); }, parse},
         {"10 MB of broken encodings", BrokenEncodings, parse},
         {"100,000 nested HTML tags", [] { return QByteArray("<div><b>").repeated(100000) + "text"; },
-         [](const QByteArray& html) {
-             return KitHtmlToText().ToText(QString::fromUtf8(html)) ? "converted" : "no text";
-         }},
+         convert},
+        {"4 MB of HTML text without a blank", [] { return "<p>" + QByteArray("url(").repeated(1 << 20); },
+         convert},
     };
 
     bool allWithinBudget = true;
