@@ -168,4 +168,41 @@ QString FindProgram(const QString& name)
     return QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
 }
 
+std::vector<pid_t> ProcessesOnFolder(const char* name, const QString& folder)
+{
+    const QByteArray prefix = QByteArray(name) + '=';
+    const QString wanted = QDir::cleanPath(folder);
+    std::vector<pid_t> found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = entry.toInt(&number);
+        if (!number || pid == ::getpid())
+            continue;
+        QFile environment(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (!environment.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& variable : environment.readAll().split('\0'))
+            if (variable.startsWith(prefix) &&
+                QDir::cleanPath(QFile::decodeName(variable.mid(prefix.size()))) == wanted) {
+                found.push_back(pid);
+                break;
+            }
+    }
+    return found;
+}
+
+bool EndProcessesOnFolder(const char* name, const QString& folder, std::chrono::milliseconds patience)
+{
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        for (const pid_t pid : ProcessesOnFolder(name, folder))
+            ::kill(pid, signal);
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        while (!ProcessesOnFolder(name, folder).empty() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (ProcessesOnFolder(name, folder).empty())
+            return true;
+    }
+    return false;
+}
+
 } // namespace calvetta::testing

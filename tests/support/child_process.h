@@ -40,4 +40,11 @@ std::vector<quint16> FreeLoopbackPorts(int count);
 // The full path of a program in $PATH, /usr/sbin or /usr/lib, or empty.
 QString FindProgram(const QString& name);
 
+// The processes, this one aside, whose environment sets `name` to the folder `folder`: the programs that a
+// test started on a folder of its own, the detached ones included, which no parent waits for.
+std::vector<pid_t> ProcessesOnFolder(const char* name, const QString& folder);
+// Ends those processes: SIGTERM, then SIGKILL for any still there after `patience`. True when none is left.
+bool EndProcessesOnFolder(const char* name, const QString& folder,
+                          std::chrono::milliseconds patience = std::chrono::seconds(10));
+
 } // namespace calvetta::testing

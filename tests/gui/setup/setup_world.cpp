@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/service_manager/systemd_unit.h"
+#include "support/child_process.h"
 
 #include <chrono>
 #include <thread>
@@ -81,7 +82,10 @@ SetupWorld::SetupWorld(Language language)
 
 SetupWorld::~SetupWorld()
 {
+    // A service that the setup started detached may still be on its way to its lock, where Stop does not
+    // find it: it would stay behind on a deleted folder. It is known by the documents folder it was given.
     StopService();
+    EndProcessesOnFolder("CALVETTA_DOCUMENTS", Documents());
     state.reset();
     QDir::setCurrent(m_startFolder);
 }

@@ -30,6 +30,8 @@ TEST(FirstRun, ExpressSetupEndsInTheMainWindowWithTheServiceRunning)
         EndProgram(*program);
         service.Stop();
         (void)QTest::qWaitFor([&] { return !service.RunningProcess(); }, 30'000);
+        // One that had not yet taken its lock when Stop looked for it.
+        EndProcessesOnFolder("CALVETTA_DOCUMENTS", documents);
     });
 
     ASSERT_TRUE(QTest::qWaitFor([] { return VisibleWindows(kSetupWindowTitle).size() == 1; }, 30'000))
