@@ -89,9 +89,20 @@ void ListsTab::Refresh()
     } else {
         m_state.lists.FreeAll();
     }
-    for (const storage::CListRecord& record : m_state.lists.records())
+    QStringList ids;
+    for (const storage::CListRecord& record : m_state.lists.records()) {
         list->AddRow(record.main.identifier, ListColumns(record), QIcon::fromTheme(IconName(IconOf(record))));
+        ids << record.main.identifier;
+    }
     list->EndFill();
+    // A list that the wizard has just made is the one the user goes on with: its members come next.
+    if (m_shownIds && list->CurrentKey().isEmpty())
+        for (const QString& id : ids)
+            if (!m_shownIds->contains(id)) {
+                list->SelectKey(id);
+                break;
+            }
+    m_shownIds = ids;
     m_state.ListsReloaded();
     m_state.Refresh(View::Stats);
 }

@@ -6,6 +6,9 @@
 #include "gui/tabs/tab_page.h"
 
 #include <memory>
+#include <optional>
+
+#include <QStringList>
 
 namespace calvetta::gui {
 
@@ -29,6 +32,8 @@ protected:
 
 private:
     std::unique_ptr<ListCommands> m_commands;
+    // The lists of the last refresh; none before the first.
+    std::optional<QStringList> m_shownIds;
 };
 
 } // namespace calvetta::gui

@@ -52,6 +52,12 @@ TEST(ListsTab, RefreshShowsEachListWithItsIconAndKeepsTheSelectionOnTheSameList)
     tab.Refresh();
     EXPECT_TRUE(list.SelectedKeys().isEmpty());
     EXPECT_EQ(tab.details()->Value(0), Text(world, gui::Text::Missing));
+
+    // With nothing selected, a list made since the last refresh is selected: the user goes on with it.
+    world.AddList({QStringLiteral("L4"), QStringLiteral("Dogs")});
+    tab.Refresh();
+    EXPECT_EQ(list.SelectedKeys(), QStringList{QStringLiteral("L4")});
+    EXPECT_EQ(tab.details()->Value(0), QStringLiteral("Dogs"));
 }
 
 TEST(ListsTab, RefreshFillsTheOtherTabsFiltersFromTheChainAndThenRefreshesTheStatistics)
