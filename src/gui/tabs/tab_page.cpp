@@ -296,8 +296,10 @@ void TabPage::SetSidePanel(const std::vector<SideEntry>& entries)
         }
         case SideEntry::Kind::Link: {
             QAction* action = m_state.commands->Action(*entry.command);
-            auto* link = new widgets::LinkButton(widgets::LinkButton::Kind::Link, m_state.texts[*entry.text],
-                                                 {}, m_panel);
+            // A link that repeats a menu text leaves its key to the menu: Alt+S on the statistics tab
+            // must open "Mail Service", not start the service.
+            const QString caption = QString(m_state.texts[*entry.text]).remove(QLatin1Char('&'));
+            auto* link = new widgets::LinkButton(widgets::LinkButton::Kind::Link, caption, {}, m_panel);
             link->setObjectName(QStringLiteral("link"));
             link->setIcon(action->icon());
             link->setEnabled(action->isEnabled());

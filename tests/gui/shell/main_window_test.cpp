@@ -1,5 +1,6 @@
 // The main window as the administrator meets it: menus in the chosen language, commands without a handler
 // disabled wherever they appear, the tab band, and what closing keeps for the next start.
+#include "gui/access_keys.h"
 #include "gui/shell/commands.h"
 #include "platform/profile.h"
 #include "shell_fixture.h"
@@ -31,6 +32,19 @@ QAction* MenuItem(const gui::MainWindow& window, int popup, const QString& text)
     return nullptr;
 }
 
+// Alt and a letter open one menu only, and a letter in an open menu chooses one item only.
+void ExpectKeysOfTheirOwn(const QStringList& captions, const std::string& where)
+{
+    QString keys;
+    for (const QString& caption : captions) {
+        const QChar key = AccessKey(caption);
+        if (key.isNull())
+            continue;
+        EXPECT_FALSE(keys.contains(key)) << where << ": " << caption.toStdString();
+        keys += key;
+    }
+}
+
 struct LanguageCase
 {
     Language language;
@@ -48,10 +62,10 @@ TEST(MainWindow, MenusTitleAndItemsFollowTheLanguage)
             "&Incoming Messages", "&External Clients", "Message &Drafts", "&Help"}),
          "Calvetta 13.5", "&About Calvetta", "&Program Options..."},
         {Language::German,
-         U({"&Datei", "Mail-&Dienst", "&Mitgliederlisten", "&Ausgehende Nachrichten",
+         U({"&Datei", "Ma&il-Dienst", "&Mitgliederlisten", "&Ausgehende Nachrichten",
             "&Gesendete Nachrichten", "&Eingehende Nachrichten", "E&xterne Clients", "&Nachrichtenentwürfe",
             "&Hilfe"}),
-         "Calvetta 13.5", "Ü&ber Calvetta", "&Programmoptionen ..."},
+         "Calvetta 13.5", "Über &Calvetta", "&Programmoptionen ..."},
     };
     for (const LanguageCase& each : cases) {
         ShellWorld shell(each.language);
@@ -65,6 +79,13 @@ TEST(MainWindow, MenusTitleAndItemsFollowTheLanguage)
         ASSERT_NE(options, nullptr) << each.optionsItem;
         EXPECT_TRUE(options->isEnabled());
         EXPECT_TRUE(shell.window->findChild<QWidget*>(QStringLiteral("optionsButton"))->isEnabled());
+        ExpectKeysOfTheirOwn(MenuTitles(*shell.window), "menu bar");
+        for (const QMenu* menu : shell.window->menuBar()->findChildren<QMenu*>()) {
+            QStringList items;
+            for (const QAction* action : menu->actions())
+                items << action->text();
+            ExpectKeysOfTheirOwn(items, menu->title().toStdString());
+        }
     }
 }
 
