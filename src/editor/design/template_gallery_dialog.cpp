@@ -67,6 +67,8 @@ TemplateGallery::TemplateGallery(EditorContext& context, const QString& template
     m_infoCheck->setChecked(false);
     ShowLegend(false);
     resize(880, 600);
+    // The choice is made in the list: the arrow keys and typed names reach it from the start.
+    m_list->setFocus();
 }
 
 void TemplateGallery::BuildControls()
