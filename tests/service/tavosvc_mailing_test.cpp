@@ -13,12 +13,11 @@
 #include "storage/recordsets.h"
 #include "storage/scheduled_mailing.h"
 #include "support/mail_servers.h"
+#include "support/postgres_server.h"
 #include "support/test_database.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <map>
-#include <mutex>
 
 #include <QFile>
 
@@ -41,54 +40,6 @@ std::vector<Member> Numbered(int count)
                              QStringLiteral("City%1").arg(i));
     return members;
 }
-
-// Holds the server's answer to one message until the test lets it go, so that what the test does meanwhile
-// reaches the service in the middle of the mailing, however fast the service is.
-class HeldAnswer
-{
-public:
-    HeldAnswer(testing::RefusingSmtpServer& server, int message) : m_state(std::make_shared<State>())
-    {
-        server.AfterEachMessage([state = m_state, message](int taken) {
-            if (taken == message)
-                state->Hold();
-        });
-    }
-    ~HeldAnswer() { Release(); }
-    HeldAnswer(const HeldAnswer&) = delete;
-    HeldAnswer& operator=(const HeldAnswer&) = delete;
-
-    bool WaitUntilHeld()
-    {
-        std::unique_lock lock(m_state->mutex);
-        return m_state->changed.wait_for(lock, std::chrono::milliseconds(kPatienceMs),
-                                         [&] { return m_state->held; });
-    }
-
-    void Release()
-    {
-        const std::lock_guard lock(m_state->mutex);
-        m_state->released = true;
-        m_state->changed.notify_all();
-    }
-
-private:
-    struct State
-    {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool held = false, released = false;
-
-        void Hold()
-        {
-            std::unique_lock lock(mutex);
-            held = true;
-            changed.notify_all();
-            changed.wait_for(lock, std::chrono::milliseconds(kPatienceMs), [&] { return released; });
-        }
-    };
-    std::shared_ptr<State> m_state;
-};
 
 class ServiceMailingTest : public ServiceProgramTest, public ::testing::WithParamInterface<testing::Backend>
 {
@@ -153,9 +104,13 @@ protected:
     // The service log holds the line, after the time that begins every line.
     bool Logged(const QString& text) const
     {
+        return LoggedLine([&](const QString& line) { return line == text; });
+    }
+    bool LoggedLine(const std::function<bool(const QString& text)>& matches) const
+    {
         const QStringList lines = LogLines();
         return std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
-            return line.size() > kLogTimeChars && line.mid(kLogTimeChars) == text;
+            return line.size() > kLogTimeChars && matches(line.mid(kLogTimeChars));
         });
     }
     static constexpr int kLogTimeChars = 9; // "HH:mm:ss "
@@ -222,12 +177,101 @@ protected:
         EXPECT_EQ(StoredTask().STATUS, static_cast<std::int32_t>(TaskStatus::Sending));
     }
 
+    // How many messages the server took for each recipient.
+    std::map<QString, int> ReceivedCounts() const
+    {
+        std::map<QString, int> received;
+        for (const QString& recipient : server.Delivered())
+            ++received[recipient];
+        return received;
+    }
+
     testing::RefusingSmtpServer server;
-    HeldAnswer held{server, kHeld};
+    testing::HeldAnswer held{server, kHeld};
 };
 
 INSTANTIATE_TEST_SUITE_P(Embedded, ServiceStopTest, ::testing::Values(testing::Backend::Embedded),
                          testing::BackendName);
+
+// The PostgreSQL server of the system's database taken away while the server holds its answer to one
+// message, and brought back a while later.
+class ServiceOutageTest : public ServiceStopTest
+{
+protected:
+    using StopMode = testing::PostgresServer::StopMode;
+
+    void TearDown() override
+    {
+        if (m_away)
+            BringBack();
+        ServiceStopTest::TearDown();
+    }
+
+    void TakeAway(StopMode mode)
+    {
+        testing::PostgresServer::Instance().Stop(mode);
+        m_away = true;
+    }
+
+    void BringBack()
+    {
+        testing::PostgresServer::Instance().Restart();
+        m_away = false;
+        m_database.connection = m_database.Reconnect();
+    }
+
+    // The run ends by the error before the next recipient, the delivery in flight recorded; the due
+    // checks meanwhile say that the database cannot be reached, and once it is back the next one resumes
+    // the mailing, so that every member gets it once.
+    void GoneAndBack(StopMode mode)
+    {
+        auto service = StartWithoutInput();
+        ASSERT_TRUE(held.WaitUntilHeld());
+        TakeAway(mode);
+        held.Release();
+
+        ASSERT_TRUE(WaitUntil([&] {
+            return Logged(U("Send interrupted by a database error; the job is taken up again"));
+        })) << testing::Dump(LogLines());
+        ASSERT_TRUE(WaitUntil([&] {
+            return LoggedLine([](const QString& text) {
+                return text.startsWith(U("OPEN TASKS FAILED (DATABASE BUSY OR UNAVAILABLE): "));
+            });
+        })) << testing::Dump(LogLines());
+        // The held message, and those of the two recipients whose values were read before the server went.
+        EXPECT_LE(server.Delivered().size(), kHeld + 2);
+        EXPECT_FALSE(LoggedLine([](const QString& text) {
+            return text.startsWith(U("Error: Cannot get data for: "));
+        })) << testing::Dump(LogLines());
+
+        BringBack();
+        ASSERT_TRUE(WaitForStatus(TaskStatus::Finished)) << testing::Dump(LogLines());
+        StopService(*service);
+
+        std::map<QString, int> received = ReceivedCounts();
+        for (const Member& member : Numbered(kMembers))
+            EXPECT_EQ(received[member.address], 1) << member.address.toStdString();
+        const storage::TaskRow task = StoredTask();
+        EXPECT_EQ(task.RECIPS, kMembers);
+        EXPECT_EQ(task.SENT, kMembers);
+        EXPECT_EQ(task.ERRORS, 0);
+    }
+
+    bool m_away = false;
+};
+
+INSTANTIATE_TEST_SUITE_P(Postgres, ServiceOutageTest, ::testing::Values(testing::Backend::Postgres),
+                         testing::BackendName);
+
+TEST_P(ServiceOutageTest, AServerStoppedFastInTheMiddleOfAMailingLosesNoMemberAndSendsNoneTwice)
+{
+    GoneAndBack(StopMode::Fast);
+}
+
+TEST_P(ServiceOutageTest, AServerThatCrashesInTheMiddleOfAMailingLosesNoMemberAndSendsNoneTwice)
+{
+    GoneAndBack(StopMode::Immediate);
+}
 
 TEST_P(ServiceMailingTest, ADueMailingReachesEveryMemberAndTheServiceRunsOnUntilASignal)
 {
@@ -301,9 +345,7 @@ TEST_P(ServiceStopTest, SigtermInTheMiddleLeavesTheMailingToTheNextStartWhichFin
     ASSERT_TRUE(WaitForStatus(TaskStatus::Finished));
     StopService(*restarted);
 
-    std::map<QString, int> received;
-    for (const QString& recipient : server.Delivered())
-        ++received[recipient];
+    std::map<QString, int> received = ReceivedCounts();
     for (const Member& member : Numbered(kMembers))
         EXPECT_GE(received[member.address], 1) << member.address.toStdString();
     EXPECT_LE(server.Delivered().size(), kMembers + 1);

@@ -17,6 +17,7 @@
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThread>
 
 extern char** environ;
 
@@ -242,27 +243,59 @@ void PostgresServer::InitialiseCluster()
 // A port that looked free may be taken before the server binds it; another one is tried then.
 void PostgresServer::StartServer()
 {
-    const QString log = m_folder + QStringLiteral("/server.log");
     for (int attempt = 1;; ++attempt) {
         m_port = FreeLoopbackPort();
-        const QString options =
-            QStringLiteral("-c listen_addresses=%1 -c port=%2 -c unix_socket_directories=%3 "
-                           "-c fsync=off -c synchronous_commit=off -c full_page_writes=off")
-                .arg(kHost)
-                .arg(m_port)
-                .arg(m_folder);
-        try {
-            Run(AsServerAccount(kServerBinaries + QStringLiteral("/pg_ctl"),
-                                {QStringLiteral("-D"), m_folder + QStringLiteral("/data"),
-                                 QStringLiteral("-l"), log, QStringLiteral("-o"), options,
-                                 QStringLiteral("-w"), QStringLiteral("start")}),
-                m_folder + QStringLiteral("/pg_ctl.log"));
+        if (StartOnPort())
             return;
-        } catch (const std::runtime_error&) {
-            if (attempt == kStartAttempts)
-                Fail(QStringLiteral("the server did not start:\n%1").arg(Tail(log)));
-        }
+        if (attempt == kStartAttempts)
+            Fail(QStringLiteral("the server did not start:\n%1")
+                     .arg(Tail(m_folder + QStringLiteral("/server.log"))));
     }
+}
+
+bool PostgresServer::StartOnPort()
+{
+    const QString options = QStringLiteral("-c listen_addresses=%1 -c port=%2 -c unix_socket_directories=%3 "
+                                           "-c fsync=off -c synchronous_commit=off -c full_page_writes=off")
+                                .arg(kHost)
+                                .arg(m_port)
+                                .arg(m_folder);
+    try {
+        Run(AsServerAccount(kServerBinaries + QStringLiteral("/pg_ctl"),
+                            {QStringLiteral("-D"), m_folder + QStringLiteral("/data"), QStringLiteral("-l"),
+                             m_folder + QStringLiteral("/server.log"), QStringLiteral("-o"), options,
+                             QStringLiteral("-w"), QStringLiteral("start")}),
+            m_folder + QStringLiteral("/pg_ctl.log"));
+        return true;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
+void PostgresServer::Stop(StopMode mode)
+{
+    // The server runs without waiting for its log (for speed), so a crash would lose the last commits,
+    // which a server as installations run it keeps: they are written out first.
+    if (mode == StopMode::Immediate)
+        m_admin->Execute(QStringLiteral("CHECKPOINT"));
+    m_admin.reset();
+    Run(AsServerAccount(kServerBinaries + QStringLiteral("/pg_ctl"),
+                        {QStringLiteral("-D"), m_folder + QStringLiteral("/data"), QStringLiteral("-m"),
+                         mode == StopMode::Fast ? QStringLiteral("fast") : QStringLiteral("immediate"),
+                         QStringLiteral("-w"), QStringLiteral("stop")}),
+        m_folder + QStringLiteral("/pg_ctl.log"));
+}
+
+// The port may linger a moment after an immediate stop.
+void PostgresServer::Restart()
+{
+    for (int attempt = 1; !StartOnPort(); ++attempt) {
+        if (attempt == kStartAttempts)
+            Fail(QStringLiteral("the server did not start again:\n%1")
+                     .arg(Tail(m_folder + QStringLiteral("/server.log"))));
+        QThread::sleep(1);
+    }
+    m_admin = db::Connection::Open(ConnectString(QStringLiteral("postgres")));
 }
 
 QString PostgresServer::CreateDatabase()

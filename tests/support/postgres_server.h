@@ -30,6 +30,17 @@ public:
     // The ODBC connect string with another password, for tests of refused logins.
     QString ConnectString(const QString& database, const QString& password) const;
 
+    // Takes the server away under the running tests, as a failure or an administrator does: "fast" ends
+    // every session cleanly, "immediate" as a crash would. Restart brings it back on the same port, where
+    // the connections made before stay broken.
+    enum class StopMode
+    {
+        Fast,
+        Immediate,
+    };
+    void Stop(StopMode mode);
+    void Restart();
+
     const QString& password() const { return m_password; }
     int port() const { return m_port; }
 
@@ -38,6 +49,7 @@ private:
     void StartWatchdog();
     void InitialiseCluster();
     void StartServer();
+    bool StartOnPort();
 
     QString m_folder;
     QString m_driver;

@@ -167,7 +167,8 @@ void JobDatabase::SetColumn(const QString& address, const char* column, int valu
         {value, address});
     if (changed == 0)
         throw db::DatabaseError(
-            QStringLiteral("%1 is no longer in the table %2").arg(address, JobTableName(m_taskId)));
+            QStringLiteral("%1 is no longer in the table %2").arg(address, JobTableName(m_taskId)),
+            db::DatabaseError::Cause::StatementRefused);
 }
 
 void JobDatabase::MarkDelivered(const QString& address)

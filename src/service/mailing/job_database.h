@@ -96,7 +96,7 @@ public:
     QStringList Undelivered(int pass, const QString& after, int limit);
 
     // Each change is committed before it returns: a crash after a send repeats one message at most.
-    // Throws db::DatabaseError.
+    // Throws db::DatabaseError; a row that is gone is an error that no retry mends (StatementRefused).
     void MarkDelivered(const QString& address);
     void MarkForRetry(const QString& address, int retryPass);
 

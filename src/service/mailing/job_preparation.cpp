@@ -119,12 +119,17 @@ private:
 
     std::unique_ptr<JobDatabase> OpenJob(bool firstRun)
     {
+        const QString path = JobDatabasePath(m_c.dataFolder, m_c.task.TASKID);
         try {
-            return JobDatabase::Open(JobDatabasePath(m_c.dataFolder, m_c.task.TASKID), m_c.task.TASKID,
-                                     firstRun);
+            return JobDatabase::Open(path, m_c.task.TASKID, firstRun);
         } catch (const db::DatabaseError& error) {
             Log(QStringLiteral("Error: Cannot open job database file"));
             Log(error.message());
+            // A disk that is full or a file that is busy may pass: the mailing is left being sent and
+            // taken up again, rather than ended with nobody mailed. A later run's file that is gone
+            // stays gone.
+            if (!error.StatementRefused() && (firstRun || QFileInfo::exists(path)))
+                throw;
             return nullptr;
         }
     }

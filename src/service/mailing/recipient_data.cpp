@@ -45,7 +45,11 @@ std::optional<QStringList> MemberTableData::Fields(const QString& address)
                 *fields << db::ToText(row[i]);
             return false;
         });
-    } catch (const db::DatabaseError&) {
+    } catch (const db::DatabaseError& error) {
+        // Only a row that the statement cannot read as written is a recipient without data; any other
+        // failure may pass, and the recipients after this one must not be counted as failed meanwhile.
+        if (!error.StatementRefused())
+            throw;
         return std::nullopt;
     }
     // A text longer than a column holds is never cut: such a row cannot be read.

@@ -17,7 +17,9 @@ namespace calvetta::service {
 
 // The member's custom fields (TAVO_F0 onward, as many as the list has); a member that is no longer in
 // the table is not found. Each delivery adds one to the member's TAVO_RCVD. The lookup is by address
-// only: a member whose status changed since the preparation still receives the mailing.
+// only: a member whose status changed since the preparation still receives the mailing. A database that
+// cannot answer (gone, busy, full) is no missing member: its error is thrown, and the run ends with the
+// mailing left being sent.
 class MemberTableData final : public RecipientData
 {
 public:

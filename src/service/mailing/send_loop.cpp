@@ -24,6 +24,8 @@ constexpr int kBreakStepsPerSecond = 2;
 // The recipients whose messages are made ahead of the one being sent: the maker then always has the
 // next one to make while the run's thread sends.
 constexpr int kLookAhead = 2;
+// A job database that cannot take a change is tried again after this many steps of kBreakStep.
+constexpr int kJobDatabaseWaitSteps = 10;
 
 // The addresses that one pass takes, in key order. Pass 0 takes every undelivered row; retry pass p the
 // rows that failed in pass p - 1.
@@ -186,7 +188,15 @@ private:
                 return;
             if (static_cast<int>(m_ahead.size()) >= steps)
                 continue; // looked up during an earlier send
-            m_ahead.push_back({*next, m_c.data.Fields(*next)});
+            std::optional<QStringList> fields;
+            try {
+                fields = m_c.data.Fields(*next);
+            } catch (const db::DatabaseError&) {
+                // Not now, while the server takes a message in: the recipient's own turn reads it again
+                // and ends the loop there, once this recipient's delivery is recorded.
+                return;
+            }
+            m_ahead.push_back({*next, std::move(fields)});
             if (m_ahead.back().fields)
                 m_c.sender.Prepare(*next, *m_ahead.back().fields);
         }
@@ -205,22 +215,46 @@ private:
     }
 
     // The job row is committed before the next send, so a crash repeats one message at most. A row that
-    // cannot be written ends the run, the mailing left being sent: going on, no later delivery would be
-    // recorded, and the next run would send every one of them again.
+    // cannot be written now (a full disk) is waited for: sending on, no later delivery would be recorded,
+    // and every one of them would go again. A stop meanwhile ends the run, the mailing left being sent,
+    // and costs this one message again when it resumes.
     void RecordAttempt(const QString& address, bool delivered)
     {
-        try {
-            if (delivered) {
-                ++m_successes;
-                m_c.job.MarkDelivered(address);
-                m_bookkeeping.delivered = address;
-            } else {
-                m_c.job.MarkForRetry(address, m_pass + 1);
+        for (int attempt = 1;; ++attempt) {
+            try {
+                if (delivered)
+                    m_c.job.MarkDelivered(address);
+                else
+                    m_c.job.MarkForRetry(address, m_pass + 1);
+                break;
+            } catch (const db::DatabaseError& error) {
+                if (attempt == 1)
+                    Log(QStringLiteral("DB: Update Error: ") + error.message());
+                if (error.StatementRefused() || !WaitForJobDatabase(attempt))
+                    throw;
             }
-        } catch (const db::DatabaseError& error) {
-            Log(QStringLiteral("DB: Update Error: ") + error.message());
-            throw;
         }
+        if (delivered) {
+            ++m_successes;
+            m_bookkeeping.delivered = address;
+        }
+    }
+
+    // False when a stop came during the wait.
+    bool WaitForJobDatabase(int attempt)
+    {
+        if (attempt == 1) {
+            m_c.sender.CloseConnection();
+            Log(QStringLiteral("Waiting for the job database to take the change (disk full?); sending goes "
+                               "on once it does"));
+            m_c.reporter.WriteLastError(QStringLiteral("Waiting for the job database (disk full?)"));
+        }
+        for (int step = 0; step < kJobDatabaseWaitSteps; ++step) {
+            if (m_c.stop.StopRequested())
+                return false;
+            m_c.sleep(kBreakStep);
+        }
+        return true;
     }
 
     void WriteProgress() { m_c.reporter.WriteProgress({m_task.RECIPS, m_task.SENT, m_task.ERRORS, m_pass}); }

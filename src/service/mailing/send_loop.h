@@ -30,7 +30,8 @@ public:
     // Called once before the first recipient; false when the source cannot be reached (logged).
     virtual bool Begin() { return true; }
     // The values of the recipient's custom fields in the order of the list's names; nullopt when the
-    // recipient is not found: that attempt fails and the address is not retried in this run.
+    // recipient is not found: that attempt fails and the address is not retried in this run. Throws
+    // db::DatabaseError when the source cannot answer; the loop then ends by that error.
     virtual std::optional<QStringList> Fields(const QString& address) = 0;
     // Counts a delivery for a recipient that Fields found, where the list keeps such a count. The loop
     // may look up the next recipients before it counts the last one.
@@ -79,7 +80,8 @@ struct SendLoopContext
 // True when the loop ran: to the end of its passes, to a pause for the sending limit (the task then has
 // status 3 and its new due time, and its row is written) or to a stop request. False when it could not
 // start: the recipient data could not be reached, the job table could not be read or held no undelivered
-// row. A database error while walking the job table is thrown.
+// row. A database error while walking the job table or reading a recipient's values is thrown, with every
+// delivery so far recorded.
 bool SendLoop(const SendLoopContext& context);
 
 // A break is served in steps of this length, with a stop check before each.
