@@ -109,12 +109,17 @@ bool AppendTextLine(const QString& path, const QString& line)
 {
     QFile file(path);
     // A new file is private from its first moment, not after a change of mode.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, kPrivateFile))
+    // Unbuffered, so that a write that fails has failed here and not in a later flush.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, kPrivateFile))
         return false;
     QByteArray bytes = EncodeTextFile(line + QLatin1String("\r\n"));
-    if (file.size() > 0)
+    const qint64 before = file.size();
+    if (before > 0)
         bytes.remove(0, 2); // the mark stands only at the start of the file
-    return file.write(bytes) == bytes.size() && file.flush();
+    if (file.write(bytes) == bytes.size())
+        return true;
+    file.resize(before);
+    return false;
 }
 
 } // namespace calvetta

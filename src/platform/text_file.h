@@ -40,7 +40,9 @@ QByteArray EncodeTextFile(const QString& text);
 // when complete: a crash leaves the old file or the new one. Mode 0600 for a new file.
 bool WriteTextLines(const QString& path, const QStringList& lines);
 
-// Appends one line and CR LF, creating the file with its mark when missing.
+// Appends one line and CR LF, creating the file with its mark when missing. False when the whole line
+// could not be written (a full disk): the file is then cut back to what it held, so that no half line
+// runs into the next one.
 bool AppendTextLine(const QString& path, const QString& line);
 
 // Replaces a file atomically with the bytes given (temporary file, fsync, rename).

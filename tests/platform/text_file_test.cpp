@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QFileInfo>
+
 namespace calvetta {
 namespace {
 
@@ -113,6 +115,24 @@ TEST(TextFile, AFileWrittenShortLeavesTheOldOneInPlace)
         }
         EXPECT_EQ(ReadTextLines(path), QStringList{QStringLiteral("old")}) << chars;
     }
+}
+
+// A spool or log line that the disk takes only in part is taken back, or it would run into the line
+// appended once there is space again and spoil both.
+TEST(TextFile, ALineAppendedShortIsTakenBackWhole)
+{
+    TempFolder folder;
+    const QString path = folder.Path(QStringLiteral("L1.dopt.sub.spool"));
+    ASSERT_TRUE(AppendTextLine(path, QStringLiteral("ann@example.org")));
+    const qint64 before = QFileInfo(path).size();
+    {
+        testing::FileSizeLimit limit(before + 10);
+        EXPECT_FALSE(AppendTextLine(path, QStringLiteral("bob@example.org")));
+    }
+    EXPECT_EQ(QFileInfo(path).size(), before);
+    ASSERT_TRUE(AppendTextLine(path, QStringLiteral("cy@example.org")));
+    EXPECT_EQ(ReadTextLines(path),
+              (QStringList{QStringLiteral("ann@example.org"), QStringLiteral("cy@example.org")}));
 }
 
 TEST(TextFile, MissingFileOrFolderIsReportedNotCreated)

@@ -3,12 +3,17 @@
 #include "platform/clock.h"
 #include "platform/text_file.h"
 #include "service/host/service_log.h"
+#include "support/file_size_limit.h"
 #include "support/qt_print.h"
 #include "support/temp_folder.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace calvetta::service {
 namespace {
@@ -117,6 +122,37 @@ TEST_F(ServiceLogTest, WithoutItsFolderALogLosesItsLinesAndSaysSo)
     EXPECT_FALSE(m_log.SyncLog(QStringLiteral("L1"), SyncAction::Remove, QStringLiteral("a@b.c"), kNoDetail));
     EXPECT_FALSE(QFileInfo::exists(m_folder.Path(QStringLiteral("sync"))));
     EXPECT_TRUE(m_log.Log(QStringLiteral("still here")));
+}
+
+// A full disk: the line that the log cannot take is said on the standard error stream, the journal of a
+// service, and the log file is left whole for the lines after it.
+TEST_F(ServiceLogTest, ALineThatTheDiskCannotTakeGoesToTheStandardErrorStream)
+{
+    const Clock::Override clock(At(2024, 3, 5, 10, 0, 0));
+    ASSERT_TRUE(m_log.Log(QStringLiteral("first")));
+    // The standard error stream goes into a pipe meanwhile: a file would be held to the limit too.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(ends[1], STDERR_FILENO);
+    bool written = true;
+    {
+        testing::FileSizeLimit limit(QFileInfo(m_log.LogPath(Clock::Now())).size() + 4);
+        written = m_log.Log(QStringLiteral("Send interrupted by a database error"));
+    }
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    ::close(ends[1]);
+    QByteArray said(4096, '\0');
+    said.resize(std::max<qsizetype>(0, ::read(ends[0], said.data(), said.size())));
+    ::close(ends[0]);
+
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(said.contains("10:00:00 Send interrupted by a database error")) << said.toStdString();
+    ASSERT_TRUE(m_log.Log(QStringLiteral("second")));
+    EXPECT_EQ(Lines(QStringLiteral("logs/05-Mar-2024.txt")),
+              (QStringList{QStringLiteral("10:00:00 first"), QStringLiteral("10:00:00 second")}));
 }
 
 } // namespace

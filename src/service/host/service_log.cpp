@@ -6,9 +6,12 @@
 #include "platform/clock.h"
 #include "platform/text_file.h"
 
+#include <cstdio>
 #include <iterator>
 #include <utility>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 
 namespace calvetta::service {
@@ -84,7 +87,15 @@ QString ServiceLog::SyncLogPath(const QString& listId, const QDateTime& when) co
 bool ServiceLog::AppendLine(const QString& path, const QDateTime& when, const QString& text)
 {
     const std::lock_guard lock(m_mutex);
-    return AppendTextLine(path, Formatted(when, "HH:mm:ss ") + OneLine(text));
+    const QString line = Formatted(when, "HH:mm:ss ") + OneLine(text);
+    if (AppendTextLine(path, line))
+        return true;
+    if (QFileInfo(path).dir().exists()) {
+        const QString unwritten = QStringLiteral("tavosvc: cannot write to %1: %2\n").arg(path, line);
+        std::fputs(unwritten.toLocal8Bit().constData(), stderr);
+        std::fflush(stderr);
+    }
+    return false;
 }
 
 } // namespace calvetta::service

@@ -2,7 +2,9 @@
 // does (logs/<dd-Mon-yyyy>.txt), and the sync log, one file a list and day of the member actions of the
 // synchronisation passes (sync/<LISTID>-<yyyymmdd>.txt). Both are UTF-16LE, a line an entry, the line
 // starting with the local time. Neither folder is created here: the setup makes them, and without one
-// its lines are lost and the call answers false.
+// its lines are lost and the call answers false. A line that cannot be written to a folder that is there
+// (a full disk, a file made read-only) goes to the standard error stream instead, which is the journal
+// under systemd, so that what failed is still said somewhere.
 #pragma once
 
 #include <mutex>

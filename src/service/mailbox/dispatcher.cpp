@@ -58,9 +58,19 @@ private:
         if (m_mailbox.Claimed(m_position))
             m_mailbox.Finish(m_position);
     }
-    void Spool(SpoolKind kind, const QString& address)
+    // False, logged, when the response cannot be spooled (a full disk): the request then stays in the
+    // mailbox, and the next pass works it again and spools its response then. Its member change is
+    // stored already and is made again the same.
+    bool Spool(SpoolKind kind, const QString& address)
     {
-        AppendToSpool(m_work.pass.dataFolder, m_list.main.identifier, kind, address);
+        if (AppendToSpool(m_work.pass.dataFolder, m_list.main.identifier, kind, address))
+            return true;
+        m_work.Log(
+            QStringLiteral("%1 %2 Error: Cannot write spool file %3 (disk full?); the message stays in "
+                           "the mailbox for the next pass")
+                .arg(QuotedName(m_list), Number(m_position + 1),
+                     SpoolPath(m_work.pass.dataFolder, m_list.main.identifier, kind)));
+        return false;
     }
     QString Line(const char* format) const
     {
@@ -107,14 +117,16 @@ bool Rules::Confirm()
     m_work.SyncLog(SyncActionText(SyncAction::Subscribe), sender, kNoDetail);
     ++m_work.counters.added;
     storage::Database members(m_work.pass.database);
+    bool spooled = false;
     if (members.UpdateMemberStatus(m_list.memberTable, sender, storage::MemberStatus::Active)) {
-        Spool(SpoolKind::Welcome, sender);
+        spooled = Spool(SpoolKind::Welcome, sender);
     } else {
-        Spool(SpoolKind::Error, sender);
+        spooled = Spool(SpoolKind::Error, sender);
         m_work.Log(QStringLiteral("%1 Error: Update Pending (double opt-in) USER=%2")
                        .arg(QuotedName(m_list), sender));
     }
-    m_mailbox.Finish(m_position);
+    if (spooled)
+        m_mailbox.Finish(m_position);
     return true;
 }
 
@@ -128,13 +140,12 @@ bool Rules::Subscribe(const QString& from)
         FinishIfClaimed();
         return Pop3() && NoRuleApplied(from);
     }
-    if (confirmFirst) {
-        Spool(SpoolKind::ConfirmationRequest, address);
+    if (!Spool(confirmFirst ? SpoolKind::ConfirmationRequest : SpoolKind::Welcome, address))
+        return true;
+    if (confirmFirst)
         ++m_work.counters.addPending;
-    } else {
-        Spool(SpoolKind::Welcome, address);
+    else
         ++m_work.counters.added;
-    }
     FinishRequest();
     return true;
 }
@@ -150,14 +161,16 @@ bool Rules::Remove(const QString& from)
     m_work.SyncLog(SyncActionText(SyncAction::Remove), address, kNoDetail);
     ++m_work.counters.removed;
     storage::Database members(m_work.pass.database);
+    bool spooled = false;
     if (members.SetMemberStatus(m_list.memberTable, address, storage::MemberStatus::Removed, 0)) {
-        Spool(SpoolKind::Goodbye, address);
+        spooled = Spool(SpoolKind::Goodbye, address);
     } else {
-        Spool(SpoolKind::Error, address);
+        spooled = Spool(SpoolKind::Error, address);
         m_work.Log(
             QStringLiteral("%1 Error: Update (Remove) member USER=%2").arg(QuotedName(m_list), address));
     }
-    FinishRequest();
+    if (spooled)
+        FinishRequest();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "service/mailbox/spool_files.h"
 
+#include "platform/paths.h"
 #include "storage/string_array_file.h"
 
 namespace calvetta::service {
@@ -32,6 +33,8 @@ QString SpoolPath(const QString& dataFolder, const QString& listId, SpoolKind ki
 
 bool AppendToSpool(const QString& dataFolder, const QString& listId, SpoolKind kind, const QString& entry)
 {
+    // A folder removed by hand is made again rather than keeping every request in the mailbox.
+    MakePrivateFolder(dataFolder + QStringLiteral("spool/"));
     return storage::CStringArrayFile::AppendLine(SpoolPath(dataFolder, listId, kind), entry);
 }
 

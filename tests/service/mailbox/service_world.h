@@ -53,7 +53,10 @@ inline QString ReadUtf16File(const QString& path)
 class ServiceWorld
 {
 public:
-    explicit ServiceWorld(bool imap) : m_imap(imap), m_database(MakeTestDatabase(Backend::Embedded))
+    // `root` holds the documents and data folders; by default a temporary folder of the world's own.
+    explicit ServiceWorld(bool imap, QString root = {})
+        : m_imap(imap), m_root(root.isEmpty() ? m_folder.Path() : std::move(root)),
+          m_database(MakeTestDatabase(Backend::Embedded))
     {
         m_account = Dovecot().NewAccount();
         for (const char* folder : {"logs", "sync", "spool", "send", "temp", "archive", "response"})
@@ -83,10 +86,10 @@ public:
 
     static DovecotServer& Dovecot() { return DovecotServer::Shared().Trusted(); }
     db::Connection& connection() { return *m_database.connection; }
-    QString Data() const { return m_folder.Path(QStringLiteral("data/")); }
+    QString Data() const { return m_root + QStringLiteral("data/"); }
     QString LocalSettings() const
     {
-        return m_folder.Path(QStringLiteral("documents/Brenik Calvetta/local9.brenik"));
+        return m_root + QStringLiteral("documents/Brenik Calvetta/local9.brenik");
     }
     void Shared(const char* section, const char* key, const char* value) const
     {
@@ -141,16 +144,20 @@ public:
     void Deliver(const QByteArray& message) { Dovecot().Deliver(m_account, message); }
 
     // --- the service program
+    // What the program's command line starts with, such as a command that enters a namespace.
+    void SetLauncher(QStringList launcher) { m_launcher = std::move(launcher); }
     // True once the console prompts for its first key; the program's output so far is in output().
     bool Start()
     {
         m_service = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("CALVETTA_DOCUMENTS"), m_folder.Path(QStringLiteral("documents/")));
+        environment.insert(QStringLiteral("CALVETTA_DOCUMENTS"), m_root + QStringLiteral("documents/"));
         environment.remove(QStringLiteral("CALVETTA_SERVICE"));
         m_service->setProcessEnvironment(environment);
         m_service->setProcessChannelMode(QProcess::MergedChannels);
-        m_service->start(QStringLiteral(CALVETTA_SERVICE_PROGRAM), {QStringLiteral("-console")});
+        const QStringList command =
+            m_launcher + QStringList{QStringLiteral(CALVETTA_SERVICE_PROGRAM), QStringLiteral("-console")};
+        m_service->start(command.front(), command.mid(1));
         m_service->waitForStarted();
         m_service->closeWriteChannel();
         while (!m_output.contains("Press 'x' (lower case) to close application")) {
@@ -160,10 +167,15 @@ public:
         }
         return true;
     }
+    qint64 pid() const { return m_service->processId(); }
+    // Everything the program has said so far; without an event loop its pipe is read only here.
     QByteArray output()
     {
-        if (m_service)
+        if (!m_service)
+            return m_output;
+        while (m_service->waitForReadyRead(50))
             m_output += m_service->readAll();
+        m_output += m_service->readAll();
         return m_output;
     }
     void Kill()
@@ -301,9 +313,11 @@ private:
 
     bool m_imap;
     TempFolder m_folder;
+    QString m_root;
     TestDatabase m_database;
     SmtpSink m_sink;
     TestAccount m_account;
+    QStringList m_launcher;
     std::unique_ptr<QProcess> m_service;
     QByteArray m_output;
 };
