@@ -6,14 +6,18 @@
 #include "platform/profile.h"
 #include "platform/text_file.h"
 #include "service/host/command_channel.h"
+#include "service/host/due_tasks.h"
 #include "service/host/service_events.h"
 #include "service/host/service_jobs.h"
 #include "service/host/service_log.h"
 #include "service/host/worker.h"
 #include "storage/command_file.h"
+#include "storage/recordsets.h"
 #include "support/qt_print.h"
 #include "support/temp_folder.h"
+#include "support/test_database.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -307,6 +311,106 @@ TEST_F(TickTest, ADatabaseErrorInAJobIsLoggedAndTheServiceGoesOn)
     Advance(1);
     worker->Tick();
     EXPECT_EQ(m_jobs.passes, 2);
+}
+
+// The clock put back or moved on under the running service, as a wrong time corrected or a summer time
+// rule would: the timer neither waits for the time put back nor runs more than one pass for the time
+// skipped, and each jump is noted in the log.
+class ClockJumpTest : public TickTest
+{
+protected:
+    bool LoggedJump(const char* start) const
+    {
+        const QStringList lines = LogLines();
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const QString& line) { return line.mid(9).startsWith(QLatin1String(start)); });
+    }
+};
+
+TEST_F(ClockJumpTest, AClockPutBackAnHourLeavesTheTimerTheTimeItHadLeft)
+{
+    const auto worker = StartWorker(5);
+    TickUntil(*worker, 200);
+    m_now = m_now.addSecs(-3600);
+    const int checksBefore = m_jobs.dueChecks;
+    // The pass comes after the hundred seconds that the interval still had, not an hour later.
+    int ticks = 0;
+    while (m_jobs.passes == 0 && ticks < 2 * 3600) {
+        Advance(1);
+        worker->Tick();
+        ++ticks;
+    }
+    EXPECT_NEAR(ticks, 100, 1);
+    // The due checks went on meanwhile, every eight seconds.
+    EXPECT_GE(m_jobs.dueChecks - checksBefore, 12);
+    EXPECT_TRUE(LoggedJump("<Clock put back by 3599 seconds"))
+        << LogLines().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ClockJumpTest, AClockMovedOnADayRunsOnePassForTheTimeSkippedAndTheNextAnIntervalLater)
+{
+    const auto worker = StartWorker(5);
+    TickUntil(*worker, 10);
+    Advance(24 * 3600);
+    worker->Tick();
+    EXPECT_EQ(m_jobs.passes, 1);
+    for (int second = 0; second < 299; ++second) {
+        Advance(1);
+        worker->Tick();
+    }
+    EXPECT_EQ(m_jobs.passes, 1);
+    Advance(1);
+    worker->Tick();
+    EXPECT_EQ(m_jobs.passes, 2);
+    EXPECT_TRUE(LoggedJump("<Clock moved forward by 86400 seconds"))
+        << LogLines().join(QLatin1Char('\n')).toStdString();
+}
+
+// A scheduled mailing on a real database, taken by the real due check: the clock moved on past its due
+// time sends it once, and put back again it is not sent a second time.
+TEST_F(ClockJumpTest, AMailingDueInTheTimeSkippedIsSentOnceAndNotAgainWhenTheClockGoesBack)
+{
+    const testing::TestDatabase database = testing::MakeTestDatabase(testing::Backend::Embedded);
+    ASSERT_TRUE(storage::ATASKS::CreateTable(*database.connection));
+    const QString taskId = QStringLiteral("1DA6F09A3B09B2");
+    {
+        storage::ATASKS tasks(*database.connection);
+        ASSERT_TRUE(tasks.Open());
+        tasks.AddNew();
+        tasks.TASKID = taskId;
+        tasks.STATUS = static_cast<std::int32_t>(storage::TaskStatus::Waiting);
+        tasks.SEND_DATE = m_started.addSecs(30 * 60).toSecsSinceEpoch();
+        ASSERT_TRUE(tasks.Update());
+    }
+    DueTasks due(database.connectString, m_log);
+    m_jobs.takeDueTask = [&] { return due.TakeDueTask(); };
+    m_jobs.duringMailing = [&](const QString& id) {
+        storage::ATASKS tasks(*database.connection);
+        tasks.m_filter = storage::Filter::Equals(QStringLiteral("TASKID"), id);
+        ASSERT_TRUE(tasks.Open());
+        tasks.Edit();
+        tasks.STATUS = static_cast<std::int32_t>(storage::TaskStatus::Finished);
+        ASSERT_TRUE(tasks.Update());
+    };
+    const auto worker = StartWorker(60);
+
+    TickUntil(*worker, 100);
+    EXPECT_TRUE(m_jobs.runs.isEmpty());
+    Advance(3600);
+    for (int second = 0; second < 16; ++second) {
+        Advance(1);
+        worker->Tick();
+    }
+    EXPECT_EQ(m_jobs.runs, QStringList{taskId});
+
+    m_now = m_now.addSecs(-3600);
+    const int checksBefore = m_jobs.dueChecks;
+    for (int second = 0; second < 120; ++second) {
+        Advance(1);
+        worker->Tick();
+    }
+    EXPECT_EQ(m_jobs.runs, QStringList{taskId});
+    EXPECT_GE(m_jobs.dueChecks - checksBefore, 14);
 }
 
 } // namespace

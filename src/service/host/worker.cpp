@@ -22,7 +22,7 @@ const QString kListFree = QStringLiteral("0");
 Worker::Worker(ServiceJobs& jobs, CommandChannel& channel, storage::CommandFile& file, ServiceLog& log,
                const StopEvent& stop, int intervalMinutes)
     : m_jobs(jobs), m_channel(channel), m_file(file), m_log(log), m_stop(stop), m_interval(intervalMinutes),
-      m_lastSynchronisation(Clock::NowSeconds())
+      m_lastSynchronisation(Clock::NowSeconds()), m_lastTick(m_lastSynchronisation)
 {}
 
 void Worker::Run()
@@ -43,6 +43,7 @@ void Worker::Run()
 
 bool Worker::Tick()
 {
+    NoticeClockJump();
     const QString command = m_channel.TakeServiceCommand();
     // Nothing is being sent between passes and mailings, so a cancel that arrives here matches nothing
     // and is dropped.
@@ -56,7 +57,22 @@ bool Worker::Tick()
         if (!taskId.isEmpty())
             RunMailing(taskId);
     }
+    m_lastTick = Clock::NowSeconds();
     return true;
+}
+
+void Worker::NoticeClockJump()
+{
+    const std::int64_t moved = Clock::NowSeconds() - m_lastTick;
+    if (moved <= -kClockJumpSeconds) {
+        // Counted from the last pass on the clock as it was, the next timed pass would wait for the
+        // time put back as well; an hour back would stop the timer for an hour.
+        m_lastSynchronisation += moved;
+        m_log.Log(QStringLiteral("<Clock put back by %1 seconds: the synchronization timer keeps its time>")
+                      .arg(-moved));
+    } else if (moved >= kClockJumpSeconds) {
+        m_log.Log(QStringLiteral("<Clock moved forward by %1 seconds since the last tick>").arg(moved));
+    }
 }
 
 bool Worker::PassIsDue(std::int64_t elapsedSeconds, const QString& command) const

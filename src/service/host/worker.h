@@ -1,7 +1,8 @@
 // The worker loop and its tick. About once a second the tick takes the main program's command and decides:
 // a synchronisation pass when the interval has passed or when it was asked for, otherwise, whenever the
 // whole seconds since the last pass are a multiple of eight, a look for a mailing that is due. A pass and
-// a mailing never run in the same tick, and nothing else runs while either does.
+// a mailing never run in the same tick, and nothing else runs while either does. A clock that is put back
+// leaves the timer the time it had left, and a jump either way is noted in the service log.
 #pragma once
 
 #include "service/host/command_channel.h"
@@ -22,6 +23,9 @@ public:
     static constexpr int kShortestInterval = 5;
     // The due check runs on the ticks whose seconds since the last pass are a multiple of this.
     static constexpr int kDueCheckSeconds = 8;
+    // Between the end of one tick and the start of the next the clock moves by about a second; a move
+    // this large or larger is a jump of the clock itself (or a machine that slept).
+    static constexpr int kClockJumpSeconds = 60;
 
     // The first timed pass comes an interval after this construction, not at once.
     Worker(ServiceJobs& jobs, CommandChannel& channel, storage::CommandFile& file, ServiceLog& log,
@@ -35,6 +39,7 @@ public:
     bool Tick();
 
 private:
+    void NoticeClockJump();
     bool PassIsDue(std::int64_t elapsedSeconds, const QString& command) const;
     void RunSynchronisationPass();
     void RunMailing(const QString& taskId);
@@ -48,6 +53,7 @@ private:
     const StopEvent& m_stop;
     const int m_interval;
     std::int64_t m_lastSynchronisation; // the end of the last pass, seconds since 1970
+    std::int64_t m_lastTick;            // the end of the last tick
 };
 
 } // namespace calvetta::service
