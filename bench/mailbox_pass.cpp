@@ -36,20 +36,6 @@ QString Address(const char* kind, int i)
     return QStringLiteral("%1%2@example.org").arg(QLatin1String(kind)).arg(i);
 }
 
-QByteArray Bounce(const QString& to, const QString& member)
-{
-    return QStringLiteral(
-               "From: MAILER-DAEMON@mx.example.net (Mail Delivery System)\r\nTo: %1\r\n"
-               "Subject: Undelivered Mail Returned to Sender\r\nMIME-Version: 1.0\r\n"
-               "Content-Type: multipart/report; report-type=delivery-status; boundary=\"B\"\r\n\r\n"
-               "--B\r\nContent-Type: text/plain\r\n\r\n<%2>: host mx.example.net said: 550 5.1.1 "
-               "User unknown\r\n\r\n--B\r\nContent-Type: message/delivery-status\r\n\r\n"
-               "Reporting-MTA: dns; mx.example.net\r\n\r\nFinal-Recipient: rfc822; %2\r\n"
-               "Action: failed\r\nStatus: 5.1.1\r\n\r\n--B--\r\n")
-        .arg(to, member)
-        .toUtf8();
-}
-
 // Silent host: the logs are written to the data folder as the service writes them.
 class BenchReporter final : public service::PassReporter, public service::StopSignal
 {
@@ -137,7 +123,7 @@ void RunPass(bool imap, calvetta::testing::DovecotServer& dovecot, calvetta::tes
         case 8: {
             const QString address = Address("gone", i);
             members.SetMemberStatus(kMembers, address, storage::MemberStatus::Active, 0);
-            message = Bounce(account.address, address);
+            message = calvetta::testing::ShortBounce(account.address, address);
             break;
         }
         default:

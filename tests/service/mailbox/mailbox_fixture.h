@@ -46,6 +46,21 @@ inline QByteArray SimpleMessage(const QString& from, const QString& subject, con
         .toUtf8();
 }
 
+// A short delivery status notification of the kind Postfix sends, for a member whose mailbox is gone.
+inline QByteArray ShortBounce(const QString& to, const QString& member)
+{
+    return QStringLiteral(
+               "From: MAILER-DAEMON@mx.example.net (Mail Delivery System)\r\nTo: %1\r\n"
+               "Subject: Undelivered Mail Returned to Sender\r\nMIME-Version: 1.0\r\n"
+               "Content-Type: multipart/report; report-type=delivery-status; boundary=\"B\"\r\n\r\n"
+               "--B\r\nContent-Type: text/plain\r\n\r\n<%2>: host mx.example.net said: 550 5.1.1 "
+               "User unknown\r\n\r\n--B\r\nContent-Type: message/delivery-status\r\n\r\n"
+               "Reporting-MTA: dns; mx.example.net\r\n\r\nFinal-Recipient: rfc822; %2\r\n"
+               "Action: failed\r\nStatus: 5.1.1\r\n\r\n--B--\r\n")
+        .arg(to, member)
+        .toUtf8();
+}
+
 // Lines for a failure message.
 inline std::string Dump(const QStringList& lines)
 {
