@@ -7,6 +7,7 @@
 #include "storage/program_settings.h"
 #include "storage/recordsets.h"
 #include "storage/scrambler.h"
+#include "storage/stored_connect_string.h"
 #include "texts/storage_texts.h"
 
 #include <algorithm>
@@ -28,10 +29,11 @@ QString ResolveConnectString(const QString& stored, const QString& listId, const
 {
     const QString connectString = stored.trimmed();
     if (connectString != kConnectStringInSettings)
-        return connectString;
+        return ReadConnectString(connectString);
     if (sharedSettings.isEmpty())
         return {};
-    return Profile(sharedSettings).ReadString(QStringLiteral("ELISTS"), listId, {}, kConnectStringChars);
+    return ReadConnectString(
+        Profile(sharedSettings).ReadString(QStringLiteral("ELISTS"), listId, {}, kConnectStringChars));
 }
 
 struct LimitColumns

@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/text_file.h"
+#include "storage/stored_connect_string.h"
 
 #include <span>
 
@@ -161,7 +162,7 @@ bool ProgramSettings::LoadConfig()
     const Profile local(localSettingsPath);
     dataFolder = WithTrailingSlash(local.ReadString(kTavo, QStringLiteral("DATADIR")));
     sharedSettingsPath = SharedSettingsPathOf(dataFolder);
-    databaseLink = local.ReadString(kTavo, QStringLiteral("DBLINK"));
+    databaseLink = ReadDatabaseLink(localSettingsPath);
     clientMode = local.ReadInt(kTavo, QStringLiteral("CLIENTMODE"), 0) != 0;
     language = local.ReadString(kTavo, QStringLiteral("LANG"), QStringLiteral("english.txt"));
     updateHost = local.ReadString(kTavo, QStringLiteral("UPDATEHOST"));
@@ -223,7 +224,7 @@ bool ProgramSettings::SaveConfig(QStringList* failedFiles)
     Profile local(localSettingsPath);
     localWritten &= local.Write(kTavo, QStringLiteral("DATADIR"), dataFolder);
     localWritten &= local.Write(kTavo, QStringLiteral("APPDIR"), programFolder);
-    localWritten &= local.Write(kTavo, QStringLiteral("DBLINK"), databaseLink);
+    localWritten &= WriteDatabaseLink(localSettingsPath, databaseLink);
 
     QStringList failed;
     if (!sharedSettingsPath.isEmpty()) {

@@ -13,6 +13,7 @@
 #include "storage/program_settings.h"
 #include "storage/recordsets.h"
 #include "storage/scrambler.h"
+#include "storage/stored_connect_string.h"
 #include "texts/wizard_texts.h"
 
 namespace calvetta::wizard {
@@ -84,8 +85,8 @@ CreationOutcome WriteList(db::Connection& connection, const storage::ListRow& ro
 
 QString StoredConnectString(const QString& connectString)
 {
-    const QString trimmed = connectString.trimmed();
-    return trimmed.size() > kLongestStoredConnectString ? kConnectStringInSettings : trimmed;
+    const QString stored = storage::StoreConnectString(connectString.trimmed());
+    return stored.size() > kLongestStoredConnectString ? kConnectStringInSettings : stored;
 }
 
 storage::ListRow BuildListRow(const WizardContext& servers, const ListDraft& draft, const QString& listId,
@@ -136,7 +137,8 @@ CreationOutcome CreateList(db::Connection& connection, const WizardContext& serv
         if (!outcome.created())
             return outcome; // the transaction rolls back
         if (keptInSettings &&
-            !Profile(sharedSettings).Write(kLinkedSources, listId, draft.connectString.trimmed()))
+            !Profile(sharedSettings)
+                 .Write(kLinkedSources, listId, storage::StoreConnectString(draft.connectString.trimmed())))
             return {Refusal::SettingsNotWritten, sharedSettings, listId, row.DBTABLE, {}};
         transaction.Commit();
     } catch (const db::DatabaseError& error) {
@@ -149,7 +151,7 @@ CreationOutcome CreateList(db::Connection& connection, const WizardContext& serv
 
 std::unique_ptr<db::Connection> OpenDatabaseLink(const QString& localSettingsPath, CreationOutcome& outcome)
 {
-    const QString link = Profile(localSettingsPath).ReadString(kSettings, QStringLiteral("DBLINK"));
+    const QString link = storage::ReadDatabaseLink(localSettingsPath);
     try {
         if (!link.isEmpty())
             return db::Connection::Open(link);
@@ -163,7 +165,7 @@ std::unique_ptr<db::Connection> OpenDatabaseLink(const QString& localSettingsPat
 
 QString DatabaseLinkShown(const QString& localSettingsPath)
 {
-    return db::MaskPassword(Profile(localSettingsPath).ReadString(kSettings, QStringLiteral("DBLINK")));
+    return db::MaskPassword(storage::ReadDatabaseLink(localSettingsPath));
 }
 
 void AskForRefresh(const QString& localSettingsPath)

@@ -5,6 +5,8 @@
 #include "storage/language.h"
 #include "storage/list_chain.h"
 #include "storage/recordsets.h"
+#include "storage/stored_connect_string.h"
+#include "support/postgres_server.h"
 #include "support/qt_print.h"
 #include "support/temp_folder.h"
 #include "support/test_database.h"
@@ -12,6 +14,7 @@
 #include "wizard/list_creation.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace calvetta::wizard {
 namespace {
@@ -36,6 +39,7 @@ protected:
     QString LocalSettings() const { return m_folder.Path(QStringLiteral("local9.brenik")); }
     QString SharedSettings() const { return m_folder.Path(QStringLiteral("config9.brenik")); }
 
+public:
     static ListDraft Draft()
     {
         ListDraft draft;
@@ -63,6 +67,7 @@ protected:
         return servers;
     }
 
+protected:
     static ListDraft LinkedDraft(const QString& connectString)
     {
         ListDraft draft = Draft();
@@ -178,13 +183,15 @@ TEST_P(ListCreationTest, LinkedListKeepsALongConnectStringInTheSharedSettings)
 {
     struct Case
     {
-        int length;
+        int length; // as typed; stored, the password's mark makes it two longer
         bool inSettings;
     };
     int number = 0;
-    for (const Case& c : {Case{250, false}, Case{251, true}}) {
+    std::map<QString, QString> typed;
+    for (const Case& c : {Case{248, false}, Case{249, true}}) {
         const QString listId = kListId + QString::number(++number);
         const QString connect = QStringLiteral("DSN=x;PWD=") + QString(c.length - 10, QLatin1Char('p'));
+        typed[listId] = connect;
         const CreationOutcome outcome = CreateList(
             connection(), Servers(), LinkedDraft(QStringLiteral("  ") + connect + QStringLiteral(" ")),
             listId, SharedSettings());
@@ -192,7 +199,8 @@ TEST_P(ListCreationTest, LinkedListKeepsALongConnectStringInTheSharedSettings)
         EXPECT_TRUE(connection().TableExists(outcome.memberTable)) << c.length;
         const QString kept =
             Profile(SharedSettings()).ReadString(QStringLiteral("ELISTS"), listId, {}, 10000);
-        EXPECT_EQ(kept, c.inSettings ? connect : QString()) << c.length;
+        EXPECT_EQ(kept.isEmpty(), !c.inSettings) << c.length;
+        EXPECT_FALSE(kept.contains(QLatin1String("ppp"))) << "the password is stored scrambled";
     }
 
     const std::vector<storage::ListRow> rows = Rows();
@@ -205,12 +213,14 @@ TEST_P(ListCreationTest, LinkedListKeepsALongConnectStringInTheSharedSettings)
         EXPECT_EQ(row.EXTEMAILFIELD, QStringLiteral("E Mail"));
         EXPECT_EQ(row.EXTNUMOFIELDS, 2);
         EXPECT_EQ(row.F2, QStringLiteral("Town"));
+        EXPECT_LE(row.EXTDBSTR.size(), kLongestStoredConnectString);
+        EXPECT_FALSE(row.EXTDBSTR.contains(QLatin1String("ppp")));
     }
-    // The loader finds the long one where the row points.
+    // The loader finds the long one where the row points, and both as they were typed.
     const storage::CListChain chain = Loaded();
+    ASSERT_EQ(chain.records().size(), 2u);
     for (const storage::CListRecord& list : chain.records())
-        EXPECT_TRUE(list.ext.connectString.startsWith(QLatin1String("DSN=x;PWD=")))
-            << (list.main.identifier).toStdString();
+        EXPECT_EQ(list.ext.connectString, typed[list.main.identifier]);
 }
 
 TEST_P(ListCreationTest, FinishAsksForARefreshOnlyWhenTheListWasCreated)
@@ -232,6 +242,27 @@ TEST_P(ListCreationTest, FinishAsksForARefreshOnlyWhenTheListWasCreated)
     EXPECT_FALSE(message.text.contains(QLatin1String("hush"))) << message.text.toStdString();
     EXPECT_TRUE(storage::CommandFile(m_folder.Path()).TakeGuiCommand().isEmpty());
     EXPECT_EQ(Rows().size(), 1u);
+}
+
+// The server checks the password: the list is made only when the scrambled one reached the driver plain.
+TEST(ListCreationOnServer, OpensTheDatabaseFromAScrambledLink)
+{
+    testing::TempFolder folder;
+    const testing::TestDatabase database = testing::MakeTestDatabase(Backend::Postgres);
+    ASSERT_TRUE(storage::ALISTDB::CreateTable(*database.connection));
+    const QString local = folder.Path(QStringLiteral("local9.brenik"));
+    Profile(local).Write(QStringLiteral("TAVO"), QStringLiteral("DATADIR"), folder.Path());
+    ASSERT_TRUE(storage::WriteDatabaseLink(local, database.connectString));
+    const QString password = testing::PostgresServer::Instance().password();
+    const QString written = Profile(local).ReadString(QStringLiteral("TAVO"), QStringLiteral("DBLINK"));
+    ASSERT_TRUE(database.connectString.contains(password));
+    EXPECT_FALSE(written.contains(password)) << written.toStdString();
+
+    const CreationOutcome outcome = FinishList(local, ListCreationTest::Servers(), ListCreationTest::Draft());
+    ASSERT_TRUE(outcome.created()) << (outcome.detail + outcome.reason).toStdString();
+    storage::CListChain chain;
+    ASSERT_TRUE(chain.LoadAll(*database.connection, local, storage::ListLoadOptions::Wizard()));
+    EXPECT_EQ(chain.records().size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ListCreationTest, testing::kAllBackends, testing::BackendName);

@@ -6,6 +6,7 @@
 #include "platform/database/connection.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "storage/stored_connect_string.h"
 #include "texts/editor_texts.h"
 #include "widgets/fonts.h"
 #include "widgets/icon_theme.h"
@@ -111,8 +112,7 @@ bool ReadEditorSettings(EditorContext& context)
     const Profile local(context.localSettingsPath);
     context.dataFolder =
         WithTrailingSlash(local.ReadString(kTavoSection, QStringLiteral("DATADIR"), {}, kLongestDataFolder));
-    context.connectString =
-        local.ReadString(kTavoSection, QStringLiteral("DBLINK"), {}, kLongestDatabaseLink);
+    context.connectString = storage::ReadDatabaseLink(context.localSettingsPath, kLongestDatabaseLink);
     context.fonts = DesktopFonts();
     if (context.dataFolder.isEmpty())
         return false;

@@ -138,19 +138,34 @@ QString EmbeddedConnectString(const QString& file)
     return FileConnectString(QLatin1String(kEmbeddedDriver), file);
 }
 
-QString MaskPassword(const QString& connectString)
+std::vector<PasswordSpan> PasswordSpans(const QString& connectString)
 {
-    QString masked;
-    qsizetype copied = 0;
+    std::vector<PasswordSpan> spans;
     ForEachPair(connectString,
                 [&](qsizetype keyStart, qsizetype equals, qsizetype valueStart, qsizetype end) {
                     if (!IsPasswordKey(connectString.mid(keyStart, equals - keyStart).trimmed()))
                         return;
-                    masked += connectString.mid(copied, valueStart - copied);
-                    masked += QLatin1String("***");
                     const bool braced = valueStart < end && connectString[valueStart] == QLatin1Char('{');
-                    copied = braced ? end : EndOfUnbracedValue(connectString, end);
+                    if (!braced) {
+                        const qsizetype whole = EndOfUnbracedValue(connectString, end);
+                        spans.push_back({valueStart, whole, valueStart, whole, false});
+                        return;
+                    }
+                    const qsizetype close = ClosingBrace(connectString, valueStart);
+                    spans.push_back({valueStart, end, valueStart + 1, close < 0 ? end : close, true});
                 });
+    return spans;
+}
+
+QString MaskPassword(const QString& connectString)
+{
+    QString masked;
+    qsizetype copied = 0;
+    for (const PasswordSpan& span : PasswordSpans(connectString)) {
+        masked += connectString.mid(copied, span.start - copied);
+        masked += QLatin1String("***");
+        copied = span.end;
+    }
     masked += connectString.mid(copied);
     return masked;
 }

@@ -41,6 +41,21 @@ QString EmbeddedConnectString(const QString& file);
 // The driver name that the system's own database files answer to.
 inline constexpr char kEmbeddedDriver[] = "SQLite3";
 
+// Where the value of a PWD or PASSWORD key stands: `start` to `end` is what a mask hides (a braced value
+// with its braces, an unbraced one with the parts after it that hold no "="), and `valueStart` to
+// `valueEnd` the value itself, inside the braces of a braced one ("}}" left as written).
+struct PasswordSpan
+{
+    qsizetype start = 0;
+    qsizetype end = 0;
+    qsizetype valueStart = 0;
+    qsizetype valueEnd = 0;
+    bool braced = false;
+};
+
+// Every password value of the text, in their order.
+std::vector<PasswordSpan> PasswordSpans(const QString& connectString);
+
 // The text with the value of every PWD or PASSWORD key replaced by "***": the only form in which a
 // connect string is ever logged or shown.
 QString MaskPassword(const QString& connectString);

@@ -3,6 +3,7 @@
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "storage/program_settings.h"
+#include "storage/stored_connect_string.h"
 
 namespace calvetta::service {
 
@@ -31,8 +32,7 @@ ServiceSettings ServiceSettings::Load(const QString& localSettingsPath)
 
 QString ServiceSettings::ReadDatabaseLink(const QString& localSettingsPath)
 {
-    return Profile(localSettingsPath)
-        .ReadString(QStringLiteral("TAVO"), QStringLiteral("DBLINK"), {}, kPathChars);
+    return storage::ReadDatabaseLink(localSettingsPath, kPathChars);
 }
 
 } // namespace calvetta::service

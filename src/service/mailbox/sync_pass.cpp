@@ -6,12 +6,12 @@
 #include "mail/compose/mail_session.h"
 #include "platform/clock.h"
 #include "platform/database/connect_string.h"
-#include "platform/profile.h"
 #include "service/mailbox/list_clients.h"
 #include "service/mailbox/receive.h"
 #include "service/mailbox/spooler.h"
 #include "storage/list_chain.h"
 #include "storage/program_settings.h"
+#include "storage/stored_connect_string.h"
 
 #include <QLocale>
 
@@ -41,9 +41,7 @@ const Detector kDetectors[] = {
 
 std::unique_ptr<db::Connection> OpenDatabase(const PassEnvironment& environment)
 {
-    const QString link =
-        Profile(environment.localSettingsPath)
-            .ReadString(QStringLiteral("TAVO"), QStringLiteral("DBLINK"), QString(), kSettingChars);
+    const QString link = storage::ReadDatabaseLink(environment.localSettingsPath, kSettingChars);
     try {
         return db::Connection::Open(link);
     } catch (const db::DatabaseError&) {

@@ -2,6 +2,7 @@
 
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "storage/stored_connect_string.h"
 #include "texts/tavo_texts.h"
 #include "widgets/icon_theme.h"
 #include "widgets/language_start.h"
@@ -34,8 +35,7 @@ bool MainProgramHasSetUp(const QString& localSettingsPath, widgets::Dialogs& dia
     const Profile local(localSettingsPath);
     const QString dataFolder =
         local.ReadString(kTavoSection, QStringLiteral("DATADIR"), {}, kLongestDataFolder);
-    const QString databaseLink =
-        local.ReadString(kTavoSection, QStringLiteral("DBLINK"), {}, kLongestDatabaseLink);
+    const QString databaseLink = storage::ReadDatabaseLink(localSettingsPath, kLongestDatabaseLink);
     if (dataFolder.isEmpty() || !QDir::setCurrent(dataFolder)) {
         dialogs.ShowError(nullptr, kStartErrorCaption, kDataFolderMissing);
         return false;

@@ -3,7 +3,9 @@
 #include "gui/setup/setup_wizard.h"
 #include "gui/setup/setup_world.h"
 #include "platform/profile.h"
+#include "storage/stored_connect_string.h"
 #include "support/access_file_writer.h"
+#include "support/postgres_server.h"
 #include "support/qt_print.h"
 #include "support/test_database.h"
 #include "texts/tavo_texts.h"
@@ -75,7 +77,8 @@ TEST(CustomSetup, TakesAPostgresServerOnlyOnceItsConnectStringOpens)
     ASSERT_TRUE(world.RunSetup({Custom(folder, database, "startWithProgramRadio")}));
 
     EXPECT_EQ(world.Local("DATADIR"), folder + QLatin1Char('/')) << "stored with its final slash";
-    EXPECT_EQ(world.Local("DBLINK"), server.connectString);
+    EXPECT_EQ(storage::ReadDatabaseLink(world.LocalSettings()), server.connectString);
+    EXPECT_FALSE(world.Local("DBLINK").contains(PostgresServer::Instance().password())) << "stored scrambled";
     EXPECT_TRUE(server.Reconnect()->TableExists(QStringLiteral("TAVO9_TASKS")));
     EXPECT_EQ(
         Profile(world.LocalSettings()).ReadString(QStringLiteral("SERVICE"), QStringLiteral("STARTTYPE")),
