@@ -1,6 +1,7 @@
 #include "gui/settings/list_fields_page.h"
 
 #include "gui/shell/app_state.h"
+#include "platform/database/connect_string.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -56,7 +57,7 @@ ListProp7::ListProp7(AppState& state, ListSheetValues& values, QWidget* parent)
 
 void ListProp7::Initialise()
 {
-    m_connection->setText(m_values.connection);
+    m_connection->setText(db::MaskPassword(m_values.connection));
     m_table->setText(m_values.table);
     m_primaryKey->setText(m_values.primaryKey);
     for (const QString& name : m_values.fieldNames)

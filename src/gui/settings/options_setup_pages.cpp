@@ -4,6 +4,7 @@
 #include "gui/settings/options_pages.h"
 #include "gui/setup/core_setup.h"
 #include "gui/tabs/list_details.h"
+#include "platform/database/connect_string.h"
 #include "widgets/icon_list_box.h"
 
 #include <QFormLayout>
@@ -90,7 +91,7 @@ Options1::Options1(AppState& state) : OptionsPage(state, "optionsCorePage", Text
 {
     AddReadOnlyField(Text::CoreDataFolderLabel, "dataFolderText", state.settings.dataFolder);
     AddSection(Text::CoreDatabaseHeading);
-    auto* connect = new QPlainTextEdit(state.settings.databaseLink, this);
+    auto* connect = new QPlainTextEdit(db::MaskPassword(state.settings.databaseLink), this);
     connect->setObjectName(QStringLiteral("connectStringText"));
     connect->setReadOnly(true);
     connect->setTabChangesFocus(true);
