@@ -186,7 +186,9 @@ TEST(ListSheet, ALinkedListShowsItsSourceAndMarksItsAddressColumnWithoutEditing)
         EXPECT_FALSE(Find<QPushButton>(fields, "addFieldButton").isEnabled());
         EXPECT_FALSE(Find<QPushButton>(fields, "renameFieldButton").isEnabled());
         EXPECT_TRUE(Find<QCheckBox>(fields, "linkedBox").isChecked());
-        EXPECT_EQ(TextOf(fields, "connectionEdit"), QStringLiteral("DRIVER={SQLite3};DBQ=/srv/members.db"));
+        // The connect string shows where the members are, never the password.
+        EXPECT_EQ(TextOf(fields, "connectionEdit"),
+                  QStringLiteral("DRIVER={SQLite3};DBQ=/srv/members.db;PWD=***"));
         EXPECT_EQ(TextOf(fields, "tableEdit"), QStringLiteral("people"));
         EXPECT_EQ(TextOf(fields, "primaryKeyEdit"), QStringLiteral("F2"));
         world.Select(L1);

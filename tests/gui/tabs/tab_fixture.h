@@ -65,7 +65,8 @@ public:
         row.DBRECIPIS = spec.members;
         row.EXTTYPE = spec.kind;
         row.EXTNUMOFIELDS = spec.fieldCount;
-        row.EXTDBSTR = spec.kind == 1 ? QStringLiteral("DRIVER={SQLite3};DBQ=/srv/members.db") : QString();
+        row.EXTDBSTR =
+            spec.kind == 1 ? QStringLiteral("DRIVER={SQLite3};DBQ=/srv/members.db;PWD=hush") : QString();
         row.POPSERVER = QStringLiteral("mail.example.org");
         row.POPUSER = spec.id.toLower();
         row.POPAUTH = spec.popAuth;
