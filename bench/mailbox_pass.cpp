@@ -51,6 +51,7 @@ public:
     }
     bool StopRequested() override { return false; }
     bool MachineGoingDown() override { return false; }
+    bool Cancelled() override { return false; }
 
 private:
     service::ServiceLog m_log;

@@ -133,6 +133,7 @@ public:
     }
     bool StopRequested() override { return processed >= kMessages; }
     bool MachineGoingDown() override { return false; }
+    bool Cancelled() override { return false; }
 
     double firstMessageSeconds = -1;
     int processed = 0;

@@ -15,6 +15,7 @@ bool CommandChannel::CheckDeleteCommand(const QString& command)
         command.mid(CancelPrefix.size()) != m_status.mid(SendingPrefix.size()))
         return false;
     m_abort = true;
+    m_cancelled = true;
     return true;
 }
 
@@ -34,6 +35,7 @@ bool CommandChannel::StopRequested()
 void CommandChannel::BeginWork(const QString& status)
 {
     m_abort = false;
+    m_cancelled = false;
     PublishStatus(status);
 }
 

@@ -27,9 +27,11 @@ public:
 
     // True when the stop came because the machine is going down: the mailing is then left to be resumed.
     bool ShutdownRequested() const { return m_stop.IsSet() && m_stop.kind() == StopKind::Shutdown; }
+    // True once the command cancelled the mailing being sent.
+    bool CancelRequested() const { return m_cancelled; }
 
-    // Starts a pass ("SAR") or a mailing ("SEND_<TASKID>"): the abort flag is cleared and the status
-    // published with the progress at zero.
+    // Starts a pass ("SAR") or a mailing ("SEND_<TASKID>"): the abort and cancel flags are cleared and the
+    // status published with the progress at zero.
     void BeginWork(const QString& status);
     // Back to idle: status "0", progress at zero.
     void EndWork() { PublishStatus(storage::ServiceStatus::Idle); }
@@ -42,6 +44,7 @@ private:
     const StopEvent& m_stop;
     QString m_status = storage::ServiceStatus::Idle;
     bool m_abort = false;
+    bool m_cancelled = false;
 };
 
 } // namespace calvetta::service

@@ -43,6 +43,7 @@ public:
     explicit ChannelStopSignal(CommandChannel& channel) : m_channel(channel) {}
     bool StopRequested() override { return m_channel.StopRequested(); }
     bool MachineGoingDown() override { return m_channel.ShutdownRequested(); }
+    bool Cancelled() override { return m_channel.CancelRequested(); }
 
 private:
     CommandChannel& m_channel;

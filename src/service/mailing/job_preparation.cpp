@@ -176,8 +176,12 @@ private:
         return true;
     }
 
+    // Only the machine going down cuts the copy short: the mailing is then copied afresh at the next
+    // start. The stop control and a cancel end the mailing for good, and its report counts on the whole
+    // copy; the send loop leaves before its first recipient.
     bool CopyOnce(JobDatabase& job, const QString& condition, int& blacklisted)
     {
+        const auto goingDown = [this] { return m_c.stop.StopRequested() && m_c.stop.MachineGoingDown(); };
         const std::unique_ptr<RecipientSource> source = Source(condition);
         return job
             .CreateAndFill([&](JobDatabase::Filler& filler) {
@@ -185,8 +189,7 @@ private:
                               : QStringLiteral("Create table AJOB_%1"))
                         .arg(m_c.task.TASKID));
                 Log(QStringLiteral("Copy recipients ..."));
-                return CopyRecipients(
-                    *source, m_blacklist, filler, [this] { return m_c.stop.StopRequested(); }, blacklisted);
+                return CopyRecipients(*source, m_blacklist, filler, goingDown, blacklisted);
             })
             .has_value();
     }

@@ -20,6 +20,10 @@ public:
     // True when the stop came because the machine is going down. The mailing is then left being sent,
     // to be resumed at the next start; the stop control and a cancel end it instead.
     virtual bool MachineGoingDown() = 0;
+
+    // True when the stop is the main program's cancel of the mailing being sent, which ends the mailing
+    // however early in its run it comes.
+    virtual bool Cancelled() = 0;
 };
 
 // The four progress keys, always written together.

@@ -151,7 +151,9 @@ bool MailingRun::Run(const QString& taskId)
         Log(QStringLiteral("Error: Could not read the lists; the job is taken up again"));
         return false;
     }
-    if (m_env.stop.StopRequested())
+    // A stop of the service leaves the task untouched for its next start. A cancel ends the task for good,
+    // so the run goes on to count its recipients: the report then tells how many the mailing had.
+    if (m_env.stop.StopRequested() && !m_env.stop.Cancelled())
         return false;
 
     m_task = TaskRunState{};

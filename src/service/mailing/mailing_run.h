@@ -60,9 +60,10 @@ public:
 
     // Sends the mailing of the task, which the due check has just taken. True when the run reached the
     // end of its sending phase; false when it ended earlier: the database could not be opened (the task
-    // stays due), a stop came before the task was loaded, or the task could not be loaded or its list is
-    // gone (the task is finished). A database error is logged and never leaves this call: the task is
-    // then left as it stands, to be taken again.
+    // stays due), a stop of the service came before the task was loaded (a cancel runs on, so that the
+    // ended task counts its recipients), or the task could not be loaded or its list is gone (the task
+    // is finished). A database error is logged and never leaves this call: the task is then left as it
+    // stands, to be taken again.
     bool RunTask(const QString& taskId);
 
     // The record of the task of the last run.

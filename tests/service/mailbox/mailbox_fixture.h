@@ -204,6 +204,7 @@ public:
         return stop;
     }
     bool MachineGoingDown() override { return false; }
+    bool Cancelled() override { return false; }
 
     bool Logged(const QString& line) const { return lines.contains(line); }
 

@@ -191,8 +191,10 @@ TEST_P(PreparationTest, LinkedListSkipsRemovedMembersAndUnusableAddressesAndMeet
         << Dump(later.lines);
 }
 
-// A preparation cut short leaves no job table, so the next run prepares the whole mailing again; a table
-// that a run filled but did not count is complete and is used as it stands.
+// A preparation cut short as the machine goes down leaves no job table, so the next run prepares the whole
+// mailing again; a table that a run filled but did not count is complete and is used as it stands. The
+// stop control and a cancel end the mailing for good: its copy goes on, so that the task counts every
+// recipient the mailing had.
 TEST_P(PreparationTest, AnInterruptedCopyNeverYieldsAShorterMailing)
 {
     constexpr int kMembers = 2 * service::kRecipientPage + 500;
@@ -200,15 +202,21 @@ TEST_P(PreparationTest, AnInterruptedCopyNeverYieldsAShorterMailing)
     for (int i = 0; i < kMembers; ++i)
         members.push_back({QStringLiteral("m%1@example.org").arg(i, 5, 10, QLatin1Char('0'))});
     AddMembers(connection(), members);
+    const auto beforeTheThirdPage = [](int call) { return call == 3; };
 
     RecordingHost interrupted;
-    interrupted.stopWhen = [](int call) { return call == 3; }; // before the third page
+    interrupted.stopWhen = beforeTheThirdPage;
+    interrupted.goingDown = true;
     TaskRunState task = NewTask();
     EXPECT_FALSE(Prepare(task, interrupted));
     EXPECT_FALSE(JobTableExists());
     EXPECT_EQ(task.RECIPS, 0);
 
-    ASSERT_TRUE(Prepare(task));
+    RecordingHost cancelled;
+    cancelled.stopWhen = beforeTheThirdPage;
+    cancelled.cancelled = true;
+    ASSERT_TRUE(Prepare(task, cancelled));
+    EXPECT_TRUE(cancelled.stopped);
     EXPECT_EQ(task.RECIPS, kMembers);
 
     RecordingHost again;

@@ -141,7 +141,9 @@ class RecordingHost final : public service::MailingReporter, public service::Sto
 public:
     // The stop check's answer for its n-th call (from 1); once true, it stays true.
     std::function<bool(int call)> stopWhen = [](int) { return false; };
+    // The kind of that stop: the stop control, unless the machine is going down or it is a cancel.
     bool goingDown = false;
+    bool cancelled = false;
 
     void Log(const QString& text) override { lines << text; }
     void WriteLastError(const QString& text) override { lastError = text; }
@@ -159,6 +161,7 @@ public:
         return stopped;
     }
     bool MachineGoingDown() override { return stopped && goingDown; }
+    bool Cancelled() override { return stopped && cancelled; }
 
     // The log lines that begin with the text.
     QStringList LinesStartingWith(const QString& start) const

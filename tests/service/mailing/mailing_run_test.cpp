@@ -307,7 +307,9 @@ TEST_P(MailingRunTest, AStopEndsTheMailingWithTheReportThatTheClientAskedFor)
 class ChannelTest : public MailingRunTest
 {
 protected:
-    void SendTwoAndStop(bool shutdown)
+    // Sends to four members through the channel; once `taken` messages are delivered (0: as the run
+    // starts) the machine goes down or the main program cancels the mailing.
+    void StopAfter(int taken, bool shutdown)
     {
         AddMembers(
             connection(),
@@ -319,20 +321,30 @@ protected:
         service::CommandChannel channel(file, stop);
         service::ServiceLog log(data.Path());
         channel.BeginWork(storage::ServiceStatus::Sending(kTask));
-        server.AfterEachMessage([&](int taken) {
-            if (taken == 2 && shutdown)
+        const auto act = [&] {
+            if (shutdown)
                 stop.Set(service::StopKind::Shutdown);
-            else if (taken == 2)
+            else
                 storage::CommandFile(data.Path()).WriteServiceCommand(storage::ServiceCommand::Cancel(kTask));
+        };
+        if (taken == 0)
+            act();
+        server.AfterEachMessage([&](int delivered) {
+            if (delivered == taken)
+                act();
         });
         const service::ServiceSettings settings{LocalSettings(), data.Path(), m_database.connectString};
 
         EXPECT_TRUE(service::RunMailingTask(kTask, settings, channel, file, log));
 
-        EXPECT_EQ(server.Delivered().size(), 2);
-        EXPECT_EQ(StoredTask().STATUS,
-                  static_cast<int>(shutdown ? TaskStatus::Sending : TaskStatus::Finished));
-        EXPECT_EQ(file.ReadProgress(), (storage::ServiceProgress{4, 2, 0, 0}));
+        EXPECT_EQ(server.Delivered().size(), taken);
+        const TaskRow stored = StoredTask();
+        EXPECT_EQ(stored.STATUS, static_cast<int>(shutdown ? TaskStatus::Sending : TaskStatus::Finished));
+        EXPECT_EQ(stored.RECIPS, 4) << "the report counts the recipients however early the stop came";
+        EXPECT_EQ(stored.SENT, taken);
+        if (taken > 0) { // the progress keys follow the recipients sent
+            EXPECT_EQ(file.ReadProgress(), (storage::ServiceProgress{4, taken, 0, 0}));
+        }
         EXPECT_EQ(file.ReadCurrentJob(), (storage::CurrentJob{U("n/a"), U("n/a")}));
         const auto lines = ReadTextLines(log.LogPath(Clock::Now()));
         ASSERT_TRUE(lines);
@@ -346,12 +358,20 @@ INSTANTIATE_TEST_SUITE_P(Backends, ChannelTest, kAllBackends, BackendName);
 
 TEST_P(ChannelTest, TheMainProgramsCancelEndsTheMailing)
 {
-    SendTwoAndStop(false);
+    StopAfter(2, false);
+}
+
+// The main program writes its cancel as soon as the service names the mailing, which may be before the
+// run has even loaded the task: the mailing still ends for good, sent to nobody, and counts its
+// recipients, so that its report reads "0/4" and not "No recipients".
+TEST_P(ChannelTest, ACancelBeforeTheRecipientsAreCountedEndsTheMailingWithItsCount)
+{
+    StopAfter(0, false);
 }
 
 TEST_P(ChannelTest, TheMachineGoingDownLeavesTheMailingToBeResumed)
 {
-    SendTwoAndStop(true);
+    StopAfter(2, true);
 
     // The next start takes the task up again and sends the rest, each member once.
     EXPECT_TRUE(Run());
@@ -393,6 +413,12 @@ TEST_P(MailingRunTest, ATaskThatCannotBeSentEndsOrWaitsAsItShould)
     task.RECIPS = 4; // as an earlier run left it
     Store();
     const auto status = [&] { return StoredTask().STATUS; };
+
+    // The service stops before the task is loaded: the task stays due, for the next start.
+    RecordingHost stopping;
+    stopping.stopWhen = [](int call) { return call == 1; };
+    EXPECT_FALSE(Run(stopping));
+    EXPECT_EQ(status(), static_cast<int>(TaskStatus::Waiting));
 
     // The database cannot be reached: the task stays due.
     Profile(LocalSettings())

@@ -15,6 +15,7 @@ class NeverStop final : public calvetta::service::StopSignal
 public:
     bool StopRequested() override { return false; }
     bool MachineGoingDown() override { return false; }
+    bool Cancelled() override { return false; }
 };
 
 } // namespace
