@@ -72,15 +72,15 @@ QRect PlacementToShow(int left, int top, int right, int bottom, const QSize& min
     return QRect(QPoint(left, top), QSize(right - left, bottom - top));
 }
 
-void SaveWindowPlacement(const QWidget& window, const QString& localSettingsPath, const QString& section)
+bool SaveWindowPlacement(const QWidget& window, const QString& localSettingsPath, const QString& section)
 {
     // The frame's corner with the window's own size: a restore moves the frame there and sizes the inside,
     // so the window keeps its size from start to start instead of growing by its decoration.
     const QRect placed(window.frameGeometry().topLeft(), window.geometry().size());
     const auto stored = PlacementToStore(placed, window.isMinimized(), window.isMaximized());
     if (!stored)
-        return;
-    Profile(localSettingsPath)
+        return true;
+    return Profile(localSettingsPath)
         .WriteKeys(section, {{kTop, QString::number(stored->top())},
                              {kBottom, QString::number(stored->top() + stored->height())},
                              {kLeft, QString::number(stored->left())},

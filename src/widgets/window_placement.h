@@ -31,7 +31,8 @@ std::optional<QRect> PlacementToStore(const QRect& frame, bool minimised, bool m
 QRect PlacementToShow(int left, int top, int right, int bottom, const QSize& minimum,
                       const QSize& virtualScreen, const QSize& desktop);
 
-void SaveWindowPlacement(const QWidget& window, const QString& localSettingsPath, const QString& section);
+// False when the edges could not be written; a minimised window stores nothing, and that is no failure.
+bool SaveWindowPlacement(const QWidget& window, const QString& localSettingsPath, const QString& section);
 void RestoreWindowPlacement(QWidget& window, const QString& localSettingsPath, const QString& section);
 
 // The main window's minimum on this screen.

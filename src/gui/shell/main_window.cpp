@@ -175,8 +175,17 @@ void MainWindow::closeEvent(QCloseEvent* event)
     for (const auto& [view, tab] : m_view->tabs())
         if (tab->mainList())
             tab->mainList()->StoreWidths();
-    widgets::SaveWindowPlacement(*this, m_state.settings.localSettingsPath, widgets::kMainWindowSection);
-    m_state.settings.SaveConfig();
+    // Nobody is left to answer a box: the log keeps what was lost.
+    QStringList failed;
+    if (!widgets::SaveWindowPlacement(*this, m_state.settings.localSettingsPath, widgets::kMainWindowSection))
+        failed << m_state.settings.localSettingsPath;
+    QStringList failedSettings;
+    if (!m_state.settings.SaveConfig(&failedSettings))
+        for (const QString& file : failedSettings)
+            if (!failed.contains(file))
+                failed << file;
+    if (!failed.isEmpty())
+        m_state.Log(m_state.texts.Format(Text::PlacementNotSaved, {failed.join(QStringLiteral(", "))}));
     event->accept();
 }
 

@@ -51,7 +51,11 @@ StopQuestion::StopQuestion(AppState& state, QWidget* parent) : QDialog(parent), 
     connect(yes, &QPushButton::clicked, this, &QDialog::accept);
     connect(no, &QPushButton::clicked, this, &QDialog::reject);
     connect(dontAsk, &QPushButton::clicked, this, [this] {
-        Profile(m_state.settings.localSettingsPath).Write(kTavoSection, kAskStopKey, QStringLiteral("0"));
+        // The service stops all the same; the user learns now that the question comes back.
+        const QString& path = m_state.settings.localSettingsPath;
+        if (!Profile(path).Write(kTavoSection, kAskStopKey, QStringLiteral("0")))
+            m_state.dialogs.ShowError(this, m_state.Text(Text::StopCaption),
+                                      m_state.texts.Format(Text::AskStopNotSaved, {path}));
         accept();
     });
 

@@ -143,6 +143,20 @@ TEST(MainWindow, ClosingKeepsWidthsAndPlaceForTheNextStart)
     EXPECT_EQ(next.size(), size) << "the next start does not grow by the window's frame";
 }
 
+TEST(MainWindow, ClosingTellsInTheLogWhenWidthsAndPlaceCannotBeKept)
+{
+    ShellWorld shell;
+    shell.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shell.window.get()));
+    const QString path = shell.RefuseSettingsWrites();
+    shell.window->close();
+
+    const QStringList& lines = shell.world.state->logLines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.back().endsWith(shell.world.state->texts.Format(gui::Text::PlacementNotSaved, {path})))
+        << lines.back().toStdString();
+}
+
 TEST(MainWindow, LogShowsTheLastThreeLines)
 {
     ShellWorld shell;

@@ -2,6 +2,7 @@
 // question turned off for good, client mode, which controls nothing, and what the user is told when a
 // service of another account's cannot be controlled.
 #include "gui/shell/service_commands.h"
+#include "gui/shell/stop_question.h"
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "platform/service_manager/service_control.h"
@@ -83,6 +84,24 @@ TEST(ServiceControl, StartAndStopTheRealServiceThroughTheQuestion)
     ASSERT_TRUE(world.WaitFor(State::Running));
     world.shell.window->serviceCommands().Stop(); // asks nothing now
     EXPECT_TRUE(world.WaitFor(State::Stopped));
+}
+
+// "Don't ask again" that cannot be stored stops the service this time and tells that the question comes
+// back, instead of letting the next stop ask again untold.
+TEST(ServiceControl, DontAskAgainThatCannotBeStoredIsTold)
+{
+    ShellWorld shell;
+    gui::AppState& state = *shell.world.state;
+    const QString path = shell.RefuseSettingsWrites();
+    WhenModalOpens([](QWidget* modal) {
+        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("dontAskAgainButton")),
+                          Qt::LeftButton);
+    });
+
+    EXPECT_TRUE(gui::StopQuestion::Ask(state, shell.window.get())) << "the service is stopped all the same";
+    ASSERT_EQ(shell.world.dialogs.shown.size(), 1u);
+    EXPECT_EQ(shell.world.dialogs.shown[0].severity, widgets::Severity::Error);
+    EXPECT_EQ(shell.world.dialogs.shown[0].text, state.texts.Format(gui::Text::AskStopNotSaved, {path}));
 }
 
 TEST(ServiceControl, ClientModeOnlyWritesTheLogLine)

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
@@ -74,6 +76,16 @@ struct ShellWorld
     }
 
     QString Row(int row) const { return window->view()->Tab(gui::View::Tasks)->details()->Value(row); }
+
+    // Puts a folder where the per-machine settings file should be: no write to it can succeed, whoever
+    // runs the test. Returns the file's path.
+    QString RefuseSettingsWrites() const
+    {
+        const QString path = world.state->settings.localSettingsPath;
+        QFile::remove(path);
+        QDir().mkpath(path);
+        return path;
+    }
 
     GuiWorld world;
     std::vector<gui::View> refreshed;
