@@ -135,12 +135,16 @@ struct RefusingSmtpServer::Impl
                 while (ReadLine(client, pending, line) && line != ".") {
                 }
                 int taken = 0;
+                std::function<void(int)> action;
                 {
                     const std::lock_guard lock(mutex);
                     delivered << recipient;
                     taken = static_cast<int>(delivered.size());
+                    action = afterEachMessage;
                 }
-                afterEachMessage(taken);
+                // Called outside the lock: the action may hold this thread while the test asks for what
+                // was delivered.
+                action(taken);
                 recipient.clear();
                 Say(client, "250 2.0.0 Ok: queued");
             } else if (verb == "QUIT") {
@@ -184,6 +188,8 @@ void RefusingSmtpServer::Refuse(const QString& address, int times, Refusal refus
 
 void RefusingSmtpServer::AfterEachMessage(std::function<void(int taken)> action)
 {
+    // The serving thread runs already and reads the action at each message.
+    const std::lock_guard lock(m_impl->mutex);
     m_impl->afterEachMessage = std::move(action);
 }
 
