@@ -14,6 +14,7 @@
 #include "service/mailing/recipient_source.h"
 #include "service/mailing/send_loop.h"
 #include "service/mailing/task_report.h"
+#include "storage/command_file.h"
 #include "storage/list_chain.h"
 #include "storage/program_settings.h"
 #include "storage/recordsets.h"
@@ -177,7 +178,7 @@ bool MailingRun::Run(const QString& taskId)
 
     m_task.STATUS = Status(storage::TaskStatus::Sending);
     SaveTaskState();
-    m_env.reporter.WriteGuiCommand(QStringLiteral("UT"));
+    m_env.reporter.WriteGuiCommand(storage::GuiCommand::MailingStarted);
 
     mail::CMailSession session;
     session.Init(list, m_settings.heloHostName, m_settings.messageId, true);
