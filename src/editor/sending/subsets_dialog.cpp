@@ -80,7 +80,7 @@ SubsetsDialog::SubsetsDialog(EditorContext& context, const storage::CListRecord&
     cancel->setObjectName(QStringLiteral("cancelButton"));
     auto* help = buttons->addButton(texts[Text::SubsetsHelp], QDialogButtonBox::HelpRole);
     help->setObjectName(QStringLiteral("helpButton"));
-    connect(ok, &QPushButton::clicked, this, &SubsetsDialog::Accept);
+    connect(ok, &QPushButton::clicked, this, &SubsetsDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(help, &QPushButton::clicked, this,
             [this] { m_context.OpenAddress(m_context.texts[Text::SubsetsHelpAddress], this); });
@@ -186,11 +186,11 @@ void SubsetsDialog::ShowMembers()
     m_context.StartProcess(kMemberViewer, {QStringLiteral("-TAB0"), selection}, this);
 }
 
-void SubsetsDialog::Accept()
+void SubsetsDialog::accept()
 {
     if (m_linked)
         m_condition = m_conditionEdit->text();
-    accept();
+    QDialog::accept();
 }
 
 } // namespace calvetta::editor

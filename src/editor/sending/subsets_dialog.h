@@ -34,6 +34,9 @@ public:
     // typed for a linked list.
     QString condition() const { return m_condition; }
 
+    // OK, however the dialog is accepted: a linked list's typed condition is taken first.
+    void accept() override;
+
 private:
     struct RowControls
     {
@@ -47,7 +50,6 @@ private:
     void Rebuild();
     void ShowMemberCount();
     void ShowMembers();
-    void Accept();
 
     EditorContext& m_context;
     const storage::CListRecord& m_list;
