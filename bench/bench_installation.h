@@ -43,7 +43,7 @@ inline QString MakeInstallation(const testing::TempFolder& folder,
                                 bool clientMode = false)
 {
     qputenv("CALVETTA_DOCUMENTS", folder.Path(QStringLiteral("documents")).toLocal8Bit());
-    const QString data = folder.Path(QStringLiteral("data/"));
+    QString data = folder.Path(QStringLiteral("data/"));
     QDir().mkpath(data);
     for (const char* sub : subfolders)
         QDir().mkpath(data + QLatin1String(sub));

@@ -52,7 +52,9 @@ const Shape kShapes[] = {
          return body + QStringLiteral("</table></html>");
      }},
     {"runs of blanks",
-     [](int n) { return QStringLiteral("a") + QString(n * 50, QLatin1Char(' ')) + QStringLiteral("b"); }},
+     [](int n) {
+         return QStringLiteral("a") + QString(qsizetype(n) * 50, QLatin1Char(' ')) + QStringLiteral("b");
+     }},
 };
 
 double Seconds(const std::function<void()>& work)

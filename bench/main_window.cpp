@@ -51,7 +51,7 @@ void FillDatabase(const QString& file)
         tasks.RECIPS = 1000;
         tasks.SENT = 1000;
         tasks.ERRORS = i % 7;
-        tasks.SEND_DATE = tasks.START_DATE = kFirstDay + i * 3600;
+        tasks.SEND_DATE = tasks.START_DATE = kFirstDay + std::int64_t{i} * 3600;
         tasks.END_DATE = tasks.START_DATE + 900;
         tasks.SUBJECT = QStringLiteral("Issue %1 of the month").arg(i);
         tasks.Update();

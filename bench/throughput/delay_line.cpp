@@ -18,7 +18,7 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
 // Setting up a TCP connection over the line costs what it costs on a real one: the client's SYN and the
 // server's answer, then the client's ACK before the server takes the connection and greets.
 constexpr int kOneWayTripsBeforeAccept = 3;

@@ -100,8 +100,8 @@ storage::ListRow SampleList(const QString& pickupFolder)
     list.SMTPSERVER = pickupFolder;
     list.SMTPCHARSET = QStringLiteral("UTF-8");
     list.EXTNUMOFIELDS = static_cast<std::int32_t>(std::size(kFieldNames));
-    for (int i = 0; i < list.EXTNUMOFIELDS; ++i)
-        list.FieldName(i + 1) = QLatin1String(kFieldNames[i]);
+    for (std::size_t i = 0; i < std::size(kFieldNames); ++i)
+        list.FieldName(static_cast<int>(i) + 1) = QLatin1String(kFieldNames[i]);
     list.LISTDATE = Clock::NowSeconds();
     return list;
 }

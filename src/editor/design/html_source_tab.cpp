@@ -141,7 +141,7 @@ QString HtmlSourceTab::EmbedImages(const QString& html)
 {
     storage::CTmsgMessage& message = m_workspace.message;
     html::EmbedLocalImages(html, message, m_baseFile);
-    const QString stored = html::ApplyEmbeddedImages(html, message, m_baseFile);
+    QString stored = html::ApplyEmbeddedImages(html, message, m_baseFile);
     if (m_workspace.attachments)
         m_workspace.attachments->RefillRows();
     return stored;

@@ -136,7 +136,7 @@ QString TrimPointZero(const QString& value)
 {
     if (value.size() < 3 || !value.endsWith(QLatin1String(".0")))
         return value;
-    const QString whole = value.left(value.size() - 2);
+    QString whole = value.left(value.size() - 2);
     for (const QChar c : whole)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return value;
