@@ -4,7 +4,9 @@
 
 #include "html/html_cleaning.h"
 #include "html/page_reader.h"
+#include "texts/editor_texts.h"
 
+#include <span>
 #include <vector>
 
 namespace calvetta::editor {
@@ -17,32 +19,50 @@ struct Replacement
 };
 using Replacements = std::vector<Replacement>;
 
-// The texts that the placeholders are made of, by number.
+// The texts that the placeholders are made of. Numbered texts follow one another, so text n of a run
+// is its first text's number plus n (or 2n where headings and texts alternate).
 namespace t {
-constexpr int kTitle = 2500;
-constexpr int kHeadingBefore = 2499; // heading n is 2499 + 2n
-constexpr int kTextBefore = 2500;    // text n is 2500 + 2n
-constexpr int kTableContentBefore = 2559;
-constexpr int kShortTextBefore = 2599;
-constexpr int kTableOpen = 2568;
-constexpr int kTableClose = 2569;
-constexpr int kTable300Open = 2570;
-constexpr int kTable200Open = 2571;
-constexpr int kTable400Open = 2572;
-constexpr int kColumnLeftOpen = 2580;
-constexpr int kColumnRightOpen = 2581;
-constexpr int kColumnClose = 2583;
-constexpr int kUnsubscribeLine = 2550;
-constexpr int kInfoLine = 2555;
-constexpr int kFooterRow = 2551;
-constexpr int kFooterRowSpan2 = 2552;
-constexpr int kFooterRowSpan3 = 2553;
-constexpr int kFooterTable = 2554;
+constexpr int Of(Text text)
+{
+    return static_cast<int>(text);
+}
+constexpr int kTitle = Of(Text::TemplateTitle);
+constexpr int kHeadingBefore = Of(Text::TemplateHeading1) - 2;
+constexpr int kTextBefore = Of(Text::TemplateText1) - 2;
+constexpr int kTableContentBefore = Of(Text::TemplateTable1) - 1;
+constexpr int kShortTextBefore = Of(Text::TemplateShortText1) - 1;
+constexpr int kTableOpen = Of(Text::TemplateTableOpen);
+constexpr int kTableClose = Of(Text::TemplateTableClose);
+constexpr int kTable300Open = Of(Text::TemplateTable300Open);
+constexpr int kTable200Open = Of(Text::TemplateTable200Open);
+constexpr int kTable400Open = Of(Text::TemplateTable400Open);
+constexpr int kColumnLeftOpen = Of(Text::TemplateColumnLeftOpen);
+constexpr int kColumnRightOpen = Of(Text::TemplateColumnRightOpen);
+constexpr int kColumnClose = Of(Text::TemplateColumnClose);
+constexpr int kUnsubscribeLine = Of(Text::TemplateUnsubscribeLine);
+constexpr int kInfoLine = Of(Text::TemplateInfoLine);
+constexpr int kFooterRow = Of(Text::TemplateFooterRow);
+constexpr int kFooterRowSpan2 = Of(Text::TemplateFooterRowSpan2);
+constexpr int kFooterRowSpan3 = Of(Text::TemplateFooterRowSpan3);
+constexpr int kFooterTable = Of(Text::TemplateFooterTable);
+static_assert(Of(Text::TemplateHeading8) == kHeadingBefore + 16 &&
+              Of(Text::TemplateText8) == kTextBefore + 16);
+static_assert(Of(Text::TemplateTable8) == kTableContentBefore + 8);
+static_assert(Of(Text::TemplateShortText8) == kShortTextBefore + 8);
+// The static style sheet holds the fixed-width rules where the responsive one has its small-screen rules.
+constexpr int kStaticCss[] = {Of(Text::TemplateCssBody),       Of(Text::TemplateCssTables),
+                              Of(Text::TemplateCssImages),     Of(Text::TemplateCssHeadings),
+                              Of(Text::TemplateCssParagraphs), Of(Text::TemplateCssLinks),
+                              Of(Text::TemplateCssFixedWidth), Of(Text::TemplateCssFooter)};
+constexpr int kResponsiveCss[] = {Of(Text::TemplateCssBody),         Of(Text::TemplateCssTables),
+                                  Of(Text::TemplateCssImages),       Of(Text::TemplateCssHeadings),
+                                  Of(Text::TemplateCssParagraphs),   Of(Text::TemplateCssLinks),
+                                  Of(Text::TemplateCssSmallScreens), Of(Text::TemplateCssFooter)};
 } // namespace t
 
 constexpr int kNumberedPlaceholders = 8;
 
-QString Joined(const storage::LanguageTexts& texts, std::initializer_list<int> numbers)
+QString Joined(const storage::LanguageTexts& texts, std::span<const int> numbers)
 {
     QStringList lines;
     for (int number : numbers)
@@ -58,11 +78,10 @@ QString Numbered(const char* pattern, int n)
 Replacements DesignReplacements(const storage::LanguageTexts& texts)
 {
     const auto T = [&texts](int number) { return texts.At(number); };
-    const QString staticCss = Joined(texts, {2590, 2591, 2592, 2593, 2594, 2595, 2598, 2597});
+    const QString staticCss = Joined(texts, t::kStaticCss);
     Replacements table{
         {QStringLiteral("[#DEFAULTCSSSTATIC#]"), staticCss},
-        {QStringLiteral("[#DEFAULTCSSRESP#]"),
-         Joined(texts, {2590, 2591, 2592, 2593, 2594, 2595, 2596, 2597})},
+        {QStringLiteral("[#DEFAULTCSSRESP#]"), Joined(texts, t::kResponsiveCss)},
         {QStringLiteral("[#DEFAULTCSSRESPFW#]"), staticCss},
         {QStringLiteral("[#TEMPLATEITLE#]"), T(t::kTitle)},
     };
