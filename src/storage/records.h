@@ -106,4 +106,12 @@ enum class MemberStatus : std::int32_t
     Pending = 4, // counted by the statistics; nothing sets it
 };
 
+// USTATUS of a client account.
+enum class ClientStatus : std::int32_t
+{
+    Disabled = 0,
+    Active = 1,
+    InstructionDue = 9, // active, the instruction message still to be sent
+};
+
 } // namespace calvetta::storage

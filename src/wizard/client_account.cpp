@@ -14,7 +14,8 @@ namespace calvetta::wizard {
 
 namespace {
 
-constexpr std::int32_t kEnabledStatus = 9;
+// A new enabled account is due its instruction message.
+constexpr auto kEnabledStatus = static_cast<std::int32_t>(storage::ClientStatus::InstructionDue);
 
 // The product of three 32-bit values wraps, as the passwords' form has it.
 QString HexProduct(QRandomGenerator& generator)
@@ -68,7 +69,7 @@ storage::UserRow BuildClientRow(const ClientDraft& draft, const QString& userId)
     row.EMAIL = encode(draft.email);
     row.SUBJECT_SEND = encode(draft.sendPassword);
     row.SUBJECT_TESTP = encode(draft.testPassword);
-    row.USTATUS = draft.enabled ? kEnabledStatus : 0;
+    row.USTATUS = draft.enabled ? kEnabledStatus : static_cast<std::int32_t>(storage::ClientStatus::Disabled);
     row.SENDREP = draft.sendReport ? 1 : 0;
     row.SENDSEND = draft.sendConfirmation ? 1 : 0;
     return row;

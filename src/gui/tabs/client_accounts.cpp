@@ -28,8 +28,8 @@ QString Scrambled(const QString& text, const QString& listId)
     return storage::AUSERDB::Scramble(text, storage::ScrambleDirection::Encode, listId);
 }
 
-constexpr std::int32_t kDisabled = 0;
-constexpr std::int32_t kEnabled = 1;
+constexpr auto kDisabled = static_cast<std::int32_t>(storage::ClientStatus::Disabled);
+constexpr auto kEnabled = static_cast<std::int32_t>(storage::ClientStatus::Active);
 
 } // namespace
 

@@ -45,7 +45,8 @@ struct AccountEdits
 AccountEdits EditsOf(const storage::UserRow& client);
 
 // USTATUS of an enabled account whose instruction message the service is to mail again.
-inline constexpr std::int32_t kInstructionPendingStatus = 9;
+inline constexpr auto kInstructionPendingStatus =
+    static_cast<std::int32_t>(storage::ClientStatus::InstructionDue);
 
 // USTATUS as stored from the sheet: 0 disabled; an enabled account keeps a pending instruction message
 // (9) that it had when the sheet opened, and is otherwise 1.

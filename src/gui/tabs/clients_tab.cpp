@@ -74,9 +74,11 @@ void ClientsTab::Refresh()
     list->BeginFill();
     const auto clients = m_state.database() ? ReadClients(*m_state.database()) : std::nullopt;
     for (const storage::UserRow& client : clients.value_or(std::vector<storage::UserRow>{}))
-        list->AddRow(client.USERID, ClientColumns(client, m_state.lists),
-                     QIcon::fromTheme(client.USTATUS == 0 ? QStringLiteral("im-user-offline")
-                                                          : QStringLiteral("im-user")));
+        list->AddRow(
+            client.USERID, ClientColumns(client, m_state.lists),
+            QIcon::fromTheme(client.USTATUS == static_cast<std::int32_t>(storage::ClientStatus::Disabled)
+                                 ? QStringLiteral("im-user-offline")
+                                 : QStringLiteral("im-user")));
     list->EndFill();
 }
 

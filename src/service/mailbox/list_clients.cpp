@@ -25,11 +25,7 @@ constexpr char kComposedConfirmation[] = "temp/userconfmessage.eml";
 // The custom fields that the member table has columns for.
 constexpr int kMaxCustomFields = 15;
 
-enum class ClientStatus : std::int32_t
-{
-    Active = 1,
-    InstructionDue = 9, // active, the instruction message still to be sent
-};
+using storage::ClientStatus;
 
 bool Is(std::int32_t status, ClientStatus wanted)
 {

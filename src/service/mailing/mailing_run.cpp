@@ -294,8 +294,9 @@ void MailingRun::SendReportIfAsked(const storage::CListRecord& list, mail::CMail
     clients.m_filter = storage::Filter::Equals(QStringLiteral("USERID"), m_task.USERID);
     storage::ATASKS tasks(*m_database);
     tasks.m_filter = storage::Filter::Equals(QStringLiteral("TASKID"), m_task.TASKID);
-    if (!clients.OpenTable() || clients.IsEOF() || clients.USTATUS == 0 || clients.SENDREP == 0 ||
-        !tasks.Open() || tasks.IsEOF())
+    if (!clients.OpenTable() || clients.IsEOF() ||
+        clients.USTATUS == static_cast<std::int32_t>(storage::ClientStatus::Disabled) ||
+        clients.SENDREP == 0 || !tasks.Open() || tasks.IsEOF())
         return;
 
     storage::UserRow client = clients;
