@@ -68,14 +68,6 @@ bool RecordsetCore::IsEOF() const
     return !m_open || m_position >= m_keys.size();
 }
 
-void RecordsetCore::MoveFirst()
-{
-    RequireOpen(QStringLiteral("move"));
-    m_mode = EditMode::None;
-    m_position = 0;
-    Fetch();
-}
-
 void RecordsetCore::MoveNext()
 {
     RequireOpen(QStringLiteral("move"));

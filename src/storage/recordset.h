@@ -43,7 +43,6 @@ public:
     // The number of rows that the open selected.
     qint64 GetRecordCount() const { return static_cast<qint64>(m_keys.size()); }
 
-    void MoveFirst();
     void MoveNext();
 
     // AddNew clears the members to the constructor's values; Edit keeps the current row's. Update then

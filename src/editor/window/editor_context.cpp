@@ -4,9 +4,7 @@
 #include "texts/tavo_texts.h"
 #include "widgets/desktop_open.h"
 
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QProcess>
 
 namespace calvetta::editor {
 
@@ -50,30 +48,6 @@ bool EditorContext::StartProcess(const QString& program, const QStringList& argu
         return true;
     if (reason.isEmpty())
         reason = texts[Text::NotAProgram];
-    dialogs.ShowError(owner, texts[Text::CannotStartCaption],
-                      texts.Format(Text::CannotStartProgram, {path, reason}));
-    return false;
-}
-
-bool EditorContext::StartProcessAndWait(const QString& program, const QStringList& arguments, QWidget* owner,
-                                        const QString& workingFolder)
-{
-    const QString path = ProgramPath(program, programFolder);
-    QString reason = WhyNotStartable(path, texts);
-    if (reason.isEmpty()) {
-        QProcess process;
-        process.setWorkingDirectory(workingFolder.isEmpty() ? programFolder : workingFolder);
-        process.setProcessChannelMode(QProcess::ForwardedChannels);
-        process.start(path, arguments);
-        if (process.waitForStarted(-1)) {
-            QEventLoop loop;
-            QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-            if (process.state() != QProcess::NotRunning)
-                loop.exec();
-            return true;
-        }
-        reason = process.errorString();
-    }
     dialogs.ShowError(owner, texts[Text::CannotStartCaption],
                       texts.Format(Text::CannotStartProgram, {path, reason}));
     return false;

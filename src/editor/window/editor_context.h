@@ -67,10 +67,6 @@ public:
     // name is one of the program folder ("tavoeditor").
     bool StartProcess(const QString& program, const QStringList& arguments, QWidget* owner,
                       const QString& workingFolder = {});
-    // The same, and returns only when the program has ended; the event loop keeps running meanwhile
-    // so the windows repaint.
-    bool StartProcessAndWait(const QString& program, const QStringList& arguments, QWidget* owner,
-                             const QString& workingFolder = {});
 
 private:
     void SetModified(bool modified)

@@ -36,11 +36,6 @@ PropertyPage* PropertySheet::CurrentPage() const
     return qobject_cast<PropertyPage*>(m_tabs->currentWidget());
 }
 
-void PropertySheet::SetCurrentPage(PropertyPage* page)
-{
-    m_tabs->setCurrentWidget(page);
-}
-
 void PropertySheet::PageChanged(int index)
 {
     if (m_returning)

@@ -40,7 +40,6 @@ public:
     // Pages are shown in the order in which they are added; the sheet takes them over.
     void AddPage(PropertyPage* page, const QString& title);
     PropertyPage* CurrentPage() const;
-    void SetCurrentPage(PropertyPage* page);
     QTabWidget* tabs() const { return m_tabs; }
 
     // OK: the shown page is checked first.

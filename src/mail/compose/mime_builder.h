@@ -131,7 +131,6 @@ public:
     // The index of the new address in its list.
     int AddRecipient(const CSMTPAddress& address, RecipientList list = RecipientList::To);
     int GetRecipientCount(RecipientList list = RecipientList::To) const;
-    CSMTPAddress GetRecipient(int index, RecipientList list = RecipientList::To) const;
 
     // A header line written as it stands after the others (without its line end).
     void AddHeaderLine(const QString& line) { m_extraLines << line; }

@@ -39,14 +39,6 @@ int CSMTPMessage::GetRecipientCount(RecipientList list) const
     return index < 0 || index > 2 ? 0 : int(m_recipients[index].size());
 }
 
-CSMTPAddress CSMTPMessage::GetRecipient(int index, RecipientList list) const
-{
-    const int which = static_cast<int>(list);
-    if (which < 0 || which > 2 || index < 0 || index >= int(m_recipients[which].size()))
-        return {};
-    return m_recipients[which][std::size_t(index)];
-}
-
 void CSMTPMessage::SetBodyText(const QString& text)
 {
     if (!m_multipart) {

@@ -68,9 +68,4 @@ Delivery Forward(ListWork& work, const QString& fileName)
     return delivery;
 }
 
-QString ForwardSpooledMessage(ListWork& work, const QString& fileName)
-{
-    return Forward(work, fileName).error;
-}
-
 } // namespace calvetta::service

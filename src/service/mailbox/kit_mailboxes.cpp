@@ -78,9 +78,4 @@ bool FlagImapMessageDeleted(mail::KitImap& imap, const mail::KitEmailBundle& bun
     return email && imap.SetMailFlag(*email, QStringLiteral("Deleted"), true);
 }
 
-bool MoveImapMessage(mail::KitImap& imap, const mail::KitEmailBundle& bundle, int index)
-{
-    return CopyImapMessage(imap, bundle, index) && FlagImapMessageDeleted(imap, bundle, index);
-}
-
 } // namespace calvetta::service

@@ -55,10 +55,8 @@ private:
     std::set<int> m_copied, m_moved;
 };
 
-// Copies message `index` of the bundle into the processing folder and flags it "Deleted" in the inbox.
-// True when both the copy and the flag succeeded; after a failed copy the flag is not set.
-bool MoveImapMessage(mail::KitImap& imap, const mail::KitEmailBundle& bundle, int index);
-// The two halves of the move.
+// A message's move to the processing folder, in two halves: the copy, and then (only after a copy that
+// succeeded) the "Deleted" flag in the inbox. Each is true when it succeeded.
 bool CopyImapMessage(mail::KitImap& imap, const mail::KitEmailBundle& bundle, int index);
 bool FlagImapMessageDeleted(mail::KitImap& imap, const mail::KitEmailBundle& bundle, int index);
 

@@ -10,8 +10,8 @@ namespace calvetta::service {
 
 struct ListWork;
 
-// ForwardSpooledMessage with the kind of its failure: a saved message that cannot be loaded counts as
-// refused, since it never will load.
+// Forwards the saved message spool/<fileName> to the list's forward address. The error is empty when it
+// went out; a saved message that cannot be loaded counts as refused, since it never will load.
 Delivery Forward(ListWork& work, const QString& fileName);
 
 } // namespace calvetta::service

@@ -208,13 +208,4 @@ bool RunSpooler(ListWork& work)
     return true;
 }
 
-bool SendSpooledResponse(ListWork& work, const QString& templateName, const QString& address)
-{
-    const ResponseTemplate* response = FindTemplate(templateName);
-    if (!response)
-        return false;
-    const Entry entry = AnswerAddress(work, *response, address);
-    return entry == Entry::Sent || entry == Entry::NothingToSend;
-}
-
 } // namespace calvetta::service

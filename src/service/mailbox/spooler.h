@@ -12,12 +12,4 @@ struct ListWork;
 // Works off every spool of the list in its fixed order. False when a stop request cut it short.
 bool RunSpooler(ListWork& work);
 
-// Answers one address entry from the template (e.g. "subscribe.msg9"). True when it went out, when the
-// list's switch says that none is sent, and for an empty address.
-bool SendSpooledResponse(ListWork& work, const QString& templateName, const QString& address);
-
-// Forwards the saved message spool/<fileName> to the list's forward address. Empty when it went out,
-// else the error text.
-QString ForwardSpooledMessage(ListWork& work, const QString& fileName);
-
 } // namespace calvetta::service

@@ -196,11 +196,6 @@ const QByteArray& JobMessage::PreparedBody() const
     return m_prepared->body.Body();
 }
 
-const QByteArray& JobMessage::PreparedMimeHeader() const
-{
-    return m_prepared->mimeHeader;
-}
-
 qsizetype JobMessage::SearchedBytesPerRecipient() const
 {
     return m_prepared->body.WindowBytes();

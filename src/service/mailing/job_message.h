@@ -138,7 +138,6 @@ public:
 
     // The mailing's body after preparation (text parts holding placeholders in UTF-8 quoted-printable).
     const QByteArray& PreparedBody() const;
-    const QByteArray& PreparedMimeHeader() const;
     // The bytes that one recipient's body personalisation looks at: a few hundred around each
     // placeholder, whatever the size of the attachments.
     qsizetype SearchedBytesPerRecipient() const;
