@@ -10,6 +10,7 @@
 #include "editor/design/html_source_tab.h"
 #include "editor/design/insert_dialogs.h"
 #include "editor/design/template_gallery.h"
+#include "editor/design/tool_strip.h"
 #include "html/file_helpers.h"
 #include "mail/compose/mail_text.h"
 #include "texts/editor_texts.h"
@@ -17,7 +18,6 @@
 #include <QCursor>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
@@ -108,13 +108,7 @@ QWidget* DesignPanel::MakeStrip()
 {
     auto* strip = new QWidget;
     strip->setObjectName(QStringLiteral("designStrip"));
-    strip->setAutoFillBackground(true);
-    QPalette palette = strip->palette();
-    palette.setColor(QPalette::Window, QColor(235, 236, 237));
-    strip->setPalette(palette);
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(6, 4, 6, 4);
-    row->setSpacing(1);
+    QHBoxLayout* row = MakeToolStripRow(strip);
     for (const StripButton& entry : DesignStrip()) {
         if (entry.groupStart) {
             auto* separator = new QFrame;
@@ -124,12 +118,8 @@ QWidget* DesignPanel::MakeStrip()
             row->addWidget(separator);
             row->addSpacing(4);
         }
-        auto* button = new QToolButton;
-        button->setObjectName(QString::fromLatin1(entry.name));
-        button->setIcon(QIcon::fromTheme(QString::fromLatin1(entry.icon)));
-        button->setToolTip(m_workspace.context.texts[entry.tooltip]);
-        button->setAutoRaise(true);
-        button->setIconSize(QSize(20, 20));
+        QToolButton* button =
+            MakeStripButton(entry.name, entry.icon, m_workspace.context.texts[entry.tooltip]);
         button->setFocusPolicy(Qt::NoFocus); // the caret stays in the document
         connect(button, &QToolButton::clicked, this, [this, &entry] { RunStripButton(entry); });
         row->addWidget(button);

@@ -5,6 +5,7 @@
 
 #include "editor/design/design_panel.h"
 #include "editor/design/external_editor.h"
+#include "editor/design/tool_strip.h"
 #include "editor/window/attachments_panel.h"
 #include "html/embedded_images.h"
 #include "html/file_helpers.h"
@@ -16,7 +17,6 @@
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -69,20 +69,9 @@ HtmlSourceTab::HtmlSourceTab(EditorWorkspace& workspace, QWidget* parent)
     };
 
     auto* strip = new QWidget;
-    strip->setAutoFillBackground(true);
-    QPalette palette = strip->palette();
-    palette.setColor(QPalette::Window, QColor(235, 236, 237));
-    strip->setPalette(palette);
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(6, 4, 6, 4);
-    row->setSpacing(1);
+    QHBoxLayout* row = MakeToolStripRow(strip);
     for (const SourceButton& entry : buttons) {
-        auto* button = new QToolButton;
-        button->setObjectName(QString::fromLatin1(entry.name));
-        button->setIcon(QIcon::fromTheme(QString::fromLatin1(entry.icon)));
-        button->setIconSize(QSize(20, 20));
-        button->setToolTip(texts[entry.tooltip]);
-        button->setAutoRaise(true);
+        QToolButton* button = MakeStripButton(entry.name, entry.icon, texts[entry.tooltip]);
         connect(button, &QToolButton::clicked, this, entry.run);
         row->addWidget(button);
         m_buttons.push_back(button);
