@@ -13,6 +13,7 @@
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <QDir>
 #include <QPoint>
@@ -32,6 +33,7 @@ struct Language
     const char* newMessage;
     const char* editorFile; // the editor's File, then its Save Message
     const char* saveMessage;
+    const char* editorImport;  // the editor's Import, whose fourth entry opens the templates
     const char* editorMessage; // the editor's Message, then its Test Message and Send Message
     const char* testMessage;
     const char* sendMessage;
@@ -41,7 +43,8 @@ struct Language
     const char* fileMenu; // File, then Exit
     const char* exit;
     const char* yes; // Yes in the question before the service stops
-    const char *newList, *listCreated, *importBox, *editor, *gallery, *testDialog, *schedule, *stopDialog;
+    const char *newList, *listCreated, *importBox, *editor, *gallery, *testDialog, *schedule, *saveFirst,
+        *stopDialog;
 };
 
 constexpr Language kEnglish{"english.txt",
@@ -52,6 +55,7 @@ constexpr Language kEnglish{"english.txt",
                             "n",
                             "alt+f",
                             "s",
+                            "alt+i",
                             "alt+m",
                             "t",
                             "d",
@@ -68,6 +72,7 @@ constexpr Language kEnglish{"english.txt",
                             "^Design Templates$",
                             "^Send Test Message$",
                             "^Send Message$",
+                            "^Send Message$",
                             "^Stop Mail Service$"};
 constexpr Language kGerman{"deutsch.txt",
                            "alt+w",
@@ -77,6 +82,7 @@ constexpr Language kGerman{"deutsch.txt",
                            "n",
                            "alt+d",
                            "s",
+                           "alt+i",
                            "alt+n",
                            "t",
                            "v",
@@ -93,16 +99,16 @@ constexpr Language kGerman{"deutsch.txt",
                            "^Designvorlagen$",
                            "^Testnachricht senden$",
                            "^Nachricht senden$",
+                           "^Nachricht versenden$",
                            "^Mail-Dienst anhalten$"};
 
 const QString kMainWindow = QStringLiteral("^Calvetta 13\\.5$");
 const QString kSubject = QStringLiteral("Street party on Saturday");
 const QString kOwnWords = QStringLiteral("Hello neighbours! ");
 
-// Places in the editor's window that keys do not reach: its list box, its Templates button, its subject
-// and the first paragraph of the template in the design view.
+// Places in the editor's window that keys do not reach: its list box, its subject and the first
+// paragraph of the template in the design view.
 constexpr QPoint kListBox{600, 105};
-constexpr QPoint kTemplatesButton{831, 56};
 constexpr QPoint kSubjectEdit{600, 190};
 constexpr QPoint kFirstParagraph{288, 500};
 // A question box is lower than this; the sending dialog higher.
@@ -160,6 +166,17 @@ protected:
         }
         return Window(title, step);
     }
+    // Presses the keys in a dialog until it closes: a dialog that has only just come up may not take its
+    // first keys yet, and the user presses them again.
+    bool Answer(const QString& dialog, const QStringList& keys, const QString& title)
+    {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            user.Keys(dialog, keys);
+            if (user.WaitUntilGone(title, 10'000))
+                return true;
+        }
+        return false;
+    }
     static QString Key(const char* Language::*key) { return QLatin1String(GetParam().*key); }
     static QString Title(const char* Language::*title) { return QLatin1String(GetParam().*title); }
     QString Next() const { return Key(&Language::next); }
@@ -198,15 +215,17 @@ protected:
                      : QVariant();
         return status.isValid() ? status.toInt() : -1;
     }
-    int FinishedMailings() const
+    // The mailings stored, all of them or those with the status.
+    int Mailings(std::optional<storage::TaskStatus> status = std::nullopt) const
     {
         const auto database = Database();
-        return database
-                   ? database
-                         ->QueryValue(QStringLiteral("SELECT COUNT(*) FROM TAVO9_TASKS WHERE STATUS = ?"),
-                                      {int(storage::TaskStatus::Finished)})
-                         .toInt()
-                   : -1;
+        if (!database)
+            return -1;
+        return status ? database
+                            ->QueryValue(QStringLiteral("SELECT COUNT(*) FROM TAVO9_TASKS WHERE STATUS = ?"),
+                                         {int(*status)})
+                            .toInt()
+                      : database->QueryValue(QStringLiteral("SELECT COUNT(*) FROM TAVO9_TASKS")).toInt();
     }
     storage::StatRow TodaysStatistics(const storage::CListRecord& list) const
     {
@@ -279,7 +298,7 @@ TEST_P(FirstHour, FromTheFirstStartToTheStatisticsOfTheFirstMailing)
     const QString whatsNext = Window(Title(&Language::listCreated), "after Finish");
     ASSERT_FALSE(whatsNext.isEmpty());
     user.Shoot(QStringLiteral("07-whats-next"));
-    user.Keys(whatsNext, {QStringLiteral("Return")});
+    ASSERT_TRUE(Answer(whatsNext, {QStringLiteral("Return")}, Title(&Language::listCreated)));
 
     storage::CListChain lists = Lists();
     ASSERT_EQ(lists.records().size(), 1u) << "the wizard stored the list";
@@ -314,13 +333,14 @@ TEST_P(FirstHour, FromTheFirstStartToTheStatisticsOfTheFirstMailing)
     user.Keys(import, {QStringLiteral("Escape")});
 
     // A message from a design template: the list chosen, a subject and a line of the user's own, saved.
+    // The template comes first, while the new message holds nothing that the editor would ask to save.
     const QString editor = Open(main, {Key(&Language::draftsMenu), Key(&Language::newMessage)},
                                 Title(&Language::editor), "from New Message");
     ASSERT_FALSE(editor.isEmpty());
-    user.Click(editor, kListBox.x(), kListBox.y());
-    user.Keys(editor, {QStringLiteral("Return")}); // the list's name, the only one in the box
-    user.Click(editor, kTemplatesButton.x(), kTemplatesButton.y());
-    const QString gallery = Window(Title(&Language::gallery), "from Templates");
+    const QString gallery = Open(editor,
+                                 {Key(&Language::editorImport), QStringLiteral("Down"),
+                                  QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")},
+                                 Title(&Language::gallery), "from Import, Templates");
     ASSERT_FALSE(gallery.isEmpty());
     user.Type(gallery, QStringLiteral("Letter"));
     user.Shoot(QStringLiteral("09-gallery"));
@@ -328,6 +348,8 @@ TEST_P(FirstHour, FromTheFirstStartToTheStatisticsOfTheFirstMailing)
     ASSERT_TRUE(user.WaitUntilGone(Title(&Language::gallery))) << "Use Template closes the gallery";
     ASSERT_FALSE(user.WaitForWindow(Title(&Language::editor) + QStringLiteral(" .+")).isEmpty())
         << "the template makes the message a changed one";
+    user.Click(editor, kListBox.x(), kListBox.y());
+    user.Keys(editor, {QStringLiteral("Return")}); // the list's name, the only one in the box
     user.Click(editor, kSubjectEdit.x(), kSubjectEdit.y());
     user.Type(editor, kSubject);
     user.Click(editor, kFirstParagraph.x(), kFirstParagraph.y());
@@ -348,16 +370,18 @@ TEST_P(FirstHour, FromTheFirstStartToTheStatisticsOfTheFirstMailing)
     EXPECT_TRUE(WaitUntil([&] { return !MailTo(sink, QStringLiteral("me@example.org")).isEmpty(); }))
         << "the test message reached the outgoing server";
     user.Shoot(QStringLiteral("11-test-message"));
-    user.Keys(test, {QStringLiteral("Escape")});
+    ASSERT_TRUE(Answer(test, {QStringLiteral("Escape")}, Title(&Language::testDialog)))
+        << "Escape closes the test dialog";
 
     // Send, now, to everybody: the message was saved, so the editor asks nothing, hands it over and
     // closes, and the service sends it.
     user.Keys(editor, {Key(&Language::editorFile), Key(&Language::saveMessage)});
-    QString schedule = Open(editor, {Key(&Language::editorMessage), Key(&Language::sendMessage)},
-                            Title(&Language::schedule), "from Send Message");
-    ASSERT_FALSE(schedule.isEmpty());
     // The design view may count the test as a change: then the editor first asks whether to save, in
-    // a box that bears the same title in English, and smaller.
+    // a box that bears the sending dialog's title in English, and is smaller.
+    const QString sending = Title(&Language::schedule) + QLatin1Char('|') + Title(&Language::saveFirst);
+    QString schedule = Open(editor, {Key(&Language::editorMessage), Key(&Language::sendMessage)}, sending,
+                            "from Send Message");
+    ASSERT_FALSE(schedule.isEmpty());
     if (user.HeightOf(schedule) < kQuestionHeight) {
         user.Keys(schedule, {QStringLiteral("Return")});
         ASSERT_TRUE(WaitUntil([&] {
@@ -367,10 +391,18 @@ TEST_P(FirstHour, FromTheFirstStartToTheStatisticsOfTheFirstMailing)
     }
     EXPECT_TRUE(user.WaitUntilGone(Title(&Language::editor))) << "the editor closes for the sending";
     user.Shoot(QStringLiteral("12-schedule"));
-    user.Keys(schedule, {QStringLiteral("alt+s")});
+    // A dialog that has only just come up may not take its first key yet: the user presses Send List
+    // Message again while no mailing is stored and the dialog still shows.
+    for (int attempt = 0; attempt < 5 && Mailings() == 0; ++attempt) {
+        user.Keys(schedule, {QStringLiteral("alt+s")});
+        WaitUntil([&] { return Mailings() != 0; }, 10'000);
+    }
+    ASSERT_EQ(Mailings(), 1) << "Send List Message stored the mailing";
+    EXPECT_TRUE(user.WaitUntilGone(Title(&Language::schedule))) << "the sending dialog closes";
     user.Keys(main, {QStringLiteral("ctrl+2")});
     user.Shoot(QStringLiteral("13-tasks"));
-    EXPECT_TRUE(WaitUntil([&] { return FinishedMailings() == 1; }, 120'000)) << "the mailing ends";
+    EXPECT_TRUE(WaitUntil([&] { return Mailings(storage::TaskStatus::Finished) == 1; }, 120'000))
+        << "the mailing ends";
     for (const char* member : {"ann@example.org", "bea@example.org", "cy@example.org"}) {
         const QByteArrayList mail = MailTo(sink, QLatin1String(member));
         ASSERT_EQ(mail.size(), 1) << member;
@@ -408,7 +440,7 @@ TEST_P(FirstHour, FromTheFirstStartToTheStatisticsOfTheFirstMailing)
     const QString stop = Open(main, {Key(&Language::serviceMenu), Key(&Language::stopService)},
                               Title(&Language::stopDialog), "from Stop Service");
     ASSERT_FALSE(stop.isEmpty());
-    user.Keys(stop, {Key(&Language::yes)});
+    EXPECT_TRUE(Answer(stop, {Key(&Language::yes)}, Title(&Language::stopDialog)));
     EXPECT_TRUE(WaitUntil([&] { return !service.RunningProcess(); })) << "the service stops";
     user.Keys(main, {Key(&Language::fileMenu), Key(&Language::exit)});
     EXPECT_TRUE(WaitUntil([&] { return user.Running().empty(); })) << "still running: " << [&] {
