@@ -72,6 +72,8 @@ DesktopUser::DesktopUser(const QString& language) : m_language(language)
     const QString local = Documents() + QStringLiteral("local9.brenik");
     Profile(local).Write(QStringLiteral("TAVO"), QStringLiteral("LANG"), language);
     HandOver(local);
+    // The lock file beside it too: a lock file the user cannot open keeps every later change out.
+    HandOver(Documents() + QStringLiteral(".local9.brenik.lock"));
 }
 
 DesktopUser::~DesktopUser()

@@ -308,6 +308,7 @@ TEST_P(FirstHour, FromTheFirstStartToTheStatisticsOfTheFirstMailing)
     EXPECT_EQ(list.pop.port, dovecot.imapPort());
     EXPECT_EQ(list.pop.user, mailbox.user);
     EXPECT_EQ(list.smtp.port, sink.port());
+    ASSERT_FALSE(list.removeKeyword.isEmpty());
 
     // The new list is the selected one, so the import goes into it at once.
     user.Give(QStringLiteral("members.csv"), "EMAIL,Name\nann@example.org,Ann M\xc3\xbcller\n"
@@ -414,9 +415,10 @@ TEST_P(FirstHour, FromTheFirstStartToTheStatisticsOfTheFirstMailing)
 
     // Ann's mailbox is gone, and Bea leaves; the next pass, asked for with Synchronize, works both.
     dovecot.Deliver(mailbox, ReturnedMail(mailbox.address, QStringLiteral("ann@example.org")));
-    dovecot.Deliver(mailbox, QStringLiteral("From: Bea <bea@example.org>\r\nTo: %1\r\nSubject: Remove\r\n"
+    // Bea writes the list's remove keyword, which the wizard offered in the user's language.
+    dovecot.Deliver(mailbox, QStringLiteral("From: Bea <bea@example.org>\r\nTo: %1\r\nSubject: %2\r\n"
                                             "Message-ID: <leave-1@example.org>\r\n\r\nPlease remove me.\r\n")
-                                 .arg(mailbox.address)
+                                 .arg(mailbox.address, list.removeKeyword)
                                  .toUtf8());
     user.Keys(main, {Key(&Language::serviceMenu), Key(&Language::synchronize)});
     EXPECT_TRUE(WaitUntil(
