@@ -4,6 +4,7 @@
 #include "gui/tabs/stats_days.h"
 #include "platform/clock.h"
 #include "texts/tavo_texts.h"
+#include "widgets/language_start.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -44,6 +45,8 @@ StatsTab::StatsTab(AppState& state, QWidget* parent) : TabPage(state, View::Stat
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     // The panel is narrow: whole day names would be cut.
     m_calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    // Month and day names in the program's language, not the session's.
+    m_calendar->setLocale(widgets::LanguageLocale(state.settings.language));
     m_calendar->setSelectedDate(Clock::Now().date());
     m_range = new QComboBox(this);
     m_range->setObjectName(QStringLiteral("statsRange"));
