@@ -35,8 +35,9 @@ constexpr const char* kHelpButton = "textHelpButton";
 // The most characters the text part holds, as the editor's set-up limits its edit.
 constexpr qsizetype kTextLimit = 524288;
 
-// How long the design view's copy may take to reach the clipboard before the paste goes ahead.
-constexpr int kCopyWaitMsecs = 3000;
+// How long the design view's copy may take to reach the clipboard before the paste goes ahead. The
+// engine's process copies when it gets the processor: on a busy machine that took over 3 s.
+constexpr int kCopyWaitMsecs = 10000;
 
 // The text edit with that limit: a paste or a drop that would pass it is refused and said, a key that
 // would type past it only beeps.
