@@ -11,10 +11,12 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
 extern char** environ;
@@ -54,23 +56,106 @@ QStringList OurEnvironment()
     return environment;
 }
 
-// The loopback ports that are in the listening state, from the kernel's socket table.
-std::vector<quint16> ListeningLoopbackPorts()
+// The socket inodes of the loopback listeners on `port`, from the kernel's socket tables (IPv4 and IPv6).
+std::vector<QByteArray> LoopbackListeners(quint16 port)
 {
-    std::vector<quint16> ports;
-    QFile table(QStringLiteral("/proc/net/tcp"));
-    if (!table.open(QIODevice::ReadOnly))
-        return ports;
-    table.readLine(); // the column names
-    while (!table.atEnd()) {
-        const QList<QByteArray> fields = table.readLine().simplified().split(' ');
-        if (fields.size() < 4 || fields[3] != kListenState)
+    const QByteArray wantedPort = QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    std::vector<QByteArray> inodes;
+    for (const char* path : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile table(QString::fromLatin1(path));
+        if (!table.open(QIODevice::ReadOnly))
             continue;
-        const QList<QByteArray> address = fields[1].split(':');
-        if (address.size() == 2 && (address[0] == "0100007F" || address[0] == "00000000"))
-            ports.push_back(static_cast<quint16>(address[1].toUInt(nullptr, 16)));
+        table.readLine(); // the column names
+        while (!table.atEnd()) {
+            const QList<QByteArray> fields = table.readLine().simplified().split(' ');
+            if (fields.size() < 10 || fields[3] != kListenState)
+                continue;
+            const QList<QByteArray> address = fields[1].split(':');
+            if (address.size() != 2 || address[1] != wantedPort)
+                continue;
+            const QByteArray host = address[0];
+            const bool loopback =
+                host == "0100007F" || host == "00000000" || host == "00000000000000000000000001000000" ||
+                host == "00000000000000000000000000000000" || host == "0000000000000000FFFF00000100007F";
+            if (loopback)
+                inodes.push_back(fields[9]);
+        }
     }
-    return ports;
+    return inodes;
+}
+
+// The socket inodes that the processes of group `group` hold: the child and whatever it forked, since a
+// server's master may bind its ports and hand them to workers.
+std::vector<QByteArray> SocketsOfGroup(pid_t group)
+{
+    std::vector<QByteArray> inodes;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = entry.toInt(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // The name in parentheses may hold spaces: the fields are counted after its end.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 3 || fields[2].toInt() != group)
+            continue;
+        const QString fdFolder = QStringLiteral("/proc/%1/fd").arg(pid);
+        for (const QString& fd :
+             QDir(fdFolder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            char target[64] = {};
+            const QByteArray link = QFile::encodeName(fdFolder + QLatin1Char('/') + fd);
+            const ssize_t length = ::readlink(link.constData(), target, sizeof target - 1);
+            const QByteArray text(target, length > 0 ? length : 0);
+            if (text.startsWith("socket:[") && text.endsWith(']'))
+                inodes.push_back(text.mid(8, text.size() - 9));
+        }
+    }
+    return inodes;
+}
+
+// The range of ports for our servers, outside the kernel's range for outgoing connections, so that no client
+// socket of a concurrent test takes a port between our check and the server's bind.
+std::pair<int, int> ServerPortRange()
+{
+    constexpr int kLowest = 20000;
+    constexpr int kMinimumWidth = 2000;
+    int ephemeralLow = 32768;
+    int ephemeralHigh = 60999;
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (range.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> bounds = range.readAll().simplified().split(' ');
+        if (bounds.size() == 2) {
+            ephemeralLow = bounds[0].toInt();
+            ephemeralHigh = bounds[1].toInt();
+        }
+    }
+    if (ephemeralLow - kLowest >= kMinimumWidth)
+        return {kLowest, ephemeralLow - 1};
+    if (65535 - ephemeralHigh >= kMinimumWidth)
+        return {ephemeralHigh + 1, 65535};
+    return {1024, 65535}; // the whole range is ephemeral: the bind check alone guards
+}
+
+// True when `port` can be bound on 127.0.0.1 now; the socket stays open in `sockets` so that the next
+// port picked differs.
+bool Reserve(quint16 port, std::vector<int>& sockets)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        throw std::runtime_error("cannot open a socket");
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return false;
+    }
+    sockets.push_back(fd);
+    return true;
 }
 
 } // namespace
@@ -126,10 +211,15 @@ bool ChildProcess::IsRunning()
 bool ChildProcess::WaitUntilListening(const std::vector<quint16>& ports, std::chrono::milliseconds limit)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
+    // A listener on one of the ports may be another program's, which took the port first: only the sockets
+    // that our child and its descendants hold count, and a child that lost the port ends and says so.
     while (IsRunning() && std::chrono::steady_clock::now() < deadline) {
-        const std::vector<quint16> listening = ListeningLoopbackPorts();
+        const std::vector<QByteArray> ours = SocketsOfGroup(m_pid);
         const bool all = std::all_of(ports.begin(), ports.end(), [&](quint16 port) {
-            return std::find(listening.begin(), listening.end(), port) != listening.end();
+            const std::vector<QByteArray> listeners = LoopbackListeners(port);
+            return std::any_of(listeners.begin(), listeners.end(), [&](const QByteArray& inode) {
+                return std::find(ours.begin(), ours.end(), inode) != ours.end();
+            });
         });
         if (all)
             return true;
@@ -140,23 +230,20 @@ bool ChildProcess::WaitUntilListening(const std::vector<quint16>& ports, std::ch
 
 std::vector<quint16> FreeLoopbackPorts(int count)
 {
-    // All sockets stay bound until every port is known, so the kernel hands out different ones.
+    // All sockets stay bound until every port is known, so the ports differ.
+    constexpr int kTriesPerPort = 1000;
+    const auto [lowest, highest] = ServerPortRange();
     std::vector<int> sockets;
     std::vector<quint16> ports;
-    for (int i = 0; i < count; ++i) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            throw std::runtime_error("cannot find a free loopback port");
-        sockets.push_back(fd);
-        ports.push_back(ntohs(address.sin_port));
+    for (int tries = 0; int(ports.size()) < count && tries < count * kTriesPerPort; ++tries) {
+        const auto port = static_cast<quint16>(QRandomGenerator::global()->bounded(lowest, highest + 1));
+        if (Reserve(port, sockets))
+            ports.push_back(port);
     }
     for (const int fd : sockets)
         ::close(fd);
+    if (int(ports.size()) < count)
+        throw std::runtime_error("cannot find a free loopback port");
     return ports;
 }
 

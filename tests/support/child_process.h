@@ -26,7 +26,8 @@ public:
 
     bool IsRunning();
     pid_t pid() const { return m_pid; }
-    // True once every port listens on loopback; false when the program ended first or the time ran out.
+    // True once the program (or a process it forked) listens on every port on loopback; a listener of another
+    // program on one of them does not count. False when the program ended first or the time ran out.
     bool WaitUntilListening(const std::vector<quint16>& ports, std::chrono::milliseconds limit);
 
 private:
@@ -34,7 +35,9 @@ private:
     bool m_ended = false;
 };
 
-// Ports that are free on 127.0.0.1 at the time of the call, all different.
+// Ports that are free on 127.0.0.1 at the time of the call, all different, picked at random outside the range
+// that the kernel gives outgoing connections, so that a client socket cannot take one before the server
+// binds.
 std::vector<quint16> FreeLoopbackPorts(int count);
 
 // The full path of a program in $PATH, /usr/sbin or /usr/lib, or empty.

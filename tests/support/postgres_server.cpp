@@ -1,12 +1,11 @@
 #include "support/postgres_server.h"
 
-#include <arpa/inet.h>
+#include "support/child_process.h"
+
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <pwd.h>
 #include <spawn.h>
 #include <stdexcept>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,22 +87,6 @@ void Run(const QStringList& command, const QString& log)
     if (!process.waitForFinished(kCommandTimeoutMs) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0)
         Fail(QStringLiteral("%1 failed:\n%2").arg(command.join(QLatin1Char(' ')), Tail(log)));
-}
-
-int FreeLoopbackPort()
-{
-    const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    const bool found = probe >= 0 && bind(probe, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-                       getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-    if (probe >= 0)
-        close(probe);
-    if (!found)
-        Fail(QStringLiteral("no free port on loopback"));
-    return ntohs(address.sin_port);
 }
 
 // The registered name of the ANSI psqlODBC driver, or the driver library's path when none is registered.
@@ -244,7 +227,7 @@ void PostgresServer::InitialiseCluster()
 void PostgresServer::StartServer()
 {
     for (int attempt = 1;; ++attempt) {
-        m_port = FreeLoopbackPort();
+        m_port = FreeLoopbackPorts(1).front();
         if (StartOnPort())
             return;
         if (attempt == kStartAttempts)
