@@ -6,6 +6,9 @@
 #include "platform/profile.h"
 #include "storage/scrambler.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace calvetta::storage {
 
 namespace {
@@ -15,23 +18,18 @@ const QString kPasswordKey = QStringLiteral("DBLINK");
 const QString kTavo = QStringLiteral("TAVO");
 const QString kDatabaseLink = QStringLiteral("DBLINK");
 
+// Exactly the value that Parse and the drivers read is scrambled, so that what opens after reading back
+// is what the setup tested. The parts without "=" after an unbraced one stay as typed: no driver takes
+// them as the password, and scrambled they could come to hold "=" and read as keys. The scrambler keeps
+// the length and never writes ";", "{", "}" or a space, so the value keeps its bounds in the stored form.
 QString PasswordsScrambled(const QString& connectString, ScrambleDirection direction)
 {
     QString result;
     qsizetype copied = 0;
     for (const db::PasswordSpan& span : db::PasswordSpans(connectString)) {
-        QString value = connectString.mid(span.valueStart, span.valueEnd - span.valueStart);
-        // The scrambled parts after a semicolon may come to hold "=", and would then be read as keys.
-        // The braces are escaped before scrambling, which keeps the length that decoding goes by.
-        if (direction == ScrambleDirection::Encode && !span.braced && value.contains(QLatin1Char(';'))) {
-            value.replace(QLatin1String("}"), QLatin1String("}}"));
-            result += connectString.mid(copied, span.start - copied) + QLatin1Char('{') +
-                      Scramble(value, direction, kPasswordKey) + QLatin1Char('}');
-            copied = span.end;
-            continue;
-        }
-        result +=
-            connectString.mid(copied, span.valueStart - copied) + Scramble(value, direction, kPasswordKey);
+        result += connectString.mid(copied, span.valueStart - copied) +
+                  Scramble(connectString.mid(span.valueStart, span.valueEnd - span.valueStart), direction,
+                           kPasswordKey);
         copied = span.valueEnd;
     }
     result += connectString.mid(copied);
@@ -52,7 +50,11 @@ QString ReadConnectString(const QString& stored)
 
 QString ReadDatabaseLink(const QString& localSettingsPath, int maxChars)
 {
-    return ReadConnectString(Profile(localSettingsPath).ReadString(kTavo, kDatabaseLink, {}, maxChars));
+    // Cut after decoding: the stored form is longer by each "@@", and a scrambled value cut short would
+    // decode to another password.
+    const QString stored =
+        Profile(localSettingsPath).ReadString(kTavo, kDatabaseLink, {}, std::numeric_limits<int>::max());
+    return ReadConnectString(stored).left(std::max(maxChars, 0));
 }
 
 bool WriteDatabaseLink(const QString& localSettingsPath, const QString& link)

@@ -54,17 +54,22 @@ TEST(StoredConnectString, KeepsItsStoredFormAndReadsPlainOnesAsTheyStand)
         EXPECT_EQ(ReadConnectString(QString::fromUtf8(plain)), QString::fromUtf8(plain));
 }
 
-TEST(StoredConnectString, PasswordRunningOverASemicolonIsStoredInBraces)
+TEST(StoredConnectString, PasswordRunningOverASemicolonOpensWithThePasswordThatWasTested)
 {
-    // Scrambled, the part after the semicolon could come to hold "=" and read as a key of its own: that
-    // of "ab;R" becomes "=".
-    for (const char* password : {"se;cr et", "a}b;c", "ab;R"}) {
+    // The parser and the drivers take the password up to its first semicolon; the setup tested that one,
+    // so that is the one that must open. Scrambled, the part after the semicolon could come to hold "="
+    // and read as a key of its own: that of "ab;R" becomes "=".
+    for (const char* password : {"se;cr et", "a}b;c", "ab;R", "ab;cd"}) {
         const QString typed = QStringLiteral("UID=ann;PWD=%1;PORT=5432").arg(QString::fromUtf8(password));
-        const QString read = ReadConnectString(StoreConnectString(typed));
+        const QString tested = *db::ConnectString::Parse(typed).Value(QStringLiteral("PWD"));
+        const QString stored = StoreConnectString(typed);
+        const QString read = ReadConnectString(stored);
+        EXPECT_EQ(read, typed);
         const db::ConnectString parsed = db::ConnectString::Parse(read);
-        EXPECT_EQ(parsed.Value(QStringLiteral("PWD")), QString::fromUtf8(password)) << read.toStdString();
-        EXPECT_EQ(parsed.Value(QStringLiteral("PORT")), QStringLiteral("5432")) << read.toStdString();
-        EXPECT_EQ(db::MaskPassword(read), QStringLiteral("UID=ann;PWD=***;PORT=5432"));
+        EXPECT_EQ(parsed.Value(QStringLiteral("PWD")), tested) << read.toStdString();
+        EXPECT_EQ(parsed.Value(QStringLiteral("PORT")), QStringLiteral("5432")) << stored.toStdString();
+        EXPECT_FALSE(stored.contains(tested)) << stored.toStdString();
+        EXPECT_EQ(db::MaskPassword(stored), QStringLiteral("UID=ann;PWD=***;PORT=5432"));
     }
 }
 
@@ -89,6 +94,15 @@ TEST(StoredConnectString, DatabaseLinkIsWrittenScrambledAndLoadedPlain)
     // Saved again after loading, it is scrambled once, not twice.
     ASSERT_TRUE(loaded.SaveConfig());
     EXPECT_EQ(Profile(local).ReadString(QStringLiteral("TAVO"), QStringLiteral("DBLINK")), written);
+
+    // The stored form is longer by its "@@": a link at a program's cap still opens with its password,
+    // and so does one whose password ends the line with spaces that the file does not keep.
+    const QString atCap = QStringLiteral("DBQ=%1;PWD=hush-hush").arg(QString(80, QLatin1Char('x')));
+    ASSERT_TRUE(WriteDatabaseLink(local, atCap));
+    EXPECT_EQ(ReadDatabaseLink(local, int(atCap.size())), atCap);
+    ASSERT_TRUE(WriteDatabaseLink(local, QStringLiteral("UID=ann;PWD=hush ")));
+    EXPECT_EQ(db::ConnectString::Parse(ReadDatabaseLink(local)).Value(QStringLiteral("PWD")),
+              QStringLiteral("hush"));
 
     // A link that an older version wrote in the clear still opens.
     ASSERT_TRUE(Profile(local).Write(QStringLiteral("TAVO"), QStringLiteral("DBLINK"), link));

@@ -141,19 +141,25 @@ QString EmbeddedConnectString(const QString& file)
 std::vector<PasswordSpan> PasswordSpans(const QString& connectString)
 {
     std::vector<PasswordSpan> spans;
-    ForEachPair(connectString,
-                [&](qsizetype keyStart, qsizetype equals, qsizetype valueStart, qsizetype end) {
-                    if (!IsPasswordKey(connectString.mid(keyStart, equals - keyStart).trimmed()))
-                        return;
-                    const bool braced = valueStart < end && connectString[valueStart] == QLatin1Char('{');
-                    if (!braced) {
-                        const qsizetype whole = EndOfUnbracedValue(connectString, end);
-                        spans.push_back({valueStart, whole, valueStart, whole, false});
-                        return;
-                    }
-                    const qsizetype close = ClosingBrace(connectString, valueStart);
-                    spans.push_back({valueStart, end, valueStart + 1, close < 0 ? end : close, true});
-                });
+    ForEachPair(
+        connectString, [&](qsizetype keyStart, qsizetype equals, qsizetype valueStart, qsizetype end) {
+            if (!IsPasswordKey(connectString.mid(keyStart, equals - keyStart).trimmed()))
+                return;
+            const bool braced = valueStart < end && connectString[valueStart] == QLatin1Char('{');
+            if (!braced) {
+                // The value is what the parser reads: up to the semicolon, trimmed.
+                qsizetype first = valueStart;
+                qsizetype last = end;
+                while (first < last && connectString[first].isSpace())
+                    ++first;
+                while (last > first && connectString[last - 1].isSpace())
+                    --last;
+                spans.push_back({valueStart, EndOfUnbracedValue(connectString, end), first, last, false});
+                return;
+            }
+            const qsizetype close = ClosingBrace(connectString, valueStart);
+            spans.push_back({valueStart, end, valueStart + 1, close < 0 ? end : close, true});
+        });
     return spans;
 }
 

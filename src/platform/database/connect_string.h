@@ -43,7 +43,8 @@ inline constexpr char kEmbeddedDriver[] = "SQLite3";
 
 // Where the value of a PWD or PASSWORD key stands: `start` to `end` is what a mask hides (a braced value
 // with its braces, an unbraced one with the parts after it that hold no "="), and `valueStart` to
-// `valueEnd` the value itself, inside the braces of a braced one ("}}" left as written).
+// `valueEnd` the value as Parse and the drivers read it: inside the braces of a braced one ("}}" left as
+// written), an unbraced one trimmed and up to its first semicolon.
 struct PasswordSpan
 {
     qsizetype start = 0;
