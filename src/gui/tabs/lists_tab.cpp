@@ -95,13 +95,17 @@ void ListsTab::Refresh()
         ids << record.main.identifier;
     }
     list->EndFill();
-    // A list that the wizard has just made is the one the user goes on with: its members come next.
-    if (m_shownIds && list->CurrentKey().isEmpty())
+    // A list that the wizard has just made is the one the user goes on with, whatever was selected while
+    // the wizard ran: its import and its message come next. When several appeared at once, none of them
+    // is the one just made, and a selection stays where it was.
+    if (m_shownIds) {
+        QStringList appeared;
         for (const QString& id : ids)
-            if (!m_shownIds->contains(id)) {
-                list->SelectKey(id);
-                break;
-            }
+            if (!m_shownIds->contains(id))
+                appeared << id;
+        if (appeared.size() == 1 || (!appeared.isEmpty() && list->CurrentKey().isEmpty()))
+            list->SelectKey(appeared.front());
+    }
     m_shownIds = ids;
     m_state.ListsReloaded();
     m_state.Refresh(View::Stats);

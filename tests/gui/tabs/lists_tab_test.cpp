@@ -40,12 +40,21 @@ TEST(ListsTab, RefreshShowsEachListWithItsIconAndKeepsTheSelectionOnTheSameList)
     list.SelectKey(QStringLiteral("L2"));
     EXPECT_EQ(tab.details()->Value(0), QStringLiteral("Cats"));
 
-    // A new list sorts in front of the selected one: the selection stays with "Cats".
+    // Two new lists sort in front of the selected one: neither is the one just made, and the selection
+    // stays with "Cats".
     world.AddList({QStringLiteral("L3"), QStringLiteral("Ants")});
+    world.AddList({QStringLiteral("L5"), QStringLiteral("Apes")});
     tab.Refresh();
-    ASSERT_EQ(list.topLevelItemCount(), 3);
+    ASSERT_EQ(list.topLevelItemCount(), 4);
     EXPECT_EQ(list.SelectedKeys(), QStringList{QStringLiteral("L2")});
     EXPECT_EQ(tab.details()->Value(0), QStringLiteral("Cats"));
+
+    // One list made while "Cats" was selected: the user goes on with the new one.
+    world.AddList({QStringLiteral("L6"), QStringLiteral("Bees")});
+    tab.Refresh();
+    EXPECT_EQ(list.SelectedKeys(), QStringList{QStringLiteral("L6")});
+    EXPECT_EQ(tab.details()->Value(0), QStringLiteral("Bees"));
+    list.SelectKey(QStringLiteral("L2"));
 
     // The selected list deleted elsewhere: no row is selected and the details say so.
     world.database().Execute(QStringLiteral("DELETE FROM TAVO9_LISTS WHERE LISTID = 'L2'"));
