@@ -26,6 +26,9 @@ constexpr int kBreakStepsPerSecond = 2;
 constexpr int kLookAhead = 2;
 // A job database that cannot take a change is tried again after this many steps of kBreakStep.
 constexpr int kJobDatabaseWaitSteps = 10;
+// How often that is tried before the run gives up and leaves the mailing being sent, about ten minutes:
+// the service's passes wait for the run meanwhile.
+constexpr int kJobDatabaseAttempts = 120;
 
 // The addresses that one pass takes, in key order. Pass 0 takes every undelivered row; retry pass p the
 // rows that failed in pass p - 1.
@@ -216,8 +219,9 @@ private:
 
     // The job row is committed before the next send, so a crash repeats one message at most. A row that
     // cannot be written now (a full disk) is waited for: sending on, no later delivery would be recorded,
-    // and every one of them would go again. A stop meanwhile ends the run, the mailing left being sent,
-    // and costs this one message again when it resumes.
+    // and every one of them would go again. A stop meanwhile ends the loop as any stop does, so the run's
+    // end decides: a cancel or a stop of the service finishes the mailing, and only the machine going
+    // down leaves it being sent, which costs this one message again when it resumes.
     void RecordAttempt(const QString& address, bool delivered)
     {
         for (int attempt = 1;; ++attempt) {
@@ -230,8 +234,10 @@ private:
             } catch (const db::DatabaseError& error) {
                 if (attempt == 1)
                     Log(QStringLiteral("DB: Update Error: ") + error.message());
-                if (error.StatementRefused() || !WaitForJobDatabase(attempt))
+                if (error.StatementRefused() || attempt >= kJobDatabaseAttempts)
                     throw;
+                if (!WaitForJobDatabase(attempt))
+                    break;
             }
         }
         if (delivered) {
