@@ -137,9 +137,10 @@ void RunPass(bool imap, calvetta::testing::DovecotServer& dovecot, calvetta::tes
     }
 
     BenchReporter reporter(data);
+    service::KeptRequests kept;
     service::ExaminerClassifier classifier;
     const auto started = Clock::now();
-    const bool done = service::Synchronize({local, data, reporter, reporter, classifier});
+    const bool done = service::Synchronize({local, data, reporter, reporter, classifier, kept});
     const double seconds = SecondsSince(started);
     const int left = static_cast<int>(dovecot.Messages(account).size());
     std::printf("%s: pass over %d messages in %.2f s, %.0f messages/s (%s; %d left in the inbox)\n",

@@ -85,7 +85,7 @@ public:
 
     void Synchronize() override
     {
-        RunSynchronizePass(m_host.settings(), m_host.commands(), m_host.commandFile(), m_host.log());
+        RunSynchronizePass(m_host.settings(), m_host.commands(), m_host.commandFile(), m_host.log(), m_kept);
     }
 
     QString TakeDueTask() override
@@ -101,6 +101,7 @@ public:
 
 private:
     ServiceHost& m_host;
+    KeptRequests m_kept; // the passes' requests kept in the mailbox, from one pass to the next
 };
 
 int RunService(Action action, int argc, char** argv)

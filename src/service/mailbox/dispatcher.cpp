@@ -60,7 +60,7 @@ private:
     }
     // False, logged, when the response cannot be spooled (a full disk): the request then stays in the
     // mailbox, and the next pass works it again and spools its response then. Its member change is
-    // stored already and is made again the same.
+    // stored already: KeptRequests tells the next pass so.
     bool Spool(SpoolKind kind, const QString& address)
     {
         if (AppendToSpool(m_work.pass.dataFolder, m_list.main.identifier, kind, address))
@@ -71,6 +71,19 @@ private:
                 .arg(QuotedName(m_list), Number(m_position + 1),
                      SpoolPath(m_work.pass.dataFolder, m_list.main.identifier, kind)));
         return false;
+    }
+    // A request kept back is known again by its list, its kind and its sender.
+    QString KeptKey(SyncAction action, const QString& address) const
+    {
+        return m_list.main.identifier + QLatin1Char('|') + SyncActionText(action) + QLatin1Char('|') +
+               address.toLower();
+    }
+    void KeepUnlessSpooled(const QString& key, bool spooled, bool changed)
+    {
+        if (spooled)
+            m_work.pass.kept.Forget(key);
+        else
+            m_work.pass.kept.Keep(key, changed);
     }
     QString Line(const char* format) const
     {
@@ -113,18 +126,26 @@ bool Rules::Confirm()
             ArchiveMessageSource(m_work, *whole, sender);
     if (!m_mailbox.Claim(m_position))
         return false;
-    m_work.Log(Line("%1 %2 [Subscribe] USER=%3"));
-    m_work.SyncLog(SyncActionText(SyncAction::Subscribe), sender, kNoDetail);
-    ++m_work.counters.added;
+    const QString key = KeptKey(SyncAction::Subscribe, sender);
+    const std::optional<bool> kept = m_work.pass.kept.Find(key);
+    if (!kept) {
+        m_work.Log(Line("%1 %2 [Subscribe] USER=%3"));
+        m_work.SyncLog(SyncActionText(SyncAction::Subscribe), sender, kNoDetail);
+        ++m_work.counters.added;
+    }
     storage::Database members(m_work.pass.database);
+    const bool changed =
+        kept.value_or(false) ||
+        members.UpdateMemberStatus(m_list.memberTable, sender, storage::MemberStatus::Active);
     bool spooled = false;
-    if (members.UpdateMemberStatus(m_list.memberTable, sender, storage::MemberStatus::Active)) {
+    if (changed) {
         spooled = Spool(SpoolKind::Welcome, sender);
     } else {
         spooled = Spool(SpoolKind::Error, sender);
         m_work.Log(QStringLiteral("%1 Error: Update Pending (double opt-in) USER=%2")
                        .arg(QuotedName(m_list), sender));
     }
+    KeepUnlessSpooled(key, spooled, changed);
     if (spooled)
         m_mailbox.Finish(m_position);
     return true;
@@ -157,18 +178,28 @@ bool Rules::Remove(const QString& from)
         return Pop3() && NoRuleApplied(from);
     }
     const QString& address = m_texts.sender;
-    m_work.Log(Line("%1 %2 [Remove] USER=%3"));
-    m_work.SyncLog(SyncActionText(SyncAction::Remove), address, kNoDetail);
-    ++m_work.counters.removed;
+    const QString key = KeptKey(SyncAction::Remove, address);
+    const std::optional<bool> kept = m_work.pass.kept.Find(key);
+    if (!kept) {
+        m_work.Log(Line("%1 %2 [Remove] USER=%3"));
+        m_work.SyncLog(SyncActionText(SyncAction::Remove), address, kNoDetail);
+        ++m_work.counters.removed;
+    }
     storage::Database members(m_work.pass.database);
+    // A member removed by this very request in an earlier pass is refused as removed already: the
+    // stored change counts, and the goodbye goes out.
+    const bool changed =
+        kept.value_or(false) ||
+        members.SetMemberStatus(m_list.memberTable, address, storage::MemberStatus::Removed, 0);
     bool spooled = false;
-    if (members.SetMemberStatus(m_list.memberTable, address, storage::MemberStatus::Removed, 0)) {
+    if (changed) {
         spooled = Spool(SpoolKind::Goodbye, address);
     } else {
         spooled = Spool(SpoolKind::Error, address);
         m_work.Log(
             QStringLiteral("%1 Error: Update (Remove) member USER=%2").arg(QuotedName(m_list), address));
     }
+    KeepUnlessSpooled(key, spooled, changed);
     if (spooled)
         FinishRequest();
     return true;

@@ -7,12 +7,12 @@
 namespace calvetta::service {
 
 bool RunSynchronizePass(const ServiceSettings& settings, CommandChannel& channel, storage::CommandFile& file,
-                        ServiceLog& log)
+                        ServiceLog& log, KeptRequests& kept)
 {
     HostPassReporter reporter(file, log);
     ChannelStopSignal stop(channel);
     ExaminerClassifier classifier;
-    return Synchronize({settings.localSettingsPath, settings.dataFolder, reporter, stop, classifier});
+    return Synchronize({settings.localSettingsPath, settings.dataFolder, reporter, stop, classifier, kept});
 }
 
 } // namespace calvetta::service

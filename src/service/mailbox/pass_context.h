@@ -10,6 +10,8 @@
 #include "service/mailing/mailing_host.h"
 #include "storage/string_array_file.h"
 
+#include <map>
+#include <optional>
 #include <vector>
 
 #include <QString>
@@ -68,6 +70,25 @@ public:
     virtual QString BounceAddress() const = 0;
 };
 
+// The requests whose response could not be spooled (a full disk), kept in the mailbox for a later pass,
+// with whether their member change is stored already. The service holds them from pass to pass, so that
+// a request worked again is counted and logged once and its stored change counts as made.
+class KeptRequests
+{
+public:
+    // Empty when the request was not kept back; else whether its member change is stored.
+    std::optional<bool> Find(const QString& key) const
+    {
+        const auto found = m_requests.find(key);
+        return found == m_requests.end() ? std::nullopt : std::optional<bool>(found->second);
+    }
+    void Keep(const QString& key, bool changed) { m_requests[key] = changed; }
+    void Forget(const QString& key) { m_requests.erase(key); }
+
+private:
+    std::map<QString, bool> m_requests;
+};
+
 struct MailboxPass
 {
     QString dataFolder; // DATADIR, ending with a slash
@@ -76,6 +97,7 @@ struct MailboxPass
     storage::CStringArrayFile blacklist; // lower case
     PassReporter& reporter;
     StopSignal& stop;
+    KeptRequests& kept;
 };
 
 struct ListWork

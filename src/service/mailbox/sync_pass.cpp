@@ -138,7 +138,7 @@ bool Synchronize(const PassEnvironment& environment)
         return false;
     const QString sharedSettings = environment.dataFolder + QLatin1String(storage::kSharedSettingsFile);
     MailboxPass pass{environment.dataFolder, MailboxSettings::Load(sharedSettings), *database, {}, reporter,
-                     environment.stop};
+                     environment.stop,     environment.kept};
 
     storage::CListChain chain;
     chain.LoadAll(*database, environment.localSettingsPath, storage::ListLoadOptions::Service());

@@ -17,6 +17,7 @@ struct PassEnvironment
     PassReporter& reporter;
     StopSignal& stop;
     ReturnedMailClassifier& classifier; // one for the pass: it keeps only the last message's results
+    KeptRequests& kept;                 // the service's, from pass to pass
 };
 
 // True when the pass went through to its end; false when the database could not be opened or a stop

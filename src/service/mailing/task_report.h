@@ -25,7 +25,7 @@ struct ReportSettings
 {
     QString dataFolder;                    // DATADIR, with or without its trailing slash
     QString mailerSetting;                 // XMAILER of config9.brenik
-    int messagesPerConnection = 20;        // EXTMAXCON; 0 or less never renews the connection
+    int messagesPerConnection = 20;        // EXTMAXCON; 0 or less renews the connection every time
     std::function<QString()> makeUniqueId; // ##RID##, once per report; empty: MakeUniqueId
 };
 

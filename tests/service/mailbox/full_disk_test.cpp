@@ -41,6 +41,12 @@ protected:
                 return true;
         return QString::fromLocal8Bit(m_world.output()).contains(text);
     }
+    // The lines of the service log, the sync logs and the console that hold `text`.
+    int TimesSaid(const QString& text)
+    {
+        const QStringList console = QString::fromLocal8Bit(m_world.output()).split(QLatin1Char('\n'));
+        return int((m_world.ServiceLog() + m_world.SyncLog() + console).filter(text).size());
+    }
     std::string Everything()
     {
         return Dump(m_world.ServiceLog()) + "\n--- console\n" + m_world.output().toStdString();
@@ -113,6 +119,11 @@ TEST_P(FullDiskTest, RequestsWhoseResponsesCannotBeSpooledWaitInTheMailboxUntilT
     EXPECT_EQ(m_world.MailTo(U("ann@example.org")).size(), 1u) << Everything();
     EXPECT_EQ(m_world.MailTo(U("bob@example.org")).size(), 1u) << Everything();
     EXPECT_TRUE(m_world.Inbox().empty()) << m_world.Inbox().size() << " left in the inbox";
+    // Bob's removal, stored by the first pass, counts as done: his one response is the goodbye, and the
+    // request is logged once.
+    EXPECT_FALSE(Said(U("Error: Update (Remove) member"))) << Everything();
+    EXPECT_EQ(TimesSaid(U("[Remove] <bob@example.org>")), 1) << Everything();
+    EXPECT_EQ(TimesSaid(U("[Remove] USER=bob@example.org")), 1) << Everything();
 }
 
 // The job database cannot be made: the mailing is not ended unsent but stays being sent, taken up again
@@ -174,6 +185,34 @@ TEST_P(FullDiskTest, ADiskThatFillsInTheMiddleOfAMailingHoldsTheSendsUntilTheirR
     ASSERT_TRUE(ServiceWorld::WaitUntil([&] { return TaskStatus() == int(storage::TaskStatus::Finished); }))
         << Everything();
     ExpectEveryMemberMailed(server.Delivered(), 0);
+}
+
+// A stop of the service while the run waits for space ends the mailing as any stop does: nobody more is
+// mailed, then or at the next start.
+TEST_P(FullDiskTest, AStopWhileTheRunWaitsForSpaceEndsTheMailing)
+{
+    constexpr int kHeld = 3;
+    RefusingSmtpServer server;
+    HeldAnswer held(server, kHeld);
+    m_world.StoreList(server.port());
+    AddMembers();
+    ASSERT_TRUE(m_world.Start()) << m_world.output().toStdString();
+    ScheduleSoon();
+
+    ASSERT_TRUE(held.WaitUntilHeld());
+    m_disk.Fill();
+    held.Release();
+    ASSERT_TRUE(ServiceWorld::WaitUntil([&] { return Said(U("Waiting for the job database")); })) << Everything();
+    m_world.Stop();
+    m_disk.Free();
+    EXPECT_TRUE(Said(U("Send terminated by request..."))) << Everything();
+    EXPECT_FALSE(Said(U("Send interrupted by a database error"))) << Everything();
+    EXPECT_EQ(TaskStatus(), int(storage::TaskStatus::Finished));
+
+    ASSERT_TRUE(m_world.Start()) << m_world.output().toStdString();
+    ASSERT_TRUE(m_world.Pass()) << Everything();
+    // Only the client's report of the ended mailing joins the members' messages.
+    EXPECT_EQ(server.Delivered(), (QStringList{Member(0), Member(1), Member(2), kClient})) << Everything();
 }
 
 } // namespace

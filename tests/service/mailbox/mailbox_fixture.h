@@ -311,7 +311,7 @@ class ListWorkFixture
 public:
     ListWorkFixture(db::Connection& database, const MailboxDataFolder& data, storage::CListRecord list,
                     service::MailboxSettings settings = {})
-        : m_list(std::move(list)), m_pass{data.Path(), std::move(settings), database, {}, reporter, reporter}
+        : m_list(std::move(list)), m_pass{data.Path(), std::move(settings), database, {}, reporter, reporter, m_kept}
     {
         m_session.Init(&m_list, U("client.example"), m_pass.settings.mailing.messageId, false);
         m_work = std::make_unique<service::ListWork>(
@@ -393,6 +393,7 @@ public:
 private:
     storage::CListRecord m_list;
     mail::CMailSession m_session;
+    service::KeptRequests m_kept;
     service::MailboxPass m_pass;
     std::unique_ptr<service::ListWork> m_work;
     std::unique_ptr<FakeMailbox> m_mailbox;

@@ -64,7 +64,7 @@ protected:
     bool Pass()
     {
         Clock::Override clock(kNow);
-        return Synchronize({LocalSettings(), m_data.Path(), m_reporter, m_reporter, m_classifier});
+        return Synchronize({LocalSettings(), m_data.Path(), m_reporter, m_reporter, m_classifier, m_kept});
     }
 
     bool HasStatistics(const char* listId)
@@ -86,6 +86,7 @@ protected:
     testing::MailboxDataFolder m_data;
     RecordingReporter m_reporter;
     testing::FakeClassifier m_classifier;
+    KeptRequests m_kept;
 };
 
 TEST_F(SyncPassTest, WithoutListsThePassLogsItsBannerAndEnds)
