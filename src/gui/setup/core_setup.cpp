@@ -27,6 +27,7 @@ namespace {
 
 const QString kTavo = QStringLiteral("TAVO");
 const QString kDataFormat = QStringLiteral("110");
+// The service installation's box has this caption in every language.
 const QString kServiceInstallation = QStringLiteral("Service Installation");
 
 QString ServiceProgram(const AppState& state)
@@ -47,6 +48,29 @@ ServicePlan PlanOf(const SetupChoices& choices)
     return plan;
 }
 
+// Why the account cannot run the service, in the user's language.
+QString AccountRefusalText(const AppState& state, const service::AccessProblem& problem,
+                           const QString& account)
+{
+    using service::AccessRefusal;
+    switch (problem.refusal) {
+    case AccessRefusal::None:
+    case AccessRefusal::NoSuchAccount: // the service manager's own wording
+        break;
+    case AccessRefusal::NoDataFolder:
+        return state.texts.Format(Text::ServiceAccountNoDataFolder, {account});
+    case AccessRefusal::CannotEnter:
+        return state.texts.Format(Text::ServiceAccountCannotEnter, {account, problem.path});
+    case AccessRefusal::Missing:
+        return state.texts.Format(Text::ServiceAccountPathMissing, {problem.path});
+    case AccessRefusal::CannotRead:
+        return state.texts.Format(Text::ServiceAccountCannotRead, {account, problem.path});
+    case AccessRefusal::CannotWrite:
+        return state.texts.Format(Text::ServiceAccountCannotWrite, {account, problem.path});
+    }
+    return service::DescribeAccess(problem, account);
+}
+
 // The steps that need root go to the helper through pkexec, which writes nothing of this account's: the
 // record of a system unit that root installed is written here, and a user unit that replaces a system
 // unit is then installed here, with no rights asked for.
@@ -63,8 +87,8 @@ QString InstallService(AppState& state, const ServicePlan& plan)
         RemoveService(control);
     // Root cannot judge this account's folders without reading them, so the account's reach is checked here.
     if (forOther)
-        if (const QString problem = control.AccountProblem(plan.account, dataFolder); !problem.isEmpty())
-            return problem;
+        if (const auto problem = control.AccountRefusal(plan.account, dataFolder))
+            return AccountRefusalText(state, problem, plan.account);
     ServicePlan elevatedPlan = plan;
     elevatedPlan.install = forOther; // otherwise root only removes the system unit
     const ElevatedResult elevated = RunElevated(state.programFolder() + QLatin1String(kHelperProgram),

@@ -21,6 +21,27 @@ constexpr int kGroupsAtFirst = 64;
 
 } // namespace
 
+QString DescribeAccess(const AccessProblem& problem, const QString& account)
+{
+    switch (problem.refusal) {
+    case AccessRefusal::None:
+        break;
+    case AccessRefusal::NoSuchAccount:
+        return QStringLiteral("The user account name specified in the parameter does not exist.");
+    case AccessRefusal::NoDataFolder:
+        return QStringLiteral("no data directory is set for the account %1 to reach").arg(account);
+    case AccessRefusal::CannotEnter:
+        return QStringLiteral("the account %1 cannot enter %2").arg(account, problem.path);
+    case AccessRefusal::Missing:
+        return QStringLiteral("%1 does not exist").arg(problem.path);
+    case AccessRefusal::CannotRead:
+        return QStringLiteral("the account %1 cannot read %2").arg(account, problem.path);
+    case AccessRefusal::CannotWrite:
+        return QStringLiteral("the account %1 cannot write in %2").arg(account, problem.path);
+    }
+    return {};
+}
+
 std::optional<AccountAccess> AccountAccess::Find(const QString& name)
 {
     const QByteArray encoded = name.toLocal8Bit();
@@ -42,21 +63,21 @@ AccountAccess::AccountAccess(QString name, uid_t user, std::vector<gid_t> groups
     : m_name(std::move(name)), m_user(user), m_groups(std::move(groups))
 {}
 
-QString AccountAccess::Problem(const QString& path, int needed) const
+AccessProblem AccountAccess::Problem(const QString& path, int needed) const
 {
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     for (qsizetype slash = absolute.indexOf(QLatin1Char('/'), 1); slash > 0;
          slash = absolute.indexOf(QLatin1Char('/'), slash + 1))
         if (!May(absolute.left(slash), X_OK))
-            return QStringLiteral("the account %1 cannot enter %2").arg(m_name, absolute.left(slash));
+            return {AccessRefusal::CannotEnter, absolute.left(slash)};
     if (!QFileInfo::exists(absolute))
-        return QStringLiteral("%1 does not exist").arg(absolute);
+        return {AccessRefusal::Missing, absolute};
     if ((needed & R_OK) && !May(absolute, R_OK))
-        return QStringLiteral("the account %1 cannot read %2").arg(m_name, absolute);
+        return {AccessRefusal::CannotRead, absolute};
     if ((needed & W_OK) && !May(absolute, W_OK))
-        return QStringLiteral("the account %1 cannot write in %2").arg(m_name, absolute);
+        return {AccessRefusal::CannotWrite, absolute};
     if ((needed & X_OK) && !May(absolute, X_OK))
-        return QStringLiteral("the account %1 cannot enter %2").arg(m_name, absolute);
+        return {AccessRefusal::CannotEnter, absolute};
     return {};
 }
 

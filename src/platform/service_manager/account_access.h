@@ -12,14 +12,38 @@
 
 namespace calvetta::service {
 
+// What keeps an account from running the service, with the path concerned. The setup words it in the
+// user's language; DescribeAccess words it for the switches.
+enum class AccessRefusal
+{
+    None,
+    NoSuchAccount,
+    NoDataFolder,
+    CannotEnter, // a folder on the way, or the folder itself, cannot be entered
+    Missing,
+    CannotRead,
+    CannotWrite,
+};
+
+struct AccessProblem
+{
+    AccessRefusal refusal = AccessRefusal::None;
+    QString path;
+
+    explicit operator bool() const { return refusal != AccessRefusal::None; }
+};
+
+// The problem in English, empty for none.
+QString DescribeAccess(const AccessProblem& problem, const QString& account);
+
 class AccountAccess
 {
 public:
     // The account of that name; nullopt when there is none.
     static std::optional<AccountAccess> Find(const QString& name);
 
-    // Why the account cannot use the path with the access named (R_OK, W_OK, X_OK); empty when it can.
-    QString Problem(const QString& path, int needed) const;
+    // Why the account cannot use the path with the access named (R_OK, W_OK, X_OK); none when it can.
+    AccessProblem Problem(const QString& path, int needed) const;
 
 private:
     AccountAccess(QString name, uid_t user, std::vector<gid_t> groups);

@@ -36,8 +36,6 @@ const QString kScopeKey = QStringLiteral("SCOPE");
 const QString kUnitKey = QStringLiteral("UNIT");
 
 const QString kServiceExists = QStringLiteral("The specified service already exists.");
-const QString kAccountMissing =
-    QStringLiteral("The user account name specified in the parameter does not exist.");
 
 QString OwnAccount()
 {
@@ -122,19 +120,24 @@ ControlResult ServiceControl::Install(StartType startType, const QString& accoun
     return placed;
 }
 
-QString ServiceControl::AccountProblem(const QString& account, const QString& dataFolder) const
+AccessProblem ServiceControl::AccountRefusal(const QString& account, const QString& dataFolder) const
 {
     const auto access = AccountAccess::Find(account);
     if (!access)
-        return kAccountMissing;
+        return {AccessRefusal::NoSuchAccount, {}};
     if (dataFolder.isEmpty())
-        return QStringLiteral("no data directory is set for the account %1 to reach").arg(account);
+        return {AccessRefusal::NoDataFolder, {}};
     for (const auto& [path, needed] :
          {std::pair{dataFolder, R_OK | W_OK | X_OK}, std::pair{m_localSettingsPath, R_OK},
           std::pair{m_program, R_OK | X_OK}})
-        if (const QString problem = access->Problem(path, needed); !problem.isEmpty())
+        if (const AccessProblem problem = access->Problem(path, needed))
             return problem;
     return {};
+}
+
+QString ServiceControl::AccountProblem(const QString& account, const QString& dataFolder) const
+{
+    return DescribeAccess(AccountRefusal(account, dataFolder), account);
 }
 
 bool ServiceControl::Record(StartType startType, const QString& account, UnitScope scope) const

@@ -6,6 +6,7 @@
 // detached. The stop control is SIGUSR1.
 #pragma once
 
+#include "platform/service_manager/account_access.h"
 #include "platform/service_manager/systemd_unit.h"
 
 #include <optional>
@@ -59,7 +60,9 @@ public:
 
     // Why the named account could not run this control's program on the data folder with the per-machine
     // settings: the checks that Install makes for it, which the caller makes itself when root installs.
-    // Empty when it can.
+    // None when it can.
+    AccessProblem AccountRefusal(const QString& account, const QString& dataFolder) const;
+    // The same in English; empty when it can.
     QString AccountProblem(const QString& account, const QString& dataFolder) const;
 
     // Records an installation in the per-machine settings, as Install does after placing the unit; the

@@ -173,12 +173,16 @@ TEST(CustomSetup, AnotherAccountWithoutANameCannotFinish)
 }
 
 // Root installs for another account a system unit that runs as it, once that account can reach the data
-// folder and the settings; every user may then start and stop it.
-TEST(CustomSetup, AnotherAccountGetsASystemUnitAndEveryoneMayStartAndStopIt)
+// folder and the settings; every user may then start and stop it. The refusal is told in the program's
+// language, under the caption that the service installation has in every language.
+class AnotherAccount : public ::testing::TestWithParam<Language>
+{};
+
+TEST_P(AnotherAccount, GetsASystemUnitAndEveryoneMayStartAndStopIt)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root installs the service for another account without asking";
-    SetupWorld world;
+    SetupWorld world(GetParam());
     const QString data = world.Documents(QStringLiteral("lists/"));
     const auto asNobody = [&](QWizard& wizard) {
         Button(wizard, "otherAccountRadio").click();
@@ -203,7 +207,10 @@ TEST(CustomSetup, AnotherAccountGetsASystemUnitAndEveryoneMayStartAndStopIt)
 
     ASSERT_FALSE(world.dialogs.shown.empty());
     EXPECT_EQ(world.dialogs.shown.front().caption, QStringLiteral("Service Installation"));
-    EXPECT_TRUE(world.dialogs.shown.front().text.startsWith(QStringLiteral("the account nobody cannot")))
+    const QString refusal = GetParam() == Language::English
+                                ? QStringLiteral("The account nobody cannot enter ")
+                                : QStringLiteral("Das Konto nobody kann den Ordner ");
+    EXPECT_TRUE(world.dialogs.shown.front().text.startsWith(refusal))
         << world.dialogs.shown.front().text.toStdString();
     const QString unit = QString::fromUtf8(ReadBytes(world.UnitFile()));
     EXPECT_TRUE(unit.contains(QStringLiteral("\nUser=nobody\n"))) << unit.toStdString();
@@ -213,6 +220,9 @@ TEST(CustomSetup, AnotherAccountGetsASystemUnitAndEveryoneMayStartAndStopIt)
     EXPECT_TRUE(rule.contains(QStringLiteral("\"calvetta.service\"")));
     EXPECT_TRUE(rule.contains(QStringLiteral("verb == \"start\" || verb == \"stop\"")));
 }
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, AnotherAccount,
+                         ::testing::Values(Language::English, Language::German));
 
 } // namespace
 } // namespace calvetta::testing
