@@ -71,6 +71,16 @@ QString AccountRefusalText(const AppState& state, const service::AccessProblem& 
     return service::DescribeAccess(problem, account);
 }
 
+// Why the installation failed, in the user's language where the reason is the account's.
+QString ReplacedService(const AppState& state, service::ServiceControl& control, const ServicePlan& plan,
+                        const QString& dataFolder)
+{
+    const service::ControlResult installed = ReplaceService(control, plan, dataFolder);
+    if (installed.refusal)
+        return AccountRefusalText(state, installed.refusal, plan.account);
+    return installed.reason;
+}
+
 // The steps that need root go to the helper through pkexec, which writes nothing of this account's: the
 // record of a system unit that root installed is written here, and a user unit that replaces a system
 // unit is then installed here, with no rights asked for.
@@ -79,7 +89,7 @@ QString InstallService(AppState& state, const ServicePlan& plan)
     service::ServiceControl control(state.settings.localSettingsPath, ServiceProgram(state));
     const QString dataFolder = state.dataFolder();
     if (!NeedsRoot(control, plan))
-        return ReplaceService(control, plan, dataFolder);
+        return ReplacedService(state, control, plan, dataFolder);
 
     const bool forOther = plan.install && IsOtherAccount(plan.account);
     // Root removes only the units it places itself: a user unit of this account goes here, first.
@@ -106,7 +116,7 @@ QString InstallService(AppState& state, const ServicePlan& plan)
     }
     control.Forget(); // the record of the system unit that root removed
     if (!forOther)
-        return ReplaceService(control, plan, dataFolder);
+        return ReplacedService(state, control, plan, dataFolder);
     if (!control.Record(plan.startType, plan.account, service::UnitScope::System))
         return QStringLiteral("the installation cannot be recorded in %1")
             .arg(state.settings.localSettingsPath);

@@ -12,6 +12,7 @@
 #include <pwd.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -113,17 +114,17 @@ void RemoveService(ServiceControl& control)
         QFile::remove(PolkitRulePath());
 }
 
-QString ReplaceService(ServiceControl& control, const ServicePlan& plan, const QString& dataFolder)
+service::ControlResult ReplaceService(ServiceControl& control, const ServicePlan& plan,
+                                      const QString& dataFolder)
 {
     RemoveService(control);
     if (!plan.install)
         return {};
-    const service::ControlResult installed = control.Install(plan.startType, plan.account, dataFolder);
-    if (!installed.ok())
-        return installed.reason;
-    if (control.InstalledScope() == UnitScope::System)
-        return WritePolkitRule();
-    return {};
+    service::ControlResult installed = control.Install(plan.startType, plan.account, dataFolder);
+    if (installed.ok() && control.InstalledScope() == UnitScope::System)
+        if (QString problem = WritePolkitRule(); !problem.isEmpty())
+            return {service::ControlStep::Service, std::move(problem), {}};
+    return installed;
 }
 
 QString HelperDocumentsFolder()

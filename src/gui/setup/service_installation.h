@@ -51,9 +51,9 @@ bool NeedsRoot(const service::ServiceControl& control, const ServicePlan& plan);
 // removes its unit and record, and for a system unit its polkit rule. Nothing installed is no failure.
 void RemoveService(service::ServiceControl& control);
 
-// Removes what is installed, then installs by the plan; a system unit gets the polkit rule. Empty when
-// done, else why not.
-QString ReplaceService(service::ServiceControl& control, const ServicePlan& plan, const QString& dataFolder);
+// Removes what is installed, then installs by the plan; a system unit gets the polkit rule.
+service::ControlResult ReplaceService(service::ServiceControl& control, const ServicePlan& plan,
+                                      const QString& dataFolder);
 
 // Writes the polkit rule for a system unit; empty when done, else why not.
 QString WritePolkitRule();

@@ -50,12 +50,12 @@ bool IsRoot()
 
 ControlResult Refused(const QString& reason)
 {
-    return {ControlStep::Service, reason};
+    return {ControlStep::Service, reason, {}};
 }
 
 ControlResult Unreachable(const QString& reason)
 {
-    return {ControlStep::ServiceManager, reason};
+    return {ControlStep::ServiceManager, reason, {}};
 }
 
 } // namespace
@@ -103,8 +103,8 @@ ControlResult ServiceControl::Install(StartType startType, const QString& accoun
     if (named && !IsRoot())
         return Refused(QStringLiteral("only root can install the service for the account %1").arg(account));
     if (named)
-        if (const QString problem = AccountProblem(account, dataFolder); !problem.isEmpty())
-            return Refused(problem);
+        if (const AccessProblem problem = AccountRefusal(account, dataFolder))
+            return {ControlStep::Service, DescribeAccess(problem, account), problem};
     const UnitContents contents{named || IsRoot() ? UnitScope::System : UnitScope::User, m_program,
                                 named ? account : QString(), DocumentsFolder()};
     if (const QString problem = UnitProblem(contents); !problem.isEmpty())

@@ -32,7 +32,8 @@ enum class ControlStep
 struct ControlResult
 {
     ControlStep step = ControlStep::Done;
-    QString reason; // why, when not done
+    QString reason;        // why, when not done
+    AccessProblem refusal; // when the account named cannot run the service
 
     bool ok() const { return step == ControlStep::Done; }
 };
