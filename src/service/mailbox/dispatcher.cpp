@@ -134,9 +134,8 @@ bool Rules::Confirm()
         ++m_work.counters.added;
     }
     storage::Database members(m_work.pass.database);
-    const bool changed =
-        kept.value_or(false) ||
-        members.UpdateMemberStatus(m_list.memberTable, sender, storage::MemberStatus::Active);
+    const bool changed = kept.value_or(false) || members.UpdateMemberStatus(m_list.memberTable, sender,
+                                                                            storage::MemberStatus::Active);
     bool spooled = false;
     if (changed) {
         spooled = Spool(SpoolKind::Welcome, sender);
@@ -188,9 +187,8 @@ bool Rules::Remove(const QString& from)
     storage::Database members(m_work.pass.database);
     // A member removed by this very request in an earlier pass is refused as removed already: the
     // stored change counts, and the goodbye goes out.
-    const bool changed =
-        kept.value_or(false) ||
-        members.SetMemberStatus(m_list.memberTable, address, storage::MemberStatus::Removed, 0);
+    const bool changed = kept.value_or(false) || members.SetMemberStatus(m_list.memberTable, address,
+                                                                         storage::MemberStatus::Removed, 0);
     bool spooled = false;
     if (changed) {
         spooled = Spool(SpoolKind::Goodbye, address);

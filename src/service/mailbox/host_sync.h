@@ -33,7 +33,8 @@ private:
 };
 
 // One pass over every list (ServiceJobs::Synchronize), with the service's returned-mail classifier; the
-// tick sets the status keys around it. `kept` lasts from pass to pass. True when the pass went through to its end.
+// tick sets the status keys around it. `kept` lasts from pass to pass. True when the pass went through to its
+// end.
 bool RunSynchronizePass(const ServiceSettings& settings, CommandChannel& channel, storage::CommandFile& file,
                         ServiceLog& log, KeptRequests& kept);
 

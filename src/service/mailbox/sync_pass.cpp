@@ -137,8 +137,13 @@ bool Synchronize(const PassEnvironment& environment)
     if (!database)
         return false;
     const QString sharedSettings = environment.dataFolder + QLatin1String(storage::kSharedSettingsFile);
-    MailboxPass pass{environment.dataFolder, MailboxSettings::Load(sharedSettings), *database, {}, reporter,
-                     environment.stop,     environment.kept};
+    MailboxPass pass{environment.dataFolder,
+                     MailboxSettings::Load(sharedSettings),
+                     *database,
+                     {},
+                     reporter,
+                     environment.stop,
+                     environment.kept};
 
     storage::CListChain chain;
     chain.LoadAll(*database, environment.localSettingsPath, storage::ListLoadOptions::Service());

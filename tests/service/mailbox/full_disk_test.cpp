@@ -202,7 +202,8 @@ TEST_P(FullDiskTest, AStopWhileTheRunWaitsForSpaceEndsTheMailing)
     ASSERT_TRUE(held.WaitUntilHeld());
     m_disk.Fill();
     held.Release();
-    ASSERT_TRUE(ServiceWorld::WaitUntil([&] { return Said(U("Waiting for the job database")); })) << Everything();
+    ASSERT_TRUE(ServiceWorld::WaitUntil([&] { return Said(U("Waiting for the job database")); }))
+        << Everything();
     m_world.Stop();
     m_disk.Free();
     EXPECT_TRUE(Said(U("Send terminated by request..."))) << Everything();

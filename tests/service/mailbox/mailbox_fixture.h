@@ -311,7 +311,8 @@ class ListWorkFixture
 public:
     ListWorkFixture(db::Connection& database, const MailboxDataFolder& data, storage::CListRecord list,
                     service::MailboxSettings settings = {})
-        : m_list(std::move(list)), m_pass{data.Path(), std::move(settings), database, {}, reporter, reporter, m_kept}
+        : m_list(std::move(list)), m_pass{data.Path(), std::move(settings), database, {}, reporter, reporter,
+                                          m_kept}
     {
         m_session.Init(&m_list, U("client.example"), m_pass.settings.mailing.messageId, false);
         m_work = std::make_unique<service::ListWork>(
