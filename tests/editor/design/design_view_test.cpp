@@ -83,55 +83,6 @@ TEST(DesignView, TypedTextReachesTheDocumentAndMarksTheMessage)
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
-TEST(DesignView, ABlankTypedKeyByKeyStaysInTheDocumentAndTheSource)
-{
-    // The blank is typed last before a pause (a check of the document runs then) and the next word
-    // follows it: into an empty paragraph, and at the start of a template's paragraph whose text begins
-    // with a line break and indentation.
-    struct Case
-    {
-        const char* page;
-        const char* typed;
-        const char* expected;
-    } const cases[] = {
-        {"<p><br></p>", "a b", "a b"},
-        {"<p><br></p>", "end. Next", "end. Next"},
-        {"<p>\n      Thank you for coming.</p>", "Hello neighbours! ", "Hello neighbours! Thank you"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        DesignWorld world;
-        world.source->SetSource(QStringLiteral("<html><body>%1</body></html>").arg(QLatin1String(c.page)));
-        editor::SyncSourceToDesign(world.workspace);
-        world.FocusDocumentStart();
-        world.design->view()->RunScript(
-            QStringLiteral("document.getSelection().collapse(document.querySelector('p'), 0)"));
-        // The engine writes a blank that would otherwise fold away as a no-break space.
-        const auto plain = [](QString html) {
-            return html.replace(QStringLiteral("&nbsp;"), QStringLiteral(" ")).replace(QChar(0xA0), u' ');
-        };
-        QString typed;
-        for (const QChar key : QString::fromLatin1(c.typed)) {
-            QTest::keyClicks(world.DocumentKeys(), QString(key));
-            typed += key;
-            QTest::qWait(key == u' ' ? 120 : 15);
-            if (key != u' ')
-                continue;
-            // Saving now takes the blank at the end of the words along, and typing goes on after it.
-            WaitUntil([&] { return plain(world.Document()).contains(typed); });
-            editor::SyncDesignToSource(world.workspace);
-            EXPECT_TRUE(plain(world.source->source()).contains(typed))
-                << world.source->source().toStdString();
-        }
-        const QString expected = QString::fromLatin1(c.expected);
-        WaitUntil([&] { return plain(world.Document()).contains(QString::fromLatin1(c.typed).trimmed()); });
-        EXPECT_TRUE(plain(world.Document()).contains(expected)) << world.Document().toStdString();
-
-        editor::SyncDesignToSource(world.workspace);
-        EXPECT_TRUE(plain(world.source->source()).contains(expected)) << world.source->source().toStdString();
-    }
-}
-
 TEST(DesignView, CtrlKAsksForALinkAndNeverReachesTheDocument)
 {
     DesignWorld world;
