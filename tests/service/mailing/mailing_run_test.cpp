@@ -23,6 +23,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 
 namespace calvetta::testing {
 namespace {
@@ -333,6 +334,8 @@ protected:
             if (delivered == taken)
                 act();
         });
+        // The action holds this call's locals: a resumed run later in the test must not reach them.
+        const auto forget = qScopeGuard([this] { server.AfterEachMessage([](int) {}); });
         const service::ServiceSettings settings{LocalSettings(), data.Path(), m_database.connectString};
 
         EXPECT_TRUE(service::RunMailingTask(kTask, settings, channel, file, log));
